@@ -35,6 +35,10 @@ extern "C" {
 #define RESULT_UNSUPPORTED_DEPTH (-27)
 /* A save request whose format code is neither FORMAT_WMF nor FORMAT_EMF. */
 #define RESULT_UNSUPPORTED_FORMAT (-28)
+/* A save descriptor that the chosen format cannot hold truthfully: a colour count outside
+ * 0..256, a row length other than the DIB row length of its width, a size or resolution
+ * beyond the format's fields, or more bytes than 32-bit sizes can count. */
+#define RESULT_UNSUPPORTED_IMAGE (-29)
 
 /* ---- format codes ---- */
 #define FORMAT_WMF 15
