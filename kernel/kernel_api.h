@@ -33,6 +33,11 @@ extern "C" {
 /* Storage kind for KernelAllocateBitmap: ordinary heap storage. */
 #define KERNEL_STORAGE_HEAP 1
 
+/* Error results of the bitmap services (KernelAllocateBitmap and the others that return
+ * 1 on success). */
+#define KERNEL_ERROR_NO_MEMORY (-1)
+#define KERNEL_ERROR_BAD_ARGUMENT (-2)
+
 /* KernelOpenFile flags and permissions. */
 #define KERNEL_OPEN_READONLY 0x0000
 #define KERNEL_OPEN_READWRITE 0x0002

@@ -1,0 +1,222 @@
+// File services: kernel handles over the C library's descriptors.
+//
+// Handles are small positive numbers from one process-wide table (slot + 1, so that a
+// zeroed request never names a live file); a failed open gives -1. Flags and permissions
+// use the kernel's own bits, which on Windows are the C runtime's and pass straight on.
+#include <cerrno>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "kernel/kernel_api.h"
+#include "platform/imgkernel/kernel_accounting.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using imgkernel::Live;
+
+constexpr int32_t kAccessMask = 0x0003;
+constexpr int32_t kOpenWriteOnly = 0x0001;
+constexpr int32_t kOpenAppend = 0x0008;
+constexpr int32_t kOpenExclusive = 0x0400;
+constexpr int32_t kOpenText = 0x4000;
+constexpr int32_t kKnownFlags = kAccessMask | kOpenAppend | KERNEL_OPEN_CREATE | KERNEL_OPEN_TRUNCATE |
+                                kOpenExclusive | kOpenText | KERNEL_OPEN_BINARY;
+// Far more than any host keeps open; a bound on the table, not a tuning knob.
+constexpr size_t kMaxOpenFiles = 4096;
+
+struct FileTable {
+    std::mutex mutex;
+    std::vector<int> descriptors;  // -1 marks a free slot
+};
+
+FileTable& Files() {
+    static FileTable table;
+    return table;
+}
+
+#ifdef _WIN32
+int OsOpen(const char* name, int flags, int mode) { return _open(name, flags, mode); }
+int OsRead(int fd, void* buffer, unsigned count) { return _read(fd, buffer, count); }
+int OsWrite(int fd, const void* buffer, unsigned count) { return _write(fd, buffer, count); }
+int64_t OsSeek(int fd, int64_t offset, int origin) { return _lseeki64(fd, offset, origin); }
+void OsClose(int fd) { _close(fd); }
+
+int TranslateFlags(int32_t flags) { return flags; }
+int TranslatePermission(int32_t permission) { return permission & (_S_IREAD | _S_IWRITE); }
+#else
+int OsOpen(const char* name, int flags, int mode) {
+    int fd;
+    do {
+        fd = open(name, flags | O_CLOEXEC, static_cast<mode_t>(mode));
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+int OsRead(int fd, void* buffer, unsigned count) {
+    ssize_t n;
+    do {
+        n = read(fd, buffer, count);
+    } while (n < 0 && errno == EINTR);
+    return static_cast<int>(n);
+}
+int OsWrite(int fd, const void* buffer, unsigned count) {
+    ssize_t n;
+    do {
+        n = write(fd, buffer, count);
+    } while (n < 0 && errno == EINTR);
+    return static_cast<int>(n);
+}
+int64_t OsSeek(int fd, int64_t offset, int origin) { return lseek(fd, static_cast<off_t>(offset), origin); }
+void OsClose(int fd) { close(fd); }
+
+int TranslateFlags(int32_t flags) {
+    int os = 0;
+    switch (flags & kAccessMask) {
+        case KERNEL_OPEN_READONLY: os = O_RDONLY; break;
+        case kOpenWriteOnly: os = O_WRONLY; break;
+        default: os = O_RDWR; break;
+    }
+    if (flags & KERNEL_OPEN_CREATE) os |= O_CREAT;
+    if (flags & KERNEL_OPEN_TRUNCATE) os |= O_TRUNC;
+    if (flags & kOpenExclusive) os |= O_EXCL;
+    if (flags & kOpenAppend) os |= O_APPEND;
+    // Binary and text mode are the same thing here.
+    return os;
+}
+
+// Read and write each grant the permission to owner, group and others; umask trims it.
+int TranslatePermission(int32_t permission) {
+    int mode = 0;
+    if (permission & KERNEL_PERMISSION_READ) mode |= S_IRUSR | S_IRGRP | S_IROTH;
+    if (permission & KERNEL_PERMISSION_WRITE) mode |= S_IWUSR | S_IWGRP | S_IWOTH;
+    return mode;
+}
+#endif
+
+// The descriptor behind a handle, or -1.
+int Descriptor(int32_t file) {
+    if (file <= 0) return -1;
+    FileTable& table = Files();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    size_t slot = static_cast<size_t>(file) - 1;
+    return slot < table.descriptors.size() ? table.descriptors[slot] : -1;
+}
+
+int32_t AddDescriptor(int fd) {
+    FileTable& table = Files();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    for (size_t i = 0; i < table.descriptors.size(); ++i) {
+        if (table.descriptors[i] < 0) {
+            table.descriptors[i] = fd;
+            return static_cast<int32_t>(i + 1);
+        }
+    }
+    if (table.descriptors.size() >= kMaxOpenFiles) return -1;
+    try {
+        table.descriptors.push_back(fd);
+    } catch (...) {
+        return -1;
+    }
+    return static_cast<int32_t>(table.descriptors.size());
+}
+
+// Removes the handle from the table and gives its descriptor, or -1 when it was not open.
+int TakeDescriptor(int32_t file) {
+    if (file <= 0) return -1;
+    FileTable& table = Files();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    size_t slot = static_cast<size_t>(file) - 1;
+    if (slot >= table.descriptors.size()) return -1;
+    int fd = table.descriptors[slot];
+    table.descriptors[slot] = -1;
+    return fd;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t KernelOpenFile(const char* fileName, int32_t openFlags, int32_t permission) {
+    imgkernel::NoteOpen(openFlags, permission);
+    if (imgkernel::CallFails(KERNEL_TEST_OPEN)) return -1;
+    if (fileName == nullptr || (openFlags & ~kKnownFlags) != 0 || (openFlags & kAccessMask) == kAccessMask)
+        return -1;
+    int fd = OsOpen(fileName, TranslateFlags(openFlags), TranslatePermission(permission));
+    if (fd < 0) return -1;
+    int32_t handle = AddDescriptor(fd);
+    if (handle < 0) {
+        OsClose(fd);
+        return -1;
+    }
+    imgkernel::CountLive(Live::Files, 1);
+    return handle;
+}
+
+int32_t KernelReadFile(int32_t file, void* buffer, int32_t count) {
+    imgkernel::NoteRead(count);
+    if (imgkernel::CallFails(KERNEL_TEST_READ)) return -1;
+    int fd = Descriptor(file);
+    if (fd < 0 || count < 0 || (buffer == nullptr && count > 0)) return -1;
+    // Regular files deliver short counts only at the end; keep asking until then.
+    int32_t done = 0;
+    while (done < count) {
+        int n = OsRead(fd, static_cast<uint8_t*>(buffer) + done, static_cast<unsigned>(count - done));
+        if (n < 0) return done > 0 ? done : -1;
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+int32_t KernelSeekFile(int32_t file, int32_t offset, int32_t origin) {
+    if (imgkernel::CallFails(KERNEL_TEST_SEEK)) return -1;
+    int fd = Descriptor(file);
+    if (fd < 0) return -1;
+    int64_t base = 0;
+    if (origin == KERNEL_SEEK_CURRENT) {
+        base = OsSeek(fd, 0, SEEK_CUR);
+    } else if (origin == 2) {
+        base = OsSeek(fd, 0, SEEK_END);
+    } else if (origin != KERNEL_SEEK_START) {
+        return -1;
+    }
+    if (base < 0) return -1;
+    // Positions are 32-bit results: refuse a move that cannot be reported, without moving.
+    int64_t target = base + offset;
+    if (target < 0 || target > INT32_MAX) return -1;
+    int64_t now = OsSeek(fd, target, SEEK_SET);
+    return now < 0 ? -1 : static_cast<int32_t>(now);
+}
+
+int32_t KernelWriteFile(int32_t file, const void* buffer, int32_t count) {
+    int32_t ask = count;
+    if (imgkernel::CallFails(KERNEL_TEST_WRITE)) ask = count / 2;
+    int fd = Descriptor(file);
+    if (fd < 0 || count < 0 || (buffer == nullptr && count > 0)) return -1;
+    int32_t done = 0;
+    while (done < ask) {
+        int n = OsWrite(fd, static_cast<const uint8_t*>(buffer) + done, static_cast<unsigned>(ask - done));
+        if (n <= 0) return done > 0 ? done : -1;
+        done += n;
+    }
+    return done;
+}
+
+void KernelCloseFile(int32_t file) {
+    int fd = TakeDescriptor(file);
+    if (fd < 0) return;
+    OsClose(fd);
+    imgkernel::CountLive(Live::Files, -1);
+}
+
+}  // extern "C"

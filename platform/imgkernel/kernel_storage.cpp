@@ -1,0 +1,113 @@
+// Pixel storage registry. Heap blocks on POSIX; on Windows a page-file section mapped
+// once for the kernel, so that a DIB section on the same section draws into these bytes.
+#include "platform/imgkernel/kernel_storage.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <unordered_map>
+
+namespace imgkernel {
+namespace {
+
+struct Storage {
+    RGBQUAD* palette;
+#ifdef _WIN32
+    HANDLE section;
+#endif
+};
+
+struct StorageMap {
+    std::mutex mutex;
+    std::unordered_map<const uint8_t*, Storage> live;
+};
+
+StorageMap& Stores() {
+    static StorageMap map;
+    return map;
+}
+
+#ifdef _WIN32
+uint8_t* MapPixels(size_t size, HANDLE* section) {
+    unsigned long long bytes = size > 0 ? size : 1;
+    *section = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
+                                  static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), nullptr);
+    if (*section == nullptr) return nullptr;
+    void* view = MapViewOfFile(*section, FILE_MAP_ALL_ACCESS, 0, 0, static_cast<SIZE_T>(bytes));
+    if (view == nullptr) {
+        CloseHandle(*section);
+        return nullptr;
+    }
+    return static_cast<uint8_t*>(view);  // page-file sections start zeroed
+}
+void UnmapPixels(uint8_t* pixels, const Storage& storage) {
+    UnmapViewOfFile(pixels);
+    CloseHandle(storage.section);
+}
+#else
+uint8_t* MapPixels(size_t size) { return static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1)); }
+void UnmapPixels(uint8_t* pixels, const Storage&) { std::free(pixels); }
+#endif
+
+}  // namespace
+
+uint8_t* AllocatePixels(size_t size, int32_t paletteEntries, RGBQUAD** palette) noexcept {
+    Storage storage{};
+    if (paletteEntries > 0) {
+        storage.palette = static_cast<RGBQUAD*>(std::calloc(static_cast<size_t>(paletteEntries), sizeof(RGBQUAD)));
+        if (storage.palette == nullptr) return nullptr;
+    }
+#ifdef _WIN32
+    uint8_t* pixels = MapPixels(size, &storage.section);
+#else
+    uint8_t* pixels = MapPixels(size);
+#endif
+    if (pixels == nullptr) {
+        std::free(storage.palette);
+        return nullptr;
+    }
+    StorageMap& map = Stores();
+    std::lock_guard<std::mutex> lock(map.mutex);
+    try {
+        map.live.emplace(pixels, storage);
+    } catch (...) {
+        UnmapPixels(pixels, storage);
+        std::free(storage.palette);
+        return nullptr;
+    }
+    if (palette != nullptr) *palette = storage.palette;
+    return pixels;
+}
+
+bool FreePixels(uint8_t* pixels) noexcept {
+    if (pixels == nullptr) return false;
+    Storage storage{};
+    {
+        StorageMap& map = Stores();
+        std::lock_guard<std::mutex> lock(map.mutex);
+        auto it = map.live.find(pixels);
+        if (it == map.live.end()) return false;
+        storage = it->second;
+        map.live.erase(it);
+    }
+    UnmapPixels(pixels, storage);
+    std::free(storage.palette);
+    return true;
+}
+
+bool OwnsPixels(const uint8_t* pixels) noexcept {
+    if (pixels == nullptr) return false;
+    StorageMap& map = Stores();
+    std::lock_guard<std::mutex> lock(map.mutex);
+    return map.live.count(pixels) != 0;
+}
+
+#ifdef _WIN32
+HANDLE PixelSection(const uint8_t* pixels) noexcept {
+    StorageMap& map = Stores();
+    std::lock_guard<std::mutex> lock(map.mutex);
+    auto it = map.live.find(pixels);
+    return it == map.live.end() ? nullptr : it->second.section;
+}
+#endif
+
+}  // namespace imgkernel
