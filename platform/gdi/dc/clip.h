@@ -1,0 +1,18 @@
+#ifndef METAFILTER_GDI_DC_CLIP_H
+#define METAFILTER_GDI_DC_CLIP_H
+
+#include "platform/gdi/dc/dc.h"
+
+namespace gdi {
+
+Region SurfaceRegion(const Dc& dc);
+// A logical rectangle in device pixels (a polygon when the transform rotates).
+Region LogicalRectRegion(const DcState& s, int left, int top, int right, int bottom);
+// Combines a device region into the clip (null with RGN_COPY removes the clip). Returns
+// the complexity of the new clip or ERROR.
+int ApplyClip(Dc& dc, const Region* region, int mode);
+int ClipComplexity(const Dc& dc);
+
+}  // namespace gdi
+
+#endif

@@ -1,0 +1,105 @@
+// Device context state and the lookup of DC handles.
+//
+// A DC draws into 24-bit pixels owned by its creator. Its state is one plain record,
+// copied whole by SaveDC, so that RestoreDC brings back every attribute, the selected
+// objects and the clip region together.
+#ifndef METAFILTER_GDI_DC_DC_H
+#define METAFILTER_GDI_DC_DC_H
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/gdi/dc/transform.h"
+#include "platform/gdi/objects/objects.h"
+#include "platform/gdi/path/path.h"
+#include "platform/gdi/raster/raster.h"
+
+namespace gdi {
+
+struct DcState {
+    // Mapping.
+    int mapMode = MM_TEXT;
+    POINT windowOrg{0, 0};
+    SIZE windowExt{1, 1};
+    POINT viewportOrg{0, 0};
+    SIZE viewportExt{1, 1};
+    int graphicsMode = GM_COMPATIBLE;
+    XFORM world{1, 0, 0, 1, 0, 0};
+    // What the fixed map modes measure against: the device, or during EMF playback the
+    // metafile's reference device.
+    SIZE devicePixels{0, 0};
+    SIZE deviceMillimeters{0, 0};
+    // Transform applied after world and page, device units to device units: identity,
+    // except during EMF playback where it maps the picture onto the output rectangle.
+    Matrix base = Matrix::Identity();
+
+    // Attributes.
+    POINT current{0, 0};
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    int polyFillMode = ALTERNATE;
+    int stretchMode = BLACKONWHITE;
+    UINT textAlign = TA_LEFT | TA_TOP | TA_NOUPDATECP;
+    int arcDirection = AD_COUNTERCLOCKWISE;
+    float miterLimit = 10.0f;
+    POINT brushOrg{0, 0};
+    int textCharExtra = 0;
+    int breakExtra = 0;
+    int breakCount = 0;
+    DWORD layout = 0;
+
+    // Selected objects: the handle the caller sees and the object drawn with, which stays
+    // valid even if the handle is deleted while selected.
+    HPEN penHandle = nullptr;
+    std::shared_ptr<const PenObject> pen;
+    HBRUSH brushHandle = nullptr;
+    std::shared_ptr<const BrushObject> brush;
+    HFONT fontHandle = nullptr;
+    std::shared_ptr<const FontObject> font;
+    HPALETTE paletteHandle = nullptr;
+    std::shared_ptr<PaletteObject> palette;
+
+    // Clipping in device pixels; empty optionals mean "no clip".
+    std::optional<Region> clip;
+    std::optional<Region> metaRegion;
+
+    // Path under construction or finished.
+    Path path;
+    // Dash position of the pen across LineTo calls.
+    raster::LineStyleState lineStyle;
+};
+
+struct Dc {
+    raster::Surface surface;
+    SIZE capsMillimeters{0, 0};
+    SIZE capsPixels{0, 0};
+    DcState state;
+    std::vector<DcState> saved;
+    // EMF playback forbids RestoreDC below the level it started at.
+    size_t restoreFloor = 0;
+    // Effective clip (clip ∩ meta region), recomputed when either changes.
+    std::optional<Region> effectiveClip;
+};
+
+std::shared_ptr<Dc> LookupDc(HDC hdc) noexcept;
+
+// Recomputes dc.effectiveClip from the clip and meta regions.
+void UpdateEffectiveClip(Dc& dc);
+// The raster target of the DC with its effective clip.
+raster::Target TargetOf(const Dc& dc) noexcept;
+// The raster state of the DC with colours resolved.
+raster::DrawState DrawStateOf(const Dc& dc) noexcept;
+
+// A COLORREF with its flag byte resolved through the DC's palette (PALETTEINDEX) to
+// 0x00BBGGRR.
+uint32_t ResolveColor(const Dc& dc, COLORREF c) noexcept;
+
+// The default state of a DC on a device of that size.
+void ResetDcState(Dc& dc);
+
+}  // namespace gdi
+
+#endif

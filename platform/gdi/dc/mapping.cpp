@@ -1,0 +1,286 @@
+// Map modes, window and viewport.
+#include "platform/gdi/dc/mapping.h"
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace gdi;
+
+namespace gdi {
+
+Matrix PageMatrix(const DcState& s) noexcept {
+    double sx = static_cast<double>(s.viewportExt.cx) / s.windowExt.cx;
+    double sy = static_cast<double>(s.viewportExt.cy) / s.windowExt.cy;
+    return Matrix{sx, 0, 0, sy, s.viewportOrg.x - s.windowOrg.x * sx, s.viewportOrg.y - s.windowOrg.y * sy};
+}
+
+bool HasWorldTransform(const DcState& s) noexcept {
+    return s.graphicsMode == GM_ADVANCED && !IsIdentity(FromXform(s.world));
+}
+
+Matrix DeviceMatrix(const DcState& s) noexcept {
+    Matrix m = PageMatrix(s);
+    if (s.graphicsMode == GM_ADVANCED) m = Compose(FromXform(s.world), m);
+    if (!IsIdentity(s.base)) m = Compose(m, s.base);
+    return m;
+}
+
+POINT ToDevice(const DcState& s, double x, double y) noexcept {
+    double dx, dy;
+    Apply(DeviceMatrix(s), x, y, &dx, &dy);
+    return POINT{RoundCoord(dx), RoundCoord(dy)};
+}
+
+raster::PointFx ToDeviceFx(const DcState& s, double x, double y) noexcept {
+    double dx, dy;
+    Apply(DeviceMatrix(s), x, y, &dx, &dy);
+    constexpr double kOne = 1 << raster::kFxShift;
+    return raster::PointFx{RoundCoord(dx * kOne), RoundCoord(dy * kOne)};
+}
+
+bool ToDevicePoints(const DcState& s, const POINT* in, size_t count, std::vector<POINT>* out) noexcept {
+    try {
+        out->resize(count);
+    } catch (...) {
+        return false;
+    }
+    Matrix m = DeviceMatrix(s);
+    for (size_t i = 0; i < count; ++i) {
+        double dx, dy;
+        Apply(m, in[i].x, in[i].y, &dx, &dy);
+        (*out)[i] = POINT{RoundCoord(dx), RoundCoord(dy)};
+    }
+    return true;
+}
+
+int LengthToDevice(const DcState& s, double length) noexcept {
+    Matrix m = DeviceMatrix(s);
+    double v = std::hypot(length * m.m11, length * m.m12);
+    return static_cast<int>(RoundCoord(v));
+}
+
+SIZE SizeToDevice(const DcState& s, int cx, int cy) noexcept {
+    Matrix m = DeviceMatrix(s);
+    return SIZE{RoundCoord(std::hypot(cx * m.m11, cx * m.m12)), RoundCoord(std::hypot(cy * m.m21, cy * m.m22))};
+}
+
+bool FixedExtents(const DcState& s, int mode, SIZE* window, SIZE* viewport) noexcept {
+    int mmx = s.deviceMillimeters.cx, mmy = s.deviceMillimeters.cy;
+    *viewport = SIZE{s.devicePixels.cx, -s.devicePixels.cy};
+    switch (mode) {
+        case MM_TEXT:
+            *window = SIZE{1, 1};
+            *viewport = SIZE{1, 1};
+            return true;
+        case MM_LOMETRIC:
+        case MM_ISOTROPIC:
+            *window = SIZE{mmx * 10, mmy * 10};
+            return true;
+        case MM_HIMETRIC:
+            *window = SIZE{mmx * 100, mmy * 100};
+            return true;
+        case MM_LOENGLISH:
+            *window = SIZE{MulDiv(mmx, 1000, 254), MulDiv(mmy, 1000, 254)};
+            return true;
+        case MM_HIENGLISH:
+            *window = SIZE{MulDiv(mmx, 10000, 254), MulDiv(mmy, 10000, 254)};
+            return true;
+        case MM_TWIPS:
+            *window = SIZE{MulDiv(mmx, 14400, 254), MulDiv(mmy, 14400, 254)};
+            return true;
+        default:
+            return false;
+    }
+}
+
+void FixIsotropic(DcState& s) noexcept {
+    if (s.windowExt.cx == 0 || s.windowExt.cy == 0 || s.devicePixels.cx == 0 || s.devicePixels.cy == 0) return;
+    // Physical size of one logical unit along each axis; the larger one is brought down.
+    double xdim = std::fabs(static_cast<double>(s.viewportExt.cx) * s.deviceMillimeters.cx /
+                            (static_cast<double>(s.devicePixels.cx) * s.windowExt.cx));
+    double ydim = std::fabs(static_cast<double>(s.viewportExt.cy) * s.deviceMillimeters.cy /
+                            (static_cast<double>(s.devicePixels.cy) * s.windowExt.cy));
+    if (xdim == ydim || xdim == 0 || ydim == 0) return;
+    if (xdim > ydim) {
+        LONG minimum = s.viewportExt.cx >= 0 ? 1 : -1;
+        s.viewportExt.cx = static_cast<LONG>(std::floor(s.viewportExt.cx * ydim / xdim + 0.5));
+        if (s.viewportExt.cx == 0) s.viewportExt.cx = minimum;
+    } else {
+        LONG minimum = s.viewportExt.cy >= 0 ? 1 : -1;
+        s.viewportExt.cy = static_cast<LONG>(std::floor(s.viewportExt.cy * xdim / ydim + 0.5));
+        if (s.viewportExt.cy == 0) s.viewportExt.cy = minimum;
+    }
+}
+
+}  // namespace gdi
+
+namespace {
+
+bool ExtentsSettable(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC; }
+
+}  // namespace
+
+extern "C" {
+
+int WINAPI SetMapMode(HDC hdc, int iMode) {
+    auto dc = LookupDc(hdc);
+    if (!dc || iMode < MM_TEXT || iMode > MM_ANISOTROPIC) return 0;
+    DcState& s = dc->state;
+    int previous = s.mapMode;
+    if (iMode == previous) return previous;
+    SIZE window, viewport;
+    if (FixedExtents(s, iMode, &window, &viewport)) {
+        s.windowExt = window;
+        s.viewportExt = viewport;
+    }
+    s.mapMode = iMode;
+    return previous;
+}
+
+int WINAPI GetMapMode(HDC hdc) {
+    auto dc = LookupDc(hdc);
+    return dc ? dc->state.mapMode : 0;
+}
+
+BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return FALSE;
+    if (lppt) *lppt = dc->state.windowOrg;
+    dc->state.windowOrg = POINT{x, y};
+    return TRUE;
+}
+
+BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return FALSE;
+    if (lppt) *lppt = dc->state.viewportOrg;
+    dc->state.viewportOrg = POINT{x, y};
+    return TRUE;
+}
+
+BOOL WINAPI OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return FALSE;
+    if (lppt) *lppt = dc->state.windowOrg;
+    dc->state.windowOrg.x += x;
+    dc->state.windowOrg.y += y;
+    return TRUE;
+}
+
+BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return FALSE;
+    if (lppt) *lppt = dc->state.viewportOrg;
+    dc->state.viewportOrg.x += x;
+    dc->state.viewportOrg.y += y;
+    return TRUE;
+}
+
+BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return FALSE;
+    DcState& s = dc->state;
+    if (lpsz) *lpsz = s.windowExt;
+    if (!ExtentsSettable(s.mapMode)) return TRUE;
+    if (x == 0 || y == 0) return FALSE;
+    s.windowExt = SIZE{x, y};
+    if (s.mapMode == MM_ISOTROPIC) FixIsotropic(s);
+    return TRUE;
+}
+
+BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return FALSE;
+    DcState& s = dc->state;
+    if (lpsz) *lpsz = s.viewportExt;
+    if (!ExtentsSettable(s.mapMode)) return TRUE;
+    if (x == 0 || y == 0) return FALSE;
+    s.viewportExt = SIZE{x, y};
+    if (s.mapMode == MM_ISOTROPIC) FixIsotropic(s);
+    return TRUE;
+}
+
+BOOL WINAPI ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE lpsz) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return FALSE;
+    DcState& s = dc->state;
+    if (lpsz) *lpsz = s.windowExt;
+    if (!ExtentsSettable(s.mapMode)) return TRUE;
+    if (xd == 0 || yd == 0) return FALSE;
+    long long cx = static_cast<long long>(s.windowExt.cx) * xn / xd;
+    long long cy = static_cast<long long>(s.windowExt.cy) * yn / yd;
+    if (cx == 0 || cy == 0 || std::llabs(cx) > INT32_MAX || std::llabs(cy) > INT32_MAX) return FALSE;
+    s.windowExt = SIZE{static_cast<LONG>(cx), static_cast<LONG>(cy)};
+    if (s.mapMode == MM_ISOTROPIC) FixIsotropic(s);
+    return TRUE;
+}
+
+BOOL WINAPI ScaleViewportExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE lpsz) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return FALSE;
+    DcState& s = dc->state;
+    if (lpsz) *lpsz = s.viewportExt;
+    if (!ExtentsSettable(s.mapMode)) return TRUE;
+    if (xd == 0 || yd == 0) return FALSE;
+    long long cx = static_cast<long long>(s.viewportExt.cx) * xn / xd;
+    long long cy = static_cast<long long>(s.viewportExt.cy) * yn / yd;
+    if (cx == 0 || cy == 0 || std::llabs(cx) > INT32_MAX || std::llabs(cy) > INT32_MAX) return FALSE;
+    s.viewportExt = SIZE{static_cast<LONG>(cx), static_cast<LONG>(cy)};
+    if (s.mapMode == MM_ISOTROPIC) FixIsotropic(s);
+    return TRUE;
+}
+
+BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT lppoint) {
+    auto dc = LookupDc(hdc);
+    if (!dc || lppoint == nullptr) return FALSE;
+    *lppoint = dc->state.windowOrg;
+    return TRUE;
+}
+
+BOOL WINAPI GetWindowExtEx(HDC hdc, LPSIZE lpsize) {
+    auto dc = LookupDc(hdc);
+    if (!dc || lpsize == nullptr) return FALSE;
+    *lpsize = dc->state.windowExt;
+    return TRUE;
+}
+
+BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lppoint) {
+    auto dc = LookupDc(hdc);
+    if (!dc || lppoint == nullptr) return FALSE;
+    *lppoint = dc->state.viewportOrg;
+    return TRUE;
+}
+
+BOOL WINAPI GetViewportExtEx(HDC hdc, LPSIZE lpsize) {
+    auto dc = LookupDc(hdc);
+    if (!dc || lpsize == nullptr) return FALSE;
+    *lpsize = dc->state.viewportExt;
+    return TRUE;
+}
+
+BOOL WINAPI LPtoDP(HDC hdc, LPPOINT lppt, int c) {
+    auto dc = LookupDc(hdc);
+    if (!dc || (lppt == nullptr && c > 0)) return FALSE;
+    Matrix m = DeviceMatrix(dc->state);
+    for (int i = 0; i < c; ++i) {
+        double x, y;
+        Apply(m, lppt[i].x, lppt[i].y, &x, &y);
+        lppt[i] = POINT{RoundCoord(x), RoundCoord(y)};
+    }
+    return TRUE;
+}
+
+BOOL WINAPI DPtoLP(HDC hdc, LPPOINT lppt, int c) {
+    auto dc = LookupDc(hdc);
+    if (!dc || (lppt == nullptr && c > 0)) return FALSE;
+    Matrix inverse;
+    if (!Invert(DeviceMatrix(dc->state), &inverse)) return FALSE;
+    for (int i = 0; i < c; ++i) {
+        double x, y;
+        Apply(inverse, lppt[i].x, lppt[i].y, &x, &y);
+        lppt[i] = POINT{RoundCoord(x), RoundCoord(y)};
+    }
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,48 @@
+// Paths: figures recorded between BeginPath and EndPath, kept in device space.
+//
+// Points are device coordinates in 1/16 pixel, each with a PolyDraw type (PT_MOVETO,
+// PT_LINETO, PT_BEZIERTO, optionally with PT_CLOSEFIGURE). Curves are flattened when the
+// path is used, with the same subdivision as PolyBezier drawing.
+#ifndef METAFILTER_GDI_PATH_PATH_H
+#define METAFILTER_GDI_PATH_PATH_H
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdi/raster/raster.h"
+
+namespace gdi {
+
+enum class PathState { None, Open, Closed };
+
+struct Path {
+    PathState state = PathState::None;
+    std::vector<raster::PointFx> points;
+    std::vector<uint8_t> types;
+    bool newFigure = true;  // the next point starts a figure with PT_MOVETO
+};
+
+// Most points one path may collect; beyond it the path is abandoned, as a failed
+// allocation would.
+constexpr size_t kMaxPathPoints = size_t{1} << 22;
+
+void PathClear(Path& p);
+// Appends a point; false (and the path abandoned) when the limit is reached.
+bool PathAdd(Path& p, raster::PointFx pt, uint8_t type);
+void PathMoveTo(Path& p, raster::PointFx pt);
+void PathLineTo(Path& p, raster::PointFx from, raster::PointFx pt);
+void PathCloseFigure(Path& p);
+
+// The path flattened to polygons (curves subdivided): points and the count per figure.
+// Every figure is returned; `closed` tells which ones were closed explicitly.
+void FlattenPathFigures(const Path& p, std::vector<raster::PointFx>* pts, std::vector<int>* counts,
+                        std::vector<bool>* closed);
+
+// Bézier flattening shared by PolyBezier drawing and paths: the curve from p0 through
+// control points p1, p2 to p3, appended to out without p0.
+void FlattenBezier(raster::PointFx p0, raster::PointFx p1, raster::PointFx p2, raster::PointFx p3,
+                   std::vector<raster::PointFx>* out);
+
+}  // namespace gdi
+
+#endif
