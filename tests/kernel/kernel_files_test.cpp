@@ -66,11 +66,13 @@ TEST_F(KernelFiles, OpenFlagsAndPermissions) {
         ASSERT_GT(handle, 0);
         EXPECT_EQ(KernelSeekFile(handle, 0, 2), c.sizeAfterOpen);
         KernelCloseFile(handle);
+#ifndef _WIN32  // Windows files carry no owner/group/other permission bits
         if (c.modeIfCreated >= 0) {
             struct stat st {};
             ASSERT_EQ(stat(path.c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 0777, static_cast<mode_t>(c.modeIfCreated));
         }
+#endif
     }
 }
 
