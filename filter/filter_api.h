@@ -131,9 +131,7 @@ typedef struct SaveRequest {
 } SaveRequest;
 
 /* ---- exports: DllMain (ordinal 1), fltInfo (100), fltLoad (101), fltSave (102) ---- */
-#ifndef _WIN32
 MF_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
-#endif
 MF_EXPORT int32_t fltInfo(InfoRequest* request);
 MF_EXPORT int32_t fltLoad(LoadRequest* request);
 MF_EXPORT int32_t fltSave(SaveRequest* request);

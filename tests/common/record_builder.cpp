@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace mftest {
@@ -352,6 +353,22 @@ Bytes EmfBuilder::Build() const {
 
 // ---------------------------------------------------------------- files
 
+#ifdef _WIN32
+// No mkdtemp on Windows: try random names until one is new.
+TempDir::TempDir() {
+    const std::string base = std::filesystem::temp_directory_path().string() + "/metafilter-test-";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = base + std::to_string(random()) + std::to_string(random());
+        std::error_code ec;
+        if (std::filesystem::create_directory(candidate, ec)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a scratch directory");
+}
+#else
 TempDir::TempDir() {
     std::string base = std::filesystem::temp_directory_path().string() + "/metafilter-test-XXXXXX";
     std::vector<char> name(base.begin(), base.end());
@@ -359,6 +376,7 @@ TempDir::TempDir() {
     if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = name.data();
 }
+#endif
 
 TempDir::~TempDir() {
     std::error_code ec;

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "kernel/kernel_api.h"
+#ifndef _WIN32
 #include "platform/gdi/gdi_surface.h"
+#endif
 #include "platform/imgkernel/kernel_test.h"
 
 namespace {
