@@ -1,0 +1,25 @@
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "host/result_text.h"
+
+namespace mfcli {
+
+void PrintError(const std::string& message) { std::fprintf(stderr, "metafilter: %s\n", message.c_str()); }
+
+std::string ResultText(const mfhost::Outcome& outcome) {
+    std::string text = mfhost::DescribeResult(outcome.result);
+    // Named results get their number too; "stopped by host (N)" carries it already.
+    if (text.back() != ')') text += " (result " + std::to_string(outcome.result) + ")";
+    if (!outcome.detail.empty()) text += ": " + outcome.detail;
+    return text;
+}
+
+bool OpenModule(const Options& options, mfhost::FilterModule& module) {
+    std::string error;
+    if (module.Open(options.module, error)) return true;
+    PrintError("cannot load the filter module: " + error);
+    return false;
+}
+
+}  // namespace mfcli

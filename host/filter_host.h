@@ -1,0 +1,67 @@
+// The host's side of the filter module: it owns the argument blocks, opens the imaging
+// kernel's file for fltInfo, implements the load and save callbacks and checks that the
+// module keeps to the row contract.
+#ifndef METAFILTER_HOST_FILTER_HOST_H
+#define METAFILTER_HOST_FILTER_HOST_H
+
+#include <cstdint>
+#include <string>
+
+#include "host/module_loader.h"
+#include "host/raster.h"
+
+namespace mfhost {
+
+// A result code (the module's, or one of result_text.h) and, when there is more to say,
+// a detail for the message.
+struct Outcome {
+    int32_t result = RESULT_SUCCESS;
+    std::string detail;
+    bool ok() const { return result == RESULT_SUCCESS; }
+};
+// "not a metafile", or "read error: No such file or directory".
+std::string DescribeOutcome(const Outcome& outcome);
+
+// What fltInfo reported.
+struct PictureInfo {
+    int32_t formatCode = 0;  // FORMAT_WMF or FORMAT_EMF
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitsPerPixel = 0;
+    uint32_t sizeInBytes = 0;
+    int32_t xResolution = 0;
+    int32_t yResolution = 0;
+    int32_t rowOrder = 0;
+    int32_t requestResolution = 0;  // the request's resolution after the call
+};
+
+// Asks fltInfo about the file at `dpi` dots per inch (0: the file's own resolution).
+Outcome QueryPicture(const FilterModule& module, const std::string& path, int32_t dpi, PictureInfo& info);
+
+struct LoadOptions {
+    int32_t dpi = 96;  // 0: the file's own resolution
+    // Target size of an EMF; 0 leaves the size fltInfo reports, and when only one is given
+    // the other follows the picture's aspect. A WMF's size follows from the resolution,
+    // so for a WMF the resolution nearest to the asked size is chosen instead.
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+struct LoadedPicture {
+    Raster raster;              // resolution: what fltLoad recorded on the target bitmap
+    PictureInfo info;           // fltInfo's answer at the resolution used
+    int32_t bitsPerPixel = 0;   // ImageInfo.bitsPerPixel after fltLoad
+};
+
+Outcome LoadPicture(const FilterModule& module, const std::string& path, const LoadOptions& options,
+                    LoadedPicture& picture);
+
+// Writes the raster as FORMAT_EMF or FORMAT_WMF with 24 or 8 bits per pixel. For 8 bits
+// the raster needs an exact palette (raster_palette.h), else the result is
+// RESULT_UNSUPPORTED_DEPTH before the module is called.
+Outcome SavePicture(const FilterModule& module, const Raster& raster, const std::string& path, int32_t formatCode,
+                    int32_t bitsPerPixel);
+
+}  // namespace mfhost
+
+#endif

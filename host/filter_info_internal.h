@@ -1,0 +1,15 @@
+// fltInfo with the host's own ImageInfo, which a load hands on to fltLoad.
+#ifndef METAFILTER_HOST_FILTER_INFO_INTERNAL_H
+#define METAFILTER_HOST_FILTER_INFO_INTERNAL_H
+
+#include "host/filter_host.h"
+
+namespace mfhost {
+
+Outcome RunInfoRequest(const FilterModule& module, const std::string& path, int32_t dpi, ImageInfo& imageInfo,
+                       int32_t& requestResolution);
+PictureInfo ToPictureInfo(const ImageInfo& imageInfo, int32_t requestResolution);
+
+}  // namespace mfhost
+
+#endif

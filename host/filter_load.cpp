@@ -1,0 +1,171 @@
+// Loading a metafile: fltInfo says what raster the load will give, the host sets up the
+// target bitmap, and fltLoad hands the rows to LoadRowCallback, which stores them the
+// right way up and checks that they come as promised: one at a time, in order, 3 in
+// every row's flags, LOADROW_FIRST on row 0 and LOADROW_LAST on the last.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "filter/filter_layout.h"
+#include "host/filter_host.h"
+#include "host/filter_info_internal.h"
+#include "host/result_text.h"
+
+namespace mfhost {
+
+namespace {
+
+struct LoadSession {
+    Raster* raster = nullptr;
+    const ImageInfo* imageInfo = nullptr;
+    const KernelBitmap* target = nullptr;
+    int32_t rowsDelivered = 0;
+    std::string problem;  // the first breach of the row contract
+};
+
+int32_t Refuse(LoadSession& session, std::string problem) {
+    if (session.problem.empty()) session.problem = std::move(problem);
+    return HOST_RESULT_STOPPED;
+}
+
+int32_t CollectRow(ImageInfo* imageInfo, KernelBitmap* bitmap, uint8_t* row, uint32_t flags, int32_t rowIndex,
+                   int32_t rowCount, uintptr_t userData) noexcept {
+    auto& session = *reinterpret_cast<LoadSession*>(userData);
+    Raster& raster = *session.raster;
+    const int32_t height = raster.height;
+    if (imageInfo != session.imageInfo || bitmap != session.target)
+        return Refuse(session, "row callback given another ImageInfo or bitmap");
+    if (row == nullptr || rowCount != 1)
+        return Refuse(session, "row callback given " + std::to_string(rowCount) + " rows");
+    if (rowIndex != session.rowsDelivered || rowIndex >= height)
+        return Refuse(session, "row " + std::to_string(rowIndex) + " delivered after " +
+                                   std::to_string(session.rowsDelivered) + " of " + std::to_string(height) + " rows");
+    uint32_t expected = LOADROW_BASE;
+    if (rowIndex == 0) expected |= LOADROW_FIRST;
+    if (rowIndex == height - 1) expected |= LOADROW_LAST;
+    if (flags != expected)
+        return Refuse(session, "row " + std::to_string(rowIndex) + " has flags " + std::to_string(flags) +
+                                   ", expected " + std::to_string(expected));
+    // Rows are numbered as ImageInfo.rowOrder says: 2 means row 0 is the bottom row.
+    const int32_t y = imageInfo->rowOrder == KERNEL_ROWORDER_BOTTOM_UP ? height - 1 - rowIndex : rowIndex;
+    uint8_t* dst = PixelAt(raster, 0, y);
+    for (int32_t x = 0; x < raster.width; ++x, dst += 3, row += 3) {
+        dst[0] = row[2];  // the row is a 24-bit DIB row: blue, green, red
+        dst[1] = row[1];
+        dst[2] = row[0];
+    }
+    ++session.rowsDelivered;
+    return RESULT_SUCCESS;
+}
+
+int32_t ScaleRounded(int64_t value, int64_t numerator, int64_t denominator) {
+    const int64_t scaled = (2 * value * numerator + denominator) / (2 * denominator);
+    return static_cast<int32_t>(scaled < 1 ? 1 : (scaled > 0x7FFFFFFF ? 0x7FFFFFFF : scaled));
+}
+
+// A WMF's pixel size grows with the resolution (rounded up from its logical size), so the
+// resolution for a wanted size is found by scaling and then trying its neighbours.
+Outcome FindWmfResolution(const FilterModule& module, const std::string& path, const LoadOptions& options,
+                          const PictureInfo& atRequested, int32_t& dpi) {
+    const bool byWidth = options.width > 0;
+    const int32_t wanted = byWidth ? options.width : options.height;
+    const int32_t have = byWidth ? atRequested.width : atRequested.height;
+    // At resolution 0 the pixel size is the logical size, as at the units per inch.
+    const int32_t base = options.dpi > 0 ? options.dpi : atRequested.xResolution;
+    if (have <= 0 || base <= 0) return {};
+    const int32_t guess = ScaleRounded(base, wanted, have);
+    int32_t best = dpi, bestError = std::abs(have - wanted);
+    for (int32_t candidate : {guess, guess - 1, guess + 1}) {
+        if (candidate <= 0) continue;
+        PictureInfo info;
+        Outcome outcome = QueryPicture(module, path, candidate, info);
+        if (!outcome.ok()) return outcome;
+        const int32_t error = std::abs((byWidth ? info.width : info.height) - wanted);
+        if (error < bestError) {
+            best = candidate;
+            bestError = error;
+        }
+        if (error == 0) break;
+    }
+    dpi = best;
+    return {};
+}
+
+}  // namespace
+
+Outcome LoadPicture(const FilterModule& module, const std::string& path, const LoadOptions& options,
+                    LoadedPicture& picture) {
+    if (module.load == nullptr) return {HOST_RESULT_NO_MODULE, {}};
+    ImageInfo imageInfo{};
+    int32_t requestResolution = 0;
+    Outcome outcome = RunInfoRequest(module, path, options.dpi, imageInfo, requestResolution);
+    if (!outcome.ok()) return outcome;
+
+    const bool sizeAsked = options.width > 0 || options.height > 0;
+    if (sizeAsked && imageInfo.formatCode == FORMAT_WMF) {
+        int32_t dpi = options.dpi;
+        outcome = FindWmfResolution(module, path, options, ToPictureInfo(imageInfo, requestResolution), dpi);
+        if (!outcome.ok()) return outcome;
+        if (dpi != options.dpi) {
+            outcome = RunInfoRequest(module, path, dpi, imageInfo, requestResolution);
+            if (!outcome.ok()) return outcome;
+        }
+    }
+
+    int32_t width = imageInfo.width, height = imageInfo.height;
+    if (sizeAsked && imageInfo.formatCode == FORMAT_EMF) {
+        if (options.width > 0 && options.height > 0) {
+            width = options.width;
+            height = options.height;
+        } else if (width > 0 && height > 0) {
+            if (options.width > 0) {
+                height = ScaleRounded(height, options.width, width);
+                width = options.width;
+            } else {
+                width = ScaleRounded(width, options.height, height);
+                height = options.height;
+            }
+        }
+    }
+    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (width <= 0 || height <= 0) return {HOST_RESULT_EMPTY_PICTURE, size};
+    if (!RasterSizeAllowed(width, height))
+        return {HOST_RESULT_TOO_LARGE, size + ", more than the limit of " + std::to_string(kMaxRasterPixels)};
+
+    const PictureInfo reported = ToPictureInfo(imageInfo, requestResolution);
+    Raster raster;
+    ResizeRaster(raster, width, height, 0xFF);
+    KernelBitmap target{};
+    KernelInitBitmap(&target, width, height, 24);
+
+    LoadSession session;
+    session.raster = &raster;
+    session.imageInfo = &imageInfo;
+    session.target = &target;
+    auto request = std::make_unique<LoadRequest>();
+    request->fileName = path.c_str();
+    request->bitmap = &target;
+    request->rowCallback = CollectRow;
+    request->userData = reinterpret_cast<uintptr_t>(&session);
+    request->imageInfo = &imageInfo;
+    request->resolutionOverride = requestResolution;
+    const int32_t result = module.load(request.get());
+    KernelFreeBitmap(&target);
+
+    if (result == RESULT_SUCCESS && session.problem.empty() && session.rowsDelivered != height)
+        session.problem = "only " + std::to_string(session.rowsDelivered) + " of " + std::to_string(height) +
+                          " rows delivered";
+    if (!session.problem.empty())
+        return {result == RESULT_SUCCESS ? HOST_RESULT_STOPPED : result, session.problem};
+    if (result != RESULT_SUCCESS) return {result, {}};
+
+    raster.xResolution = target.xResolution > 0 ? target.xResolution : 96;
+    raster.yResolution = target.yResolution > 0 ? target.yResolution : 96;
+    picture.raster = std::move(raster);
+    picture.bitsPerPixel = imageInfo.bitsPerPixel;
+    picture.info = reported;
+    return {};
+}
+
+}  // namespace mfhost

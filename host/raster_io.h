@@ -1,0 +1,55 @@
+// Reading and writing raster files: PNG, BMP and binary PPM (P6).
+//
+// Readers take whole files in memory, check every size against the bytes present and
+// against the raster limits (raster.h) before allocating, and give 8-bit RGB top row
+// first. A palette image (8 bits or fewer) keeps its palette and indices. Transparent
+// pixels are composited over white, since a metafile has no alpha.
+#ifndef METAFILTER_HOST_RASTER_IO_H
+#define METAFILTER_HOST_RASTER_IO_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/raster.h"
+
+namespace mfhost {
+
+enum class RasterFormat { Unknown, Png, Bmp, Ppm };
+
+struct RasterStatus {
+    bool ok = true;
+    std::string error;  // one line, no file name
+};
+inline RasterStatus RasterError(std::string message) { return RasterStatus{false, std::move(message)}; }
+
+// By extension (.png, .bmp, .ppm, any letter case).
+RasterFormat RasterFormatFromPath(const std::string& path);
+// By the first bytes of the file.
+RasterFormat RasterFormatFromSignature(const uint8_t* bytes, size_t size);
+const char* RasterFormatName(RasterFormat format);
+
+// A file is read by its signature, whatever its name.
+RasterStatus ReadRasterFile(const std::string& path, Raster& raster);
+RasterStatus WriteRasterFile(const std::string& path, const Raster& raster, RasterFormat format);
+
+RasterStatus DecodeRaster(const std::vector<uint8_t>& bytes, Raster& raster);
+RasterStatus EncodeRaster(const Raster& raster, RasterFormat format, std::vector<uint8_t>& bytes);
+
+RasterStatus DecodePng(const std::vector<uint8_t>& bytes, Raster& raster);
+RasterStatus EncodePng(const Raster& raster, std::vector<uint8_t>& bytes);
+// BMP: 1, 4 and 8 bits with a colour table, 24 and 32 bits, uncompressed, rows bottom-up
+// (positive height) or top-down (negative height). Written as 24 bits, bottom-up.
+RasterStatus DecodeBmp(const std::vector<uint8_t>& bytes, Raster& raster);
+RasterStatus EncodeBmp(const Raster& raster, std::vector<uint8_t>& bytes);
+// Binary PPM (P6) with a maximum value from 1 to 65535; written with 255.
+RasterStatus DecodePpm(const std::vector<uint8_t>& bytes, Raster& raster);
+RasterStatus EncodePpm(const Raster& raster, std::vector<uint8_t>& bytes);
+
+// Largest raster file we read whole.
+inline constexpr uint64_t kMaxRasterFileBytes = uint64_t{1} << 30;
+
+}  // namespace mfhost
+
+#endif

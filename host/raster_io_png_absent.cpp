@@ -1,0 +1,9 @@
+// Built when libpng is not available (some cross builds): PNG files are refused by name.
+#include "host/raster_io.h"
+
+namespace mfhost {
+
+RasterStatus DecodePng(const std::vector<uint8_t>&, Raster&) { return RasterError("built without PNG support"); }
+RasterStatus EncodePng(const Raster&, std::vector<uint8_t>&) { return RasterError("built without PNG support"); }
+
+}  // namespace mfhost
