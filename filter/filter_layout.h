@@ -58,6 +58,48 @@ MF_AT(SaveRequest, userData2, 24);
 MF_AT(SaveRequest, beginCallback, 1120);
 MF_AT(SaveRequest, endCallback, 1124);
 MF_AT(SaveRequest, rowCallback, 1128);
+
+/* Every one of those members is a 32-bit slot there, pointers and user values included. */
+#define MF_SLOT4(type, member) MF_STATIC_ASSERT(sizeof(((type*)0)->member) == 4, #type "." #member " is 4 bytes")
+MF_SLOT4(InfoRequest, fileHandle);
+MF_SLOT4(InfoRequest, imageInfo);
+MF_SLOT4(InfoRequest, resolutionOverride);
+MF_SLOT4(LoadRequest, fileName);
+MF_SLOT4(LoadRequest, bitmap);
+MF_SLOT4(LoadRequest, rowCallback);
+MF_SLOT4(LoadRequest, userData);
+MF_SLOT4(LoadRequest, imageInfo);
+MF_SLOT4(LoadRequest, resolutionOverride);
+MF_SLOT4(SaveRequest, fileName);
+MF_SLOT4(SaveRequest, bitmap);
+MF_SLOT4(SaveRequest, bitsPerPixel);
+MF_SLOT4(SaveRequest, formatCode);
+MF_SLOT4(SaveRequest, flags);
+MF_SLOT4(SaveRequest, userData1);
+MF_SLOT4(SaveRequest, userData2);
+MF_SLOT4(SaveRequest, beginCallback);
+MF_SLOT4(SaveRequest, endCallback);
+MF_SLOT4(SaveRequest, rowCallback);
+MF_SLOT4(ImageInfo, formatCode);
+MF_SLOT4(ImageInfo, width);
+MF_SLOT4(ImageInfo, height);
+MF_SLOT4(ImageInfo, bitsPerPixel);
+MF_SLOT4(ImageInfo, sizeInBytes);
+MF_SLOT4(ImageInfo, rowOrder);
+MF_SLOT4(ImageInfo, layoutCode);
+MF_SLOT4(ImageInfo, xResolution);
+MF_SLOT4(ImageInfo, yResolution);
+MF_STATIC_ASSERT(sizeof(((ImageInfo*)0)->compression) == 20, "ImageInfo.compression is 20 bytes");
+MF_SLOT4(KernelBitmap, width);
+MF_SLOT4(KernelBitmap, height);
+MF_SLOT4(KernelBitmap, bitsPerPixel);
+MF_SLOT4(KernelBitmap, bytesPerLine);
+MF_SLOT4(KernelBitmap, colorCount);
+MF_SLOT4(KernelBitmap, rowOrder);
+MF_SLOT4(KernelBitmap, layoutCode);
+MF_SLOT4(KernelBitmap, xResolution);
+MF_SLOT4(KernelBitmap, yResolution);
+#undef MF_SLOT4
 #endif
 
 #undef MF_AT
