@@ -36,7 +36,7 @@ TEST_F(FltLoadTest, FlagsMarkTheFirstAndTheLastRow) {
     struct Case {
         int height;
         std::vector<uint32_t> flags;
-    } cases[] = {{0, {}}, {1, {15}}, {2, {7, 11}}, {3, {7, 3, 11}}};
+    } cases[] = {{1, {15}}, {2, {7, 11}}, {3, {7, 3, 11}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
         std::string path = dir_.Write("rows.wmf", WmfOfSize(4, c.height));
@@ -55,6 +55,16 @@ TEST_F(FltLoadTest, FlagsMarkTheFirstAndTheLastRow) {
         EXPECT_EQ(flags, c.flags);
         EXPECT_EQ(loadtest::LiveNow(), before_);
     }
+}
+
+// The kernel must give a device context on a bitmap without rows for this to pass.
+TEST_F(FltLoadTest, PictureWithoutRowsDeliversNoneAndSucceeds) {
+    std::string path = dir_.Write("flat.wmf", WmfOfSize(4, 0));
+    KernelBitmap target{};
+    ImageInfo info{};
+    LoadOutcome outcome = Load(path, 0, target, info);
+    EXPECT_EQ(outcome.result, RESULT_SUCCESS);
+    EXPECT_TRUE(outcome.rows.empty());
 }
 
 TEST_F(FltLoadTest, CallbackResultOtherThanOneStopsTheLoad) {
