@@ -36,6 +36,16 @@ const EmfCase kEmfCases[] = {
     {"FourBitRowsAtEightBits", {5, 3, 4, 16, 96}, 8, 1416, 196, 104, 1044},
 };
 
+// HORZSIZE, VERTSIZE, HORZRES, VERTRES of the device a DC on the bitmap reports.
+std::vector<int32_t> DeviceMeasures(KernelBitmap* bitmap) {
+    HDC dc = KernelCreateBitmapDC(bitmap);
+    if (dc == nullptr) return {};
+    std::vector<int32_t> measures;
+    for (int index : {HORZSIZE, VERTSIZE, HORZRES, VERTRES}) measures.push_back(GetDeviceCaps(dc, index));
+    KernelDeleteBitmapDC(dc);
+    return measures;
+}
+
 class EmfWriterTest : public ::testing::TestWithParam<EmfCase> {
 protected:
     void SetUp() override { KernelTestReset(); }
@@ -58,12 +68,25 @@ TEST_P(EmfWriterTest, WritesEveryFieldAsDeclared) {
     const std::vector<size_t> offsets = {0, 100, 112, 128, 144, 160, 176, 176 + c.stretchBytes};
     for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].offset, offsets[i]) << i;
 
-    // Header, rewritten with its totals; the frame is 25 hundredths of a mm per pixel.
+    // The measures of the source bitmap's device; a source without pixels (height 0) has no
+    // device context, and the display measures stand in.
+    std::vector<int32_t> device = DeviceMeasures(&host.source);
+    if (device.empty()) device = {320, 256, 1280, 1024};
+#ifndef _WIN32
+    // Our bitmap device reports a 1280 x 1024 display of 320 x 256 mm.
+    EXPECT_EQ(device, (std::vector<int32_t>{320, 256, 1280, 1024}));
+#endif
+    // The pixel size is truncated before it is multiplied.
+    const int32_t frameRight = w * (device[0] * 100 / device[2]);
+    const int32_t frameBottom = h * (device[1] * 100 / device[3]);
+
+    // Header, rewritten with its totals.
     const std::vector<std::pair<size_t, uint32_t>> header = {
         {4, 100}, {8, 0}, {12, 0}, {16, uint32_t(w)}, {20, uint32_t(h)}, {24, 0}, {28, 0},
-        {32, uint32_t(w * 25)}, {36, uint32_t(h * 25)}, {40, 0x464D4520}, {44, 0x00010000},
-        {48, c.fileBytes}, {52, 8}, {60, 0}, {64, 0}, {68, 0}, {72, 1280}, {76, 1024},
-        {80, 320}, {84, 256}, {88, 0}, {92, 0}, {96, 0}};
+        {32, uint32_t(frameRight)}, {36, uint32_t(frameBottom)}, {40, 0x464D4520},
+        {44, 0x00010000}, {48, c.fileBytes}, {52, 8}, {60, 0}, {64, 0}, {68, 0},
+        {72, uint32_t(device[2])}, {76, uint32_t(device[3])}, {80, uint32_t(device[0])},
+        {84, uint32_t(device[1])}, {88, 0}, {92, 0}, {96, 0}};
     for (const auto& [at, value] : header) EXPECT_EQ(GetU32(file, at), value) << "header +" << at;
     EXPECT_EQ(GetU16(file, 56), 6);  // nHandles
     EXPECT_EQ(GetU16(file, 58), 0);

@@ -106,9 +106,16 @@ TEST_P(RoundTripTest, ReportsTheSavedSizeAndDeliversEveryRow) {
     SaveInfoAndLoad(host, &loaded);
 }
 
-// Disabled until the GDI engine's players draw META_STRETCHDIB and EMR_STRETCHDIBITS: the
-// load path and the sizes work (the test above), but every row still comes back white.
-TEST_P(RoundTripTest, DISABLED_LoadsBackTheSavedPixels) {
+// Real GDI (the Windows build) plays the saved files back to the saved pixels. Our engine's
+// players do not draw META_STRETCHDIB and EMR_STRETCHDIBITS yet: the load path and the sizes
+// work (the test above), but every row comes back white, so the test is disabled there
+// until they do.
+#ifdef _WIN32
+#define MF_ROUND_TRIP_PIXELS LoadsBackTheSavedPixels
+#else
+#define MF_ROUND_TRIP_PIXELS DISABLED_LoadsBackTheSavedPixels
+#endif
+TEST_P(RoundTripTest, MF_ROUND_TRIP_PIXELS) {
     TestHost host;
     LoadedRows loaded;
     SaveInfoAndLoad(host, &loaded);
