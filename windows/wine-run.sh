@@ -7,7 +7,8 @@
 # Mono and Gecko switched off, Wine's own TrueType fonts copied into C:\windows\Fonts,
 # and the font replacements the reference pictures were drawn with. A prefix made by
 # another Wine version is made again. Delete the folder to start afresh, or run
-#   windows/wine-run.sh --setup
+#   windows/wine-run.sh --setup            (made again now)
+#   windows/wine-run.sh --setup-if-needed  (made when missing; checks that Wine runs)
 #
 # The program's exit code is passed on. When Wine itself cannot start, the script says so
 # on stderr and exits with 125, so that a broken Wine never looks like a failing test.
@@ -46,7 +47,7 @@ write_font_replacements() {
 
 set_up_prefix() {
     rm -rf "$prefix"
-    mkdir -p "$prefix"
+    mkdir -p "$prefix" || die "cannot make the Wine prefix $prefix"
     wineboot -i >"$prefix/.wineboot.log" 2>&1 || die "wineboot failed in $prefix (see $prefix/.wineboot.log)"
     wineserver -w || true
     [ -d "$prefix/drive_c/windows" ] || die "wineboot made no C:\\windows in $prefix"
@@ -64,9 +65,9 @@ set_up_prefix() {
 
 ensure_prefix() {
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wine_version" ]; then return 0; fi
-    mkdir -p "$(dirname "$prefix")"
+    mkdir -p "$(dirname "$prefix")" || die "cannot make the Wine prefix $prefix"
     # One set-up at a time: parallel tests share the prefix.
-    exec 9>"$prefix.lock"
+    exec 9>"$prefix.lock" || die "cannot lock $prefix.lock"
     if command -v flock >/dev/null 2>&1; then flock 9; fi
     if ! [ -f "$stamp" ] || [ "$(cat "$stamp")" != "$wine_version" ]; then
         set_up_prefix
@@ -74,14 +75,18 @@ ensure_prefix() {
     exec 9>&-
 }
 
-if [ "${1:-}" = "--setup" ]; then
-    rm -f "$stamp"
+case "${1:-}" in
+--setup | --setup-if-needed)
+    [ "$1" = "--setup" ] && rm -f "$stamp"
     ensure_prefix
+    wine cmd /c exit 0 >/dev/null 2>&1 || die "Wine does not run programs in $prefix"
     echo "wine-run: prefix $prefix ready ($wine_version)"
     exit 0
-fi
-[ $# -ge 1 ] || { echo "usage: wine-run.sh PROGRAM.exe [ARGUMENTS...] | --setup" >&2; exit 2; }
+    ;;
+esac
+[ $# -ge 1 ] || { echo "usage: wine-run.sh PROGRAM.exe [ARGUMENTS...] | --setup | --setup-if-needed" >&2; exit 2; }
 [ -f "$1" ] || die "no program $1"
+[ "$(head -c 2 "$1")" = "MZ" ] || die "$1 is not a Windows program"
 
 ensure_prefix
 status=0
