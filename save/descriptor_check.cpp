@@ -35,7 +35,7 @@ int32_t CheckDescriptorValues(const SaveRequest* request, const KernelBitmap* d,
     if (d->bytesPerLine < 0 ||
         static_cast<uint64_t>(d->bytesPerLine) != DibRowLength(d->width, d->bitsPerPixel))
         return RESULT_UNSUPPORTED_IMAGE;
-    // More colours would not fit the record buffer, and a DIB has at most 256 anyway.
+    // More colours would overflow the record buffer: the WMF bitmap head holds 256 at most.
     if (d->colorCount < 0 || d->colorCount > SAVE_MAX_COLOR_COUNT) return RESULT_UNSUPPORTED_IMAGE;
     if (FileBytes(request, d, formatCode) > UINT32_MAX) return RESULT_UNSUPPORTED_IMAGE;
     if (formatCode == FORMAT_WMF) {

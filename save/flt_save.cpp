@@ -17,9 +17,9 @@ bool HasCallbacks(const SaveRequest* request) noexcept {
            request->endCallback != nullptr;
 }
 
-// Everything from the record buffer to the end of the writer; the driver's own resources
-// are released by the caller.
-int32_t WriteFile(SaveRequest* request, SaveState* state) noexcept {
+// Everything from the record buffer to the end of the writer; fltSave releases what was
+// acquired, on every path.
+int32_t WriteWithRecordBuffer(SaveRequest* request, SaveState* state) noexcept {
     state->recordBuffer = static_cast<uint8_t*>(KernelAllocMemory(SAVE_RECORD_BUFFER_SIZE));
     if (state->recordBuffer == nullptr) return RESULT_FAILURE;
     if (request->formatCode == FORMAT_EMF) return WriteEmfFile(request, state);
@@ -49,7 +49,7 @@ extern "C" MF_EXPORT int32_t fltSave(SaveRequest* request) {
                                             &state.rowBuffer, 1, request->userData1,
                                             request->userData2, &state.palette);
     // Anything from 1 up means the host is ready; below 1 is its failure, passed on.
-    if (result >= RESULT_SUCCESS) result = WriteFile(request, &state);
+    if (result >= RESULT_SUCCESS) result = WriteWithRecordBuffer(request, &state);
 
     request->endCallback(request->bitmap, &state.descriptor, &request->flags, &state.rowBuffer,
                          &state.palette);
