@@ -65,28 +65,30 @@ int32_t ScaleRounded(int64_t value, int64_t numerator, int64_t denominator) {
 }
 
 // A WMF's pixel size grows with the resolution (rounded up from its logical size), so the
-// resolution for a wanted size is found by scaling and then trying its neighbours.
+// resolution for a wanted size is found by scaling and correcting from what fltInfo says.
 Outcome FindWmfResolution(const FilterModule& module, const std::string& path, const LoadOptions& options,
                           const PictureInfo& atRequested, int32_t& dpi) {
     const bool byWidth = options.width > 0;
     const int32_t wanted = byWidth ? options.width : options.height;
-    const int32_t have = byWidth ? atRequested.width : atRequested.height;
+    int32_t have = byWidth ? atRequested.width : atRequested.height;
     // At resolution 0 the pixel size is the logical size, as at the units per inch.
-    const int32_t base = options.dpi > 0 ? options.dpi : atRequested.xResolution;
-    if (have <= 0 || base <= 0) return {};
-    const int32_t guess = ScaleRounded(base, wanted, have);
+    int32_t current = options.dpi > 0 ? options.dpi : atRequested.xResolution;
+    if (have <= 0 || current <= 0) return {};
     int32_t best = dpi, bestError = std::abs(have - wanted);
-    for (int32_t candidate : {guess, guess - 1, guess + 1}) {
-        if (candidate <= 0) continue;
+    for (int step = 0; step < 8 && bestError != 0; ++step) {
+        int32_t next = ScaleRounded(current, wanted, have);
+        if (next == current) next = current + (have < wanted ? 1 : -1);
+        if (next <= 0) break;
         PictureInfo info;
-        Outcome outcome = QueryPicture(module, path, candidate, info);
+        Outcome outcome = QueryPicture(module, path, next, info);
         if (!outcome.ok()) return outcome;
-        const int32_t error = std::abs((byWidth ? info.width : info.height) - wanted);
-        if (error < bestError) {
-            best = candidate;
-            bestError = error;
+        current = next;
+        have = byWidth ? info.width : info.height;
+        if (have <= 0) break;
+        if (std::abs(have - wanted) < bestError) {
+            best = current;
+            bestError = std::abs(have - wanted);
         }
-        if (error == 0) break;
     }
     dpi = best;
     return {};
