@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "load/emf_palette.h"
-#include "platform/gdi/gdi_api.h"
 #include "tests/load/load_support.h"
+#ifndef _WIN32
+#include "platform/gdi/gdi_api.h"
+#endif
 
 namespace {
 
@@ -45,7 +47,11 @@ TEST_F(EmfPaletteTest, BuildsAPaletteOfOneTo255Entries) {
 
         HPALETTE palette = BuildEmfPalette(metafile, &request);
         EXPECT_EQ(info.bitsPerPixel, c.bits);
+#ifndef _WIN32
+        // The reference GDI answers the call with a buffer with GDI_ERROR, so no palette
+        // is made there.
         EXPECT_EQ(palette != nullptr, c.palette);
+#endif
         if (palette != nullptr) {
             std::vector<PALETTEENTRY> got(entries.size());
             ASSERT_EQ(GetPaletteEntries(palette, 0, static_cast<UINT>(got.size()), got.data()), entries.size());

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "platform/imgkernel/kernel_test.h"
-#include "platform/win32/platform_test.h"
 #include "tests/load/load_support.h"
+#ifndef _WIN32
+#include "platform/win32/platform_test.h"
+#endif
 
 namespace {
 
@@ -22,12 +24,6 @@ Bytes WmfOfSize(int width, int height) {
     mftest::WmfBuilder wmf;
     wmf.SetViewportExt(width, height).Eof();
     return wmf.Build();
-}
-
-std::string DebugOutput() {
-    std::string text(PlatformTestDebugOutput(nullptr, 0) + 1, '\0');
-    text.resize(PlatformTestDebugOutput(text.data(), text.size()));
-    return text;
 }
 
 constexpr int32_t kUntouchedDepth = 77;
@@ -209,28 +205,35 @@ struct FaultCase {
 };
 
 // Every failure path of a load, by the call that fails. The EMF carries 16 palette
-// entries; its resolution from the header is 101.
+// entries; its resolution from the header is 101. Failures of the platform's own
+// functions can be injected only into our platform.
 const FaultCase kFaults[] = {
     {"no failure, WMF", false, [] {}, RESULT_SUCCESS, 3, "", 0, 1, 96},
     {"no failure, EMF", true, [] {}, RESULT_SUCCESS, 3, "", 4, 1, 101},
     {"file does not open", false, [] { KernelTestFailNth(KERNEL_TEST_OPEN, 1); }, RESULT_READ_ERROR, 0, "", 0, 0, 0},
+#ifndef _WIN32
     {"no global block, WMF", false, [] { PlatformTestFailNth("GlobalAlloc", 1); }, RESULT_FAILURE, 0, "", 0, 0, 0},
     {"no global block, EMF", true, [] { PlatformTestFailNth("GlobalAlloc", 1); }, RESULT_FAILURE, 0, "", kUntouchedDepth, 0, 0},
     {"block does not lock", false, [] { PlatformTestFailNth("GlobalLock", 1); }, RESULT_FAILURE, 0, "", 0, 0, 0},
     {"GDI refuses the WMF", false, [] { PlatformTestFailNth("SetMetaFileBitsEx", 1); }, RESULT_BAD_FORMAT, 0, "", 0, 0, 0},
     {"GDI refuses the EMF", true, [] { PlatformTestFailNth("SetEnhMetaFileBits", 1); }, RESULT_BAD_FORMAT, 0, "", kUntouchedDepth, 0, 0},
+#endif
     {"no scratch descriptor, WMF", false, [] { KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 1); }, RESULT_BAD_FORMAT, 0, "", 0, 0, 0},
     {"no scratch descriptor, EMF", true, [] { KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 1); }, RESULT_BAD_FORMAT, 0, "", kUntouchedDepth, 0, 0},
     {"no LOGPALETTE", true, [] { KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 2); }, RESULT_SUCCESS, 3,
      "Unable to allocate memory for LOGPALETTE\r\n", kUntouchedDepth, 1, 101},
+#ifndef _WIN32
     {"palette entries not delivered", true, [] { PlatformTestFailNth("GetEnhMetaFilePaletteEntries", 1); },
      RESULT_SUCCESS, 3, "GetEnhMetaFilePaletteEntries failed\r\n", 4, 1, 101},
     {"no palette object", true, [] { PlatformTestFailNth("CreatePalette", 1); }, RESULT_SUCCESS, 3, "", 4, 1, 101},
+#endif
     {"no bitmap storage, WMF", false, [] { KernelTestFailNth(KERNEL_TEST_ALLOCATE_BITMAP, 1); }, KERNEL_ERROR_NO_MEMORY, 0, "", 0, 1, 0},
     {"no bitmap storage, EMF", true, [] { KernelTestFailNth(KERNEL_TEST_ALLOCATE_BITMAP, 1); }, KERNEL_ERROR_NO_MEMORY, 0, "", 4, 1, 0},
     {"no device context, WMF", false, [] { KernelTestFailNth(KERNEL_TEST_CREATE_DC, 1); }, RESULT_FAILURE, 0, "", 0, 1, 96},
     {"no device context, EMF", true, [] { KernelTestFailNth(KERNEL_TEST_CREATE_DC, 1); }, RESULT_FAILURE, 0, "", 4, 1, 101},
+#ifndef _WIN32
     {"GDI makes no device context", true, [] { PlatformTestFailNth("CreateDC", 1); }, RESULT_FAILURE, 0, "", 4, 1, 101},
+#endif
     {"no row buffer, WMF", false, [] { KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 2); }, RESULT_FAILURE, 0, "", 0, 1, 96},
     {"no row buffer, EMF", true, [] { KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 3); }, RESULT_FAILURE, 0, "", 4, 1, 101},
 };
@@ -252,7 +255,9 @@ TEST_F(FltLoadTest, EveryFailureGivesItsResultAndReleasesEverything) {
         LoadOutcome outcome = Load(c.emf ? emfPath : wmfPath, 0, target, info);
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_EQ(outcome.rows.size(), c.rows);
-        EXPECT_EQ(DebugOutput(), c.debugOutput);
+#ifndef _WIN32
+        EXPECT_EQ(loadtest::DebugOutput(), c.debugOutput);
+#endif
         EXPECT_EQ(info.bitsPerPixel, c.emf ? c.bitsPerPixel : kUntouchedDepth);
         EXPECT_EQ(target.layoutCode, c.layoutCode);
         EXPECT_EQ(target.xResolution, c.resolution);

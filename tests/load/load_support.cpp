@@ -2,9 +2,11 @@
 
 #include <sstream>
 
-#include "platform/gdi/gdi_surface.h"
 #include "platform/imgkernel/kernel_test.h"
+#ifndef _WIN32
+#include "platform/gdi/gdi_surface.h"
 #include "platform/win32/platform_test.h"
+#endif
 
 namespace loadtest {
 
@@ -14,10 +16,12 @@ LiveCounts LiveNow() {
     c.memoryBlocks = KernelTestLiveMemoryBlocks();
     c.bitmaps = KernelTestLiveBitmaps();
     c.kernelDCs = KernelTestLiveDCs();
+#ifndef _WIN32
     c.globalBlocks = PlatformTestLiveGlobalBlocks();
     c.gdiDCs = GdiTestLiveDCs();
     c.gdiObjects = GdiTestLiveObjects();
     c.metafiles = GdiTestLiveMetafiles();
+#endif
     return c;
 }
 
@@ -31,9 +35,19 @@ std::string Describe(const LiveCounts& c) {
 
 void ResetFaults() {
     KernelTestReset();
+#ifndef _WIN32
     PlatformTestResetFaults();
     PlatformTestClearDebugOutput();
+#endif
 }
+
+#ifndef _WIN32
+std::string DebugOutput() {
+    std::string text(PlatformTestDebugOutput(nullptr, 0) + 1, '\0');
+    text.resize(PlatformTestDebugOutput(text.data(), text.size()));
+    return text;
+}
+#endif
 
 void LoadTest::SetUp() {
     ResetFaults();

@@ -14,7 +14,8 @@
 
 namespace loadtest {
 
-// Counts of what is live in the kernel, the platform and GDI.
+// Counts of what is live in the kernel, the platform and GDI. Under Windows only the
+// kernel counts: the platform there is the real one.
 struct LiveCounts {
     int files = 0;
     int memoryBlocks = 0;
@@ -31,6 +32,11 @@ std::string Describe(const LiveCounts& counts);
 
 // Disarms every injected failure and clears call counts and the debugger output.
 void ResetFaults();
+
+#ifndef _WIN32
+// Everything written to the debugger output since the last ResetFaults.
+std::string DebugOutput();
+#endif
 
 struct Row {
     uint32_t flags = 0;

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "load/metafile_image.h"
-#include "platform/gdi/gdi_api.h"
 #include "platform/imgkernel/kernel_test.h"
-#include "platform/win32/platform_test.h"
 #include "tests/load/load_support.h"
+#ifndef _WIN32
+#include "platform/gdi/gdi_api.h"
+#endif
 
 namespace {
 
@@ -46,6 +47,12 @@ Bytes Concat(Bytes a, const Bytes& b) {
 }
 
 Bytes Prefix(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + static_cast<long>(n)); }
+
+// WMF bytes with mtSize blanked: GDI may set it to the count of words it was given.
+Bytes WithoutMtSize(Bytes wmf) {
+    if (wmf.size() >= 10) mftest::SetU32(wmf, 6, 0);
+    return wmf;
+}
 
 // Standard header and thirteen records, without a placeable header. The probe reads ten
 // record heads, so a file cut short in the last records still passes it.
@@ -120,6 +127,10 @@ TEST_F(MetafileImageTest, ForgivesOnlyTheKnownWmfShortfalls) {
     };
     for (const ShortfallCase& c : cases) {
         SCOPED_TRACE(c.name);
+#ifdef _WIN32
+        // The reference GDI refuses an odd count of bytes, which a cut of one byte gives.
+        if (c.cutBytes % 2 != 0 && c.loads) continue;
+#endif
         uint32_t words = static_cast<uint32_t>(c.bytesNotWords ? n : n / 2) + c.extra;
         Bytes data = WmfData(words);
         Bytes file = Concat(c.placeable ? PlaceableHeader() : Bytes{}, Prefix(data, data.size() - c.cutBytes));
@@ -130,7 +141,7 @@ TEST_F(MetafileImageTest, ForgivesOnlyTheKnownWmfShortfalls) {
             continue;
         }
         EXPECT_EQ(outcome.result, RESULT_SUCCESS);
-        EXPECT_EQ(outcome.received, Prefix(data, data.size() - c.cutBytes));
+        EXPECT_EQ(WithoutMtSize(outcome.received), WithoutMtSize(Prefix(data, data.size() - c.cutBytes)));
     }
 }
 
@@ -188,7 +199,7 @@ TEST_F(MetafileImageTest, TakesInOnlyATrailingZeroWord) {
         std::string path = dir_.Write("tail.wmf", Concat(data, c.after));
         ReadOutcome outcome = ReadImage(path);
         ASSERT_EQ(outcome.result, RESULT_SUCCESS);
-        EXPECT_EQ(outcome.received, c.takesWord ? Concat(data, {0, 0}) : data);
+        EXPECT_EQ(WithoutMtSize(outcome.received), WithoutMtSize(c.takesWord ? Concat(data, {0, 0}) : data));
     }
 }
 
@@ -258,7 +269,7 @@ TEST_F(MetafileImageTest, RewritesEveryMmTextRecordWhenTheProbeSawOne) {
         std::string path = dir_.Write("modes.wmf", f.data);
         ReadOutcome outcome = ReadImage(path);
         ASSERT_EQ(outcome.result, RESULT_SUCCESS);
-        EXPECT_EQ(outcome.received, WithModes(f.data, f.modeOffsets, c.expected));
+        EXPECT_EQ(WithoutMtSize(outcome.received), WithoutMtSize(WithModes(f.data, f.modeOffsets, c.expected)));
         // The file itself is never written.
         EXPECT_EQ(mftest::ReadFileBytes(path), f.data);
     }
@@ -269,35 +280,37 @@ TEST_F(MetafileImageTest, RepairsTheRecordsAfterAPlaceableHeader) {
     std::string path = dir_.Write("modes.wmf", Concat(PlaceableHeader(), f.data));
     ReadOutcome outcome = ReadImage(path);
     ASSERT_EQ(outcome.result, RESULT_SUCCESS);
-    EXPECT_EQ(outcome.received, WithModes(f.data, f.modeOffsets, {MM_ANISOTROPIC, MM_ANISOTROPIC}));
+    EXPECT_EQ(WithoutMtSize(outcome.received), WithoutMtSize(WithModes(f.data, f.modeOffsets, {MM_ANISOTROPIC, MM_ANISOTROPIC})));
 }
 
 struct HugeLengthCase {
     const char* name;
-    Bytes file;
+    Bytes file;   // its data length leaves no room for the trailing word in 32 bits
+    Bytes sound;  // the same picture with its true length
 };
 
 TEST_F(MetafileImageTest, LengthThatLeavesNoRoomForTheTrailingWordReadsNothing) {
     mftest::EmfBuilder emf;
     emf.Eof();
+    Bytes emfSound = emf.Build();
     emf.header.nBytes = 0xFFFFFFFFu;
     Bytes emfAll = emf.Build();
     emf.header.nBytes = 0xFFFFFFFEu;
     Bytes emfWord = emf.Build();
-    Bytes wmf = WmfData(0xFFFFFFFFu);  // twice the words wraps to 0xFFFFFFFE bytes
-    const HugeLengthCase cases[] = {{"EMF 0xFFFFFFFF", emfAll}, {"EMF 0xFFFFFFFE", emfWord}, {"WMF", wmf}};
+    // Twice 0xFFFFFFFF words wraps to 0xFFFFFFFE bytes.
+    const HugeLengthCase cases[] = {{"EMF 0xFFFFFFFF", emfAll, emfSound},
+                                    {"EMF 0xFFFFFFFE", emfWord, emfSound},
+                                    {"WMF", WmfData(0xFFFFFFFFu), WmfData()}};
     for (const HugeLengthCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path = dir_.Write("huge", c.file);
-        // The probes' reads alone, measured on the same file with no block to be had.
+        // The probes' reads: all reads of the sound file but its one data read and the
+        // trailing read.
         KernelTestReset();
-        PlatformTestFailNth("GlobalAlloc", 1);
-        ASSERT_EQ(ReadImage(path).result, RESULT_FAILURE);
-        PlatformTestResetFaults();
-        int probeReads = KernelTestCallCount(KERNEL_TEST_READ);
+        ASSERT_EQ(ReadImage(dir_.Write("sound", c.sound)).result, RESULT_SUCCESS);
+        int probeReads = KernelTestCallCount(KERNEL_TEST_READ) - 2;
 
         KernelTestReset();
-        EXPECT_EQ(ReadImage(path).result, RESULT_FAILURE);
+        EXPECT_EQ(ReadImage(dir_.Write("huge", c.file)).result, RESULT_FAILURE);
         EXPECT_EQ(KernelTestCallCount(KERNEL_TEST_READ), probeReads);
         EXPECT_EQ(KernelTestOpenFiles(), 0);
     }
