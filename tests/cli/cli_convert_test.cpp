@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "host/raster_io.h"
+#include "tests/cli/cli_run.h"
+#include "tests/common/record_builder.h"
+
+namespace {
+
+using mfclitest::RunMetafilter;
+using mfclitest::SamplePath;
+
+mfhost::Raster ReadRaster(const std::string& path) {
+    mfhost::Raster r;
+    const mfhost::RasterStatus status = mfhost::ReadRasterFile(path, r);
+    EXPECT_TRUE(status.ok) << path << ": " << status.error;
+    return r;
+}
+
+// A width x height picture in `colours` vertical stripes.
+mfhost::Raster Stripes(int32_t width, int32_t height, int32_t colours) {
+    mfhost::Raster r;
+    mfhost::ResizeRaster(r, width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* p = mfhost::PixelAt(r, x, y);
+            const int32_t c = x % colours;
+            p[0] = static_cast<uint8_t>(c);
+            p[1] = static_cast<uint8_t>(c >> 8);
+            p[2] = static_cast<uint8_t>(255 - y);
+        }
+    return r;
+}
+
+TEST(CliConvert, MetafilesToRasterFiles) {
+    mftest::TempDir dir;
+    const struct {
+        const char* sample;
+        std::vector<std::string> options;
+        const char* out;
+        int32_t width, height, dpi;
+    } cases[] = {
+        {"shapes.wmf", {}, "a.png", 192, 144, 96},
+        {"lines.wmf", {}, "b.bmp", 400, 300, 96},
+        {"bitmap.emf", {}, "c.ppm", 128, 96, 96},
+        // The file's own resolution: a placeable WMF's units per inch.
+        {"bitmap.wmf", {"--dpi", "0"}, "d.png", 1440, 960, 1440},
+        {"bitmap.wmf", {"--dpi", "48"}, "e.bmp", 48, 32, 48},
+        // An EMF takes any size; one side alone keeps the aspect (160 x 2/3, rounded).
+        {"shapes.emf", {"--width", "100"}, "f.png", 100, 67, 96},
+        {"shapes.emf", {"--width", "50", "--height", "50"}, "g.png", 50, 50, 96},
+        // A WMF's size comes from the resolution chosen for it: 72 rows at 48 dpi.
+        {"shapes.wmf", {"--height", "72"}, "h.png", 96, 72, 48},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"convert", SamplePath(c.sample), dir.File(c.out)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto run = RunMetafilter(args);
+        ASSERT_EQ(run.status, 0) << c.out << ": " << run.err;
+        const mfhost::Raster r = ReadRaster(dir.File(c.out));
+        EXPECT_EQ(r.width, c.width) << c.out;
+        EXPECT_EQ(r.height, c.height) << c.out;
+        if (mfhost::RasterFormatFromPath(c.out) != mfhost::RasterFormat::Ppm) {
+            EXPECT_EQ(r.xResolution, c.dpi) << c.out;
+        }
+    }
+}
+
+TEST(CliConvert, RasterFilesToMetafiles) {
+    mftest::TempDir dir;
+    const std::string few = dir.File("few.png"), many = dir.File("many.bmp");
+    ASSERT_TRUE(mfhost::WriteRasterFile(few, Stripes(40, 30, 7), mfhost::RasterFormat::Png).ok);
+    ASSERT_TRUE(mfhost::WriteRasterFile(many, Stripes(300, 2, 300), mfhost::RasterFormat::Bmp).ok);
+    const struct {
+        std::string in;
+        std::vector<std::string> options;
+        const char* out;
+        const char* infoPart;
+    } cases[] = {
+        {few, {}, "a.emf", ": EMF, "},
+        {few, {"--bpp", "8"}, "b.emf", ": EMF, "},
+        {few, {}, "c.wmf", ": WMF, 40 x 30 pixels"},
+        {few, {"--bpp", "8", "--dpi", "200"}, "d.wmf", ": WMF, 40 x 30 pixels, 24 bits per pixel, 3600 bytes, 200 x 200 dpi"},
+        {many, {"--bpp", "24"}, "e.wmf", ": WMF, 300 x 2 pixels"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"convert", c.in, dir.File(c.out)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto run = RunMetafilter(args);
+        ASSERT_EQ(run.status, 0) << c.out << ": " << run.err;
+        const auto info = RunMetafilter({"info", "--dpi", "0", dir.File(c.out)});
+        EXPECT_EQ(info.status, 0) << info.err;
+        EXPECT_NE(info.out.find(c.infoPart), std::string::npos) << info.out;
+    }
+}
+
+TEST(CliConvert, FailuresAndUsageErrors) {
+    mftest::TempDir dir;
+    const std::string png = dir.File("in.png"), many = dir.File("many.png");
+    ASSERT_TRUE(mfhost::WriteRasterFile(png, Stripes(4, 4, 2), mfhost::RasterFormat::Png).ok);
+    ASSERT_TRUE(mfhost::WriteRasterFile(many, Stripes(300, 1, 300), mfhost::RasterFormat::Png).ok);
+    const std::string junk = dir.Write("junk.emf", {'n', 'o', 'p', 'e'});
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string errPart;
+    } cases[] = {
+        {{SamplePath("shapes.emf"), dir.File("x.gif")}, 2, "cannot tell the output format"},
+        {{SamplePath("shapes.emf"), dir.File("x.png"), "--bpp", "8"}, 2, "--bpp applies to .emf and .wmf output only"},
+        {{png, dir.File("x.emf"), "--width", "5"}, 2, "--width and --height apply to metafile input only"},
+        {{dir.File("missing.wmf"), dir.File("x.png")}, 1, "missing.wmf: read error (result -7): no such file"},
+        {{junk, dir.File("x.png")}, 1, "junk.emf: not a metafile (result -9)"},
+        {{many, dir.File("x.emf"), "--bpp", "8"}, 1, "x.emf: unsupported bit depth (result -27): the image has more than 256"},
+        {{png, dir.File("no/dir/x.wmf")}, 1, "x.wmf: cannot create file (result -14)"},
+        {{SamplePath("lines.wmf"), dir.File("no/dir/x.png")}, 1, "x.png: No such file or directory"},
+        {{dir.Write("bad.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0}), dir.File("x.emf")}, 1, "bad.png: PNG"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"convert"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto run = RunMetafilter(args);
+        EXPECT_EQ(run.status, c.status) << c.errPart << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "cli/json_text.h"
+#include "cli/options.h"
+#include "tests/cli/cli_run.h"
+
+namespace {
+
+using mfcli::Command;
+using mfcli::Options;
+
+Options Parse(std::vector<std::string> args, std::string* error = nullptr) {
+    args.insert(args.begin(), "metafilter");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    Options options;
+    std::string why;
+    const bool ok = mfcli::ParseOptions(static_cast<int>(argv.size()), argv.data(), options, why);
+    if (error != nullptr) *error = ok ? "" : why;
+    return options;
+}
+
+TEST(CliOptions, ParsesCommandsAndValues) {
+    Options o = Parse({"convert", "in.wmf", "--dpi=0", "out.png", "--width", "300", "--bpp", "8", "--module", "m.so"});
+    EXPECT_EQ(o.command, Command::Convert);
+    EXPECT_EQ(o.files, (std::vector<std::string>{"in.wmf", "out.png"}));
+    EXPECT_EQ(o.dpi, 0);
+    EXPECT_EQ(o.width, 300);
+    EXPECT_EQ(o.height, 0);
+    EXPECT_EQ(o.bpp, 8);
+    EXPECT_EQ(o.module, "m.so");
+    o = Parse({"info", "--json", "--", "-odd-name.wmf", "--json"});
+    EXPECT_EQ(o.command, Command::Info);
+    EXPECT_TRUE(o.json);
+    EXPECT_EQ(o.files, (std::vector<std::string>{"-odd-name.wmf", "--json"}));
+    EXPECT_FALSE(o.dpi.has_value());
+    EXPECT_EQ(Parse({"--version"}).command, Command::Version);
+    EXPECT_EQ(Parse({"info", "a.wmf", "--help"}).command, Command::Help);
+}
+
+TEST(CliOptions, UsageErrors) {
+    const struct {
+        std::vector<std::string> args;
+        const char* errorPart;
+    } cases[] = {
+        {{}, "no command"},
+        {{"draw", "a.wmf"}, "unknown command 'draw'"},
+        {{"info"}, "at least one file"},
+        {{"convert", "a.wmf"}, "an input and an output"},
+        {{"convert", "a.wmf", "b.png", "c.png"}, "an input and an output"},
+        {{"info", "a.wmf", "--dpi"}, "--dpi needs a value"},
+        {{"info", "a.wmf", "--dpi", "-5"}, "from 0 to 100000"},
+        {{"info", "a.wmf", "--dpi", "12x"}, "not '12x'"},
+        {{"info", "a.wmf", "--dpi", "100001"}, "from 0 to 100000"},
+        {{"info", "a.wmf", "--width", "10"}, "unknown option '--width' for info"},
+        {{"convert", "a.wmf", "b.png", "--json"}, "unknown option '--json' for convert"},
+        {{"convert", "a.wmf", "b.png", "--width", "0"}, "from 1 to 1048576"},
+        {{"convert", "a.wmf", "b.emf", "--bpp", "16"}, "--bpp wants 8 or 24"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        Parse(c.args, &error);
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << "'" << error << "' for " << c.errorPart;
+    }
+}
+
+TEST(CliOptions, TheCommandExitsWithTwoOnUsageErrors) {
+    const auto run = mfclitest::RunMetafilter({"convert", "only-one.wmf"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("metafilter: convert needs an input and an output file\nusage:"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(CliOptions, HelpAndVersion) {
+    const auto help = mfclitest::RunMetafilter({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage:\n  metafilter info FILE...", 0), 0u) << help.out;
+    const auto version = mfclitest::RunMetafilter({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("metafilter ") + METAFILTER_VERSION_TEXT + "\n");
+}
+
+TEST(JsonText, Escaping) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"", "\"\""},
+        {"plain", "\"plain\""},
+        {"a\"b\\c/d", "\"a\\\"b\\\\c/d\""},
+        {"\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
+        {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\\u007f\""},
+        {std::string("nul\0x", 5), "\"nul\\u0000x\""},
+        {"\xe2\x82\xac \xf0\x9f\x98\x80", "\"\xe2\x82\xac \xf0\x9f\x98\x80\""},
+        {"\xc3", "\"\\ufffd\""},                   // cut short
+        {"\xc0\xaf", "\"\\ufffd\\ufffd\""},        // overlong
+        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // a surrogate
+        {"\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},  // beyond U+10FFFF
+    };
+    for (const auto& c : cases) EXPECT_EQ(mfcli::JsonString(c.in), c.out);
+    EXPECT_EQ(mfcli::JsonObject().Add("a", "x").Add("b", int64_t{-7}).Text(), "{\"a\":\"x\",\"b\":-7}");
+    EXPECT_EQ(mfcli::JsonObject().Text(), "{}");
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// Runs the metafilter command and captures what it prints.
+#ifndef METAFILTER_TESTS_CLI_CLI_RUN_H
+#define METAFILTER_TESTS_CLI_CLI_RUN_H
+
+#include <string>
+#include <vector>
+
+namespace mfclitest {
+
+struct CliRun {
+    int status = -1;  // exit status; -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+CliRun RunMetafilter(const std::vector<std::string>& args);
+
+// The bundled samples, in the source tree.
+std::string SamplePath(const std::string& name);
+
+}  // namespace mfclitest
+
+#endif

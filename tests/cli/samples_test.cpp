@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+
+#include "examples/samples.h"
+#include "tests/cli/cli_run.h"
+#include "tests/common/record_builder.h"
+
+namespace {
+
+// The committed sample files are exactly what the generator makes.
+TEST(Samples, CommittedFilesMatchTheGenerator) {
+    const auto samples = mfsamples::BuildSamples();
+    ASSERT_FALSE(samples.empty());
+    for (const auto& sample : samples)
+        EXPECT_EQ(mftest::ReadFileBytes(mfclitest::SamplePath(sample.name)), sample.bytes)
+            << sample.name << " differs: regenerate with make_samples examples";
+}
+
+}  // namespace
