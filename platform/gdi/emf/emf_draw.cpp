@@ -1,0 +1,274 @@
+// EMF drawing records: lines, shapes, the poly families in 32- and 16-bit point forms,
+// region painting and text.
+#include "platform/gdi/emf/emf_playback.h"
+#include "platform/gdi/objects/objects.h"
+
+namespace gdi::emf {
+namespace {
+
+#define NEED(bytes) \
+    if (r.size < (bytes)) return Result::Malformed
+
+// `count` points at byte `at`, PointL (8 bytes) or PointS (4 bytes), inside the record.
+bool ReadPoints(const Record& r, size_t at, size_t count, bool small, std::vector<POINT>* out) {
+    size_t each = small ? 4 : 8;
+    if (at > r.size || count > (r.size - at) / each) return false;
+    out->resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        size_t o = at + i * each;
+        (*out)[i] = small ? POINT{r.I16(o), r.I16(o + 2)} : POINT{r.I32(o), r.I32(o + 4)};
+    }
+    return true;
+}
+
+enum class Poly { Bezier, Polygon, Polyline, BezierTo, PolylineTo };
+
+template <Poly kind, bool small>
+Result PolyRec(Playback& p, const Record& r) {
+    NEED(28);
+    std::vector<POINT> pts;
+    if (!ReadPoints(r, 28, r.U32(24), small, &pts)) return Result::Malformed;
+    DWORD n = static_cast<DWORD>(pts.size());
+    switch (kind) {
+        case Poly::Bezier: PolyBezier(p.hdc, pts.data(), n); break;
+        case Poly::Polygon: Polygon(p.hdc, pts.data(), static_cast<int>(n)); break;
+        case Poly::Polyline: Polyline(p.hdc, pts.data(), static_cast<int>(n)); break;
+        case Poly::BezierTo: PolyBezierTo(p.hdc, pts.data(), n); break;
+        case Poly::PolylineTo: PolylineTo(p.hdc, pts.data(), n); break;
+    }
+    return Result::Played;
+}
+
+template <bool polygon, bool small>
+Result PolyPolyRec(Playback& p, const Record& r) {
+    NEED(32);
+    uint32_t polys = r.U32(24), total = r.U32(28);
+    if (polys == 0 || polys > (r.size - 32) / 4) return Result::Malformed;
+    std::vector<INT> counts(polys);
+    uint64_t sum = 0;
+    for (uint32_t i = 0; i < polys; ++i) {
+        counts[i] = static_cast<INT>(r.U32(32 + 4 * i));
+        sum += r.U32(32 + 4 * i);
+    }
+    if (sum != total) return Result::Malformed;
+    std::vector<POINT> pts;
+    if (!ReadPoints(r, 32 + 4 * static_cast<size_t>(polys), total, small, &pts)) return Result::Malformed;
+    if (polygon) {
+        PolyPolygon(p.hdc, pts.data(), counts.data(), static_cast<int>(polys));
+    } else {
+        std::vector<DWORD> sizes(counts.begin(), counts.end());
+        PolyPolyline(p.hdc, pts.data(), sizes.data(), polys);
+    }
+    return Result::Played;
+}
+
+template <bool small>
+Result PolyDrawRec(Playback& p, const Record& r) {
+    NEED(28);
+    uint32_t count = r.U32(24);
+    std::vector<POINT> pts;
+    if (!ReadPoints(r, 28, count, small, &pts)) return Result::Malformed;
+    size_t typesAt = 28 + static_cast<size_t>(count) * (small ? 4 : 8);
+    if (!r.Has(typesAt, count)) return Result::Malformed;
+    PolyDraw(p.hdc, pts.data(), r.data + typesAt, static_cast<int>(count));
+    return Result::Played;
+}
+
+Result LineToRec(Playback& p, const Record& r) {
+    NEED(16);
+    LineTo(p.hdc, r.I32(8), r.I32(12));
+    return Result::Played;
+}
+Result SetPixelRec(Playback& p, const Record& r) {
+    NEED(20);
+    SetPixelV(p.hdc, r.I32(8), r.I32(12), r.U32(16));
+    return Result::Played;
+}
+template <BOOL(WINAPI* Draw)(HDC, int, int, int, int)>
+Result BoxRec(Playback& p, const Record& r) {
+    NEED(24);
+    Draw(p.hdc, r.I32(8), r.I32(12), r.I32(16), r.I32(20));
+    return Result::Played;
+}
+Result RoundRectRec(Playback& p, const Record& r) {
+    NEED(32);
+    RoundRect(p.hdc, r.I32(8), r.I32(12), r.I32(16), r.I32(20), r.I32(24), r.I32(28));
+    return Result::Played;
+}
+template <BOOL(WINAPI* Draw)(HDC, int, int, int, int, int, int, int, int)>
+Result ArcRec(Playback& p, const Record& r) {
+    NEED(40);
+    Draw(p.hdc, r.I32(8), r.I32(12), r.I32(16), r.I32(20), r.I32(24), r.I32(28), r.I32(32), r.I32(36));
+    return Result::Played;
+}
+Result AngleArcRec(Playback& p, const Record& r) {
+    NEED(28);
+    AngleArc(p.hdc, r.I32(8), r.I32(12), r.U32(16), r.F32(20), r.F32(24));
+    return Result::Played;
+}
+Result ExtFloodFillRec(Playback& p, const Record& r) {
+    NEED(24);
+    ExtFloodFill(p.hdc, r.I32(8), r.I32(12), r.U32(16), r.U32(20));
+    return Result::Played;
+}
+
+// Region records carry RGNDATA in logical units: a temporary region handle plays them.
+HRGN ReadRegion(const Record& r, size_t at, size_t bytes) {
+    if (bytes < 32 || !r.Has(at, bytes)) return nullptr;
+    return ExtCreateRegion(nullptr, static_cast<DWORD>(bytes), reinterpret_cast<const RGNDATA*>(r.data + at));
+}
+Result FillRgnRec(Playback& p, const Record& r) {
+    NEED(32);
+    HGDIOBJ brush = ObjectAt(p, r.U32(28));
+    HRGN rgn = ReadRegion(r, 32, r.U32(24));
+    if (rgn == nullptr || brush == nullptr) {
+        if (rgn) DeleteObject(rgn);
+        return Result::Malformed;
+    }
+    FillRgn(p.hdc, rgn, static_cast<HBRUSH>(brush));
+    DeleteObject(rgn);
+    return Result::Played;
+}
+Result FrameRgnRec(Playback& p, const Record& r) {
+    NEED(40);
+    HGDIOBJ brush = ObjectAt(p, r.U32(28));
+    HRGN rgn = ReadRegion(r, 40, r.U32(24));
+    if (rgn == nullptr || brush == nullptr) {
+        if (rgn) DeleteObject(rgn);
+        return Result::Malformed;
+    }
+    FrameRgn(p.hdc, rgn, static_cast<HBRUSH>(brush), r.I32(32), r.I32(36));
+    DeleteObject(rgn);
+    return Result::Played;
+}
+template <BOOL(WINAPI* Paint)(HDC, HRGN)>
+Result PaintRgnRec(Playback& p, const Record& r) {
+    NEED(28);
+    HRGN rgn = ReadRegion(r, 28, r.U32(24));
+    if (rgn == nullptr) return Result::Malformed;
+    Paint(p.hdc, rgn);
+    DeleteObject(rgn);
+    return Result::Played;
+}
+
+// One EmrText at `at`: reference point, string and advances, all offsets from the
+// record start and checked against it.
+Result PlayEmrText(Playback& p, const Record& r, size_t at, bool wide) {
+    if (!r.Has(at, 40)) return Result::Malformed;
+    int x = r.I32(at), y = r.I32(at + 4);
+    uint32_t chars = r.U32(at + 8), offString = r.U32(at + 12), options = r.U32(at + 16);
+    RECT rect{r.I32(at + 20), r.I32(at + 24), r.I32(at + 28), r.I32(at + 32)};
+    uint32_t offDx = r.U32(at + 36);
+    size_t unit = wide ? 2 : 1;
+    if (chars > 0 && !r.Has(offString, static_cast<size_t>(chars) * unit)) return Result::Malformed;
+    std::vector<INT> dx;
+    size_t perChar = (options & ETO_PDY) ? 2 : 1;
+    if (chars > 0 && offDx != 0 && r.Has(offDx, static_cast<size_t>(chars) * 4 * perChar)) {
+        dx.resize(static_cast<size_t>(chars) * perChar);
+        for (size_t i = 0; i < dx.size(); ++i) dx[i] = r.I32(offDx + 4 * i);
+    }
+    const RECT* rp = (options & (ETO_OPAQUE | ETO_CLIPPED)) ? &rect : nullptr;
+    const INT* dp = dx.empty() ? nullptr : dx.data();
+    if (wide) {
+        std::vector<WCHAR> text(chars);
+        for (uint32_t i = 0; i < chars; ++i) text[i] = r.U16(offString + 2 * i);
+        ExtTextOutW(p.hdc, x, y, options, rp, text.data(), chars, dp);
+    } else {
+        ExtTextOutA(p.hdc, x, y, options, rp, reinterpret_cast<const char*>(r.data + offString), chars, dp);
+    }
+    return Result::Played;
+}
+template <bool wide>
+Result ExtTextOutRec(Playback& p, const Record& r) {
+    NEED(76);
+    return PlayEmrText(p, r, 36, wide);
+}
+template <bool wide>
+Result PolyTextOutRec(Playback& p, const Record& r) {
+    NEED(40);
+    uint32_t strings = r.U32(36);
+    if (strings > (r.size - 40) / 40) return Result::Malformed;
+    for (uint32_t i = 0; i < strings; ++i) {
+        Result one = PlayEmrText(p, r, 40 + 40 * static_cast<size_t>(i), wide);
+        if (one != Result::Played) return one;
+    }
+    return Result::Played;
+}
+Result SmallTextOutRec(Playback& p, const Record& r) {
+    NEED(36);
+    int x = r.I32(8), y = r.I32(12);
+    uint32_t chars = r.U32(16), options = r.U32(20);
+    size_t at = 36;
+    RECT rect{0, 0, 0, 0};
+    if (!(options & ETO_NO_RECT)) {
+        if (!r.Has(36, 16)) return Result::Malformed;
+        rect = RECT{r.I32(36), r.I32(40), r.I32(44), r.I32(48)};
+        at = 52;
+    }
+    const RECT* rp = (options & (ETO_OPAQUE | ETO_CLIPPED)) && !(options & ETO_NO_RECT) ? &rect : nullptr;
+    UINT flags = options & ~(ETO_NO_RECT | ETO_SMALL_CHARS);
+    if (options & ETO_SMALL_CHARS) {
+        if (!r.Has(at, chars)) return Result::Malformed;
+        ExtTextOutA(p.hdc, x, y, flags, rp, reinterpret_cast<const char*>(r.data + at), chars, nullptr);
+    } else {
+        if (!r.Has(at, static_cast<size_t>(chars) * 2)) return Result::Malformed;
+        std::vector<WCHAR> text(chars);
+        for (uint32_t i = 0; i < chars; ++i) text[i] = r.U16(at + 2 * i);
+        ExtTextOutW(p.hdc, x, y, flags, rp, text.data(), chars, nullptr);
+    }
+    return Result::Played;
+}
+Result SetTextJustificationRec(Playback& p, const Record& r) {
+    NEED(16);
+    SetTextJustification(p.hdc, r.I32(8), r.I32(12));
+    return Result::Played;
+}
+
+#undef NEED
+
+}  // namespace
+
+const HandlerEntry kDrawHandlers[] = {
+    {2, "EMR_POLYBEZIER", PolyRec<Poly::Bezier, false>},
+    {3, "EMR_POLYGON", PolyRec<Poly::Polygon, false>},
+    {4, "EMR_POLYLINE", PolyRec<Poly::Polyline, false>},
+    {5, "EMR_POLYBEZIERTO", PolyRec<Poly::BezierTo, false>},
+    {6, "EMR_POLYLINETO", PolyRec<Poly::PolylineTo, false>},
+    {7, "EMR_POLYPOLYLINE", PolyPolyRec<false, false>},
+    {8, "EMR_POLYPOLYGON", PolyPolyRec<true, false>},
+    {15, "EMR_SETPIXELV", SetPixelRec},
+    {41, "EMR_ANGLEARC", AngleArcRec},
+    {42, "EMR_ELLIPSE", BoxRec<Ellipse>},
+    {43, "EMR_RECTANGLE", BoxRec<Rectangle>},
+    {44, "EMR_ROUNDRECT", RoundRectRec},
+    {45, "EMR_ARC", ArcRec<Arc>},
+    {46, "EMR_CHORD", ArcRec<Chord>},
+    {47, "EMR_PIE", ArcRec<Pie>},
+    {53, "EMR_EXTFLOODFILL", ExtFloodFillRec},
+    {54, "EMR_LINETO", LineToRec},
+    {55, "EMR_ARCTO", ArcRec<ArcTo>},
+    {56, "EMR_POLYDRAW", PolyDrawRec<false>},
+    {71, "EMR_FILLRGN", FillRgnRec},
+    {72, "EMR_FRAMERGN", FrameRgnRec},
+    {73, "EMR_INVERTRGN", PaintRgnRec<InvertRgn>},
+    {74, "EMR_PAINTRGN", PaintRgnRec<PaintRgn>},
+    // Text is drawn by the text engine behind ExtTextOutW / ExtTextOutA.
+    {83, "EMR_EXTTEXTOUTA", ExtTextOutRec<false>},
+    {84, "EMR_EXTTEXTOUTW", ExtTextOutRec<true>},
+    {85, "EMR_POLYBEZIER16", PolyRec<Poly::Bezier, true>},
+    {86, "EMR_POLYGON16", PolyRec<Poly::Polygon, true>},
+    {87, "EMR_POLYLINE16", PolyRec<Poly::Polyline, true>},
+    {88, "EMR_POLYBEZIERTO16", PolyRec<Poly::BezierTo, true>},
+    {89, "EMR_POLYLINETO16", PolyRec<Poly::PolylineTo, true>},
+    {90, "EMR_POLYPOLYLINE16", PolyPolyRec<false, true>},
+    {91, "EMR_POLYPOLYGON16", PolyPolyRec<true, true>},
+    {92, "EMR_POLYDRAW16", PolyDrawRec<true>},
+    {96, "EMR_POLYTEXTOUTA", PolyTextOutRec<false>},
+    {97, "EMR_POLYTEXTOUTW", PolyTextOutRec<true>},
+    {108, "EMR_SMALLTEXTOUT", SmallTextOutRec},
+    {120, "EMR_SETTEXTJUSTIFICATION", SetTextJustificationRec},
+    {118, "EMR_GRADIENTFILL", nullptr},
+    {0, nullptr, nullptr},
+};
+
+}  // namespace gdi::emf

@@ -1,0 +1,231 @@
+// EMF records that set DC state: modes, colours, mapping, transforms, clipping,
+// SaveDC/RestoreDC and the path bracket.
+#include <cmath>
+
+#include "platform/gdi/dc/clip.h"
+#include "platform/gdi/dc/mapping.h"
+#include "platform/gdi/emf/emf_playback.h"
+
+namespace gdi::emf {
+namespace {
+
+#define NEED(bytes) \
+    if (r.size < (bytes)) return Result::Malformed
+
+template <int(WINAPI* Set)(HDC, int)>
+Result IntSetter(Playback& p, const Record& r) {
+    NEED(12);
+    Set(p.hdc, r.I32(8));
+    return Result::Played;
+}
+Result SetTextAlignRec(Playback& p, const Record& r) {
+    NEED(12);
+    SetTextAlign(p.hdc, r.U32(8));
+    return Result::Played;
+}
+Result SetTextColorRec(Playback& p, const Record& r) {
+    NEED(12);
+    SetTextColor(p.hdc, r.U32(8));
+    return Result::Played;
+}
+Result SetBkColorRec(Playback& p, const Record& r) {
+    NEED(12);
+    SetBkColor(p.hdc, r.U32(8));
+    return Result::Played;
+}
+Result SetLayoutRec(Playback& p, const Record& r) {
+    NEED(12);
+    SetLayout(p.hdc, r.U32(8));
+    return Result::Played;
+}
+Result SetMiterLimitRec(Playback& p, const Record& r) {
+    NEED(12);
+    // Writers store a float; an integer (the other reading) shows up as a tiny float.
+    float f = r.F32(8);
+    float limit = std::isfinite(f) && f >= 1.0f ? f : static_cast<float>(r.U32(8));
+    SetMiterLimit(p.hdc, limit, nullptr);
+    return Result::Played;
+}
+Result Ignore(Playback&, const Record&) { return Result::Played; }
+
+template <BOOL(WINAPI* Set)(HDC, int, int, LPPOINT)>
+Result PointSetter(Playback& p, const Record& r) {
+    NEED(16);
+    Set(p.hdc, r.I32(8), r.I32(12), nullptr);
+    return Result::Played;
+}
+template <BOOL(WINAPI* Set)(HDC, int, int, LPSIZE)>
+Result SizeSetter(Playback& p, const Record& r) {
+    NEED(16);
+    Set(p.hdc, r.I32(8), r.I32(12), nullptr);
+    return Result::Played;
+}
+template <BOOL(WINAPI* Scale)(HDC, int, int, int, int, LPSIZE)>
+Result ScaleRec(Playback& p, const Record& r) {
+    NEED(24);
+    Scale(p.hdc, r.I32(8), r.I32(12), r.I32(16), r.I32(20), nullptr);
+    return Result::Played;
+}
+Result SetBrushOrgRec(Playback& p, const Record& r) {
+    NEED(16);
+    SetBrushOrgEx(p.hdc, r.I32(8), r.I32(12), nullptr);
+    return Result::Played;
+}
+Result MoveToRec(Playback& p, const Record& r) {
+    NEED(16);
+    MoveToEx(p.hdc, r.I32(8), r.I32(12), nullptr);
+    return Result::Played;
+}
+Result SaveDcRec(Playback& p, const Record&) {
+    SaveDC(p.hdc);
+    return Result::Played;
+}
+Result RestoreDcRec(Playback& p, const Record& r) {
+    NEED(12);
+    RestoreDC(p.hdc, r.I32(8));
+    return Result::Played;
+}
+
+XFORM ReadXform(const Record& r, size_t at) {
+    return XFORM{r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12), r.F32(at + 16), r.F32(at + 20)};
+}
+Result SetWorldTransformRec(Playback& p, const Record& r) {
+    NEED(32);
+    XFORM x = ReadXform(r, 8);
+    SetWorldTransform(p.hdc, &x);
+    return Result::Played;
+}
+Result ModifyWorldTransformRec(Playback& p, const Record& r) {
+    NEED(36);
+    XFORM x = ReadXform(r, 8);
+    ModifyWorldTransform(p.hdc, &x, r.U32(32));
+    return Result::Played;
+}
+
+template <int(WINAPI* Clip)(HDC, int, int, int, int)>
+Result ClipRect(Playback& p, const Record& r) {
+    NEED(24);
+    Clip(p.hdc, r.I32(8), r.I32(12), r.I32(16), r.I32(20));
+    return Result::Played;
+}
+Result OffsetClipRec(Playback& p, const Record& r) {
+    NEED(16);
+    OffsetClipRgn(p.hdc, r.I32(8), r.I32(12));
+    return Result::Played;
+}
+Result SetMetaRgnRec(Playback& p, const Record&) {
+    SetMetaRgn(p.hdc);
+    return Result::Played;
+}
+
+// RGNDATA rectangles of the reference device, mapped onto the output.
+bool ReadRegion(const Playback& p, const Record& r, size_t at, size_t bytes, Region* out) {
+    if (bytes < 32 || !r.Has(at, bytes)) return false;
+    uint32_t headerSize = r.U32(at), count = r.U32(at + 8);
+    if (headerSize < 32 || headerSize > bytes || count > (bytes - headerSize) / 16) return false;
+    std::vector<RECT> rects(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        size_t o = at + headerSize + 16 * i;
+        double x0, y0, x1, y1;
+        Apply(p.base, r.I32(o), r.I32(o + 4), &x0, &y0);
+        Apply(p.base, r.I32(o + 8), r.I32(o + 12), &x1, &y1);
+        rects[i] = RECT{RoundCoord(x0), RoundCoord(y0), RoundCoord(x1), RoundCoord(y1)};
+    }
+    *out = RegionFromRects(rects.data(), rects.size());
+    return true;
+}
+
+Result ExtSelectClipRgnRec(Playback& p, const Record& r) {
+    NEED(16);
+    uint32_t bytes = r.U32(8);
+    int mode = r.I32(12);
+    if (mode == RGN_COPY && bytes == 0) {
+        ApplyClip(*p.dc, nullptr, RGN_COPY);
+        return Result::Played;
+    }
+    Region region;
+    if (!ReadRegion(p, r, 16, bytes, &region)) return Result::Malformed;
+    ApplyClip(*p.dc, &region, mode);
+    return Result::Played;
+}
+
+template <BOOL(WINAPI* Op)(HDC)>
+Result PathOp(Playback& p, const Record&) {
+    Op(p.hdc);
+    return Result::Played;
+}
+Result SelectClipPathRec(Playback& p, const Record& r) {
+    NEED(12);
+    SelectClipPath(p.hdc, r.I32(8));
+    return Result::Played;
+}
+
+#undef NEED
+
+}  // namespace
+
+const HandlerEntry kStateHandlers[] = {
+    {9, "EMR_SETWINDOWEXTEX", SizeSetter<SetWindowExtEx>},
+    {10, "EMR_SETWINDOWORGEX", PointSetter<SetWindowOrgEx>},
+    {11, "EMR_SETVIEWPORTEXTEX", SizeSetter<SetViewportExtEx>},
+    {12, "EMR_SETVIEWPORTORGEX", PointSetter<SetViewportOrgEx>},
+    {13, "EMR_SETBRUSHORGEX", SetBrushOrgRec},
+    {16, "EMR_SETMAPPERFLAGS", Ignore},
+    {17, "EMR_SETMAPMODE", IntSetter<SetMapMode>},
+    {18, "EMR_SETBKMODE", IntSetter<SetBkMode>},
+    {19, "EMR_SETPOLYFILLMODE", IntSetter<SetPolyFillMode>},
+    {20, "EMR_SETROP2", IntSetter<SetROP2>},
+    {21, "EMR_SETSTRETCHBLTMODE", IntSetter<SetStretchBltMode>},
+    {22, "EMR_SETTEXTALIGN", SetTextAlignRec},
+    {23, "EMR_SETCOLORADJUSTMENT", Ignore},
+    {24, "EMR_SETTEXTCOLOR", SetTextColorRec},
+    {25, "EMR_SETBKCOLOR", SetBkColorRec},
+    {26, "EMR_OFFSETCLIPRGN", OffsetClipRec},
+    {27, "EMR_MOVETOEX", MoveToRec},
+    {28, "EMR_SETMETARGN", SetMetaRgnRec},
+    {29, "EMR_EXCLUDECLIPRECT", ClipRect<ExcludeClipRect>},
+    {30, "EMR_INTERSECTCLIPRECT", ClipRect<IntersectClipRect>},
+    {31, "EMR_SCALEVIEWPORTEXTEX", ScaleRec<ScaleViewportExtEx>},
+    {32, "EMR_SCALEWINDOWEXTEX", ScaleRec<ScaleWindowExtEx>},
+    {33, "EMR_SAVEDC", SaveDcRec},
+    {34, "EMR_RESTOREDC", RestoreDcRec},
+    {35, "EMR_SETWORLDTRANSFORM", SetWorldTransformRec},
+    {36, "EMR_MODIFYWORLDTRANSFORM", ModifyWorldTransformRec},
+    {57, "EMR_SETARCDIRECTION", IntSetter<SetArcDirection>},
+    {58, "EMR_SETMITERLIMIT", SetMiterLimitRec},
+    {59, "EMR_BEGINPATH", PathOp<BeginPath>},
+    {60, "EMR_ENDPATH", PathOp<EndPath>},
+    {61, "EMR_CLOSEFIGURE", PathOp<CloseFigure>},
+    {62, "EMR_FILLPATH", PathOp<FillPath>},
+    {63, "EMR_STROKEANDFILLPATH", PathOp<StrokeAndFillPath>},
+    {64, "EMR_STROKEPATH", PathOp<StrokePath>},
+    {65, "EMR_FLATTENPATH", PathOp<FlattenPath>},
+    {66, "EMR_WIDENPATH", PathOp<WidenPath>},
+    {67, "EMR_SELECTCLIPPATH", SelectClipPathRec},
+    {68, "EMR_ABORTPATH", PathOp<AbortPath>},
+    {75, "EMR_EXTSELECTCLIPRGN", ExtSelectClipRgnRec},
+    {115, "EMR_SETLAYOUT", SetLayoutRec},
+    // Colour management, font mapping hints, OpenGL, driver escapes and comments change
+    // nothing on a 24-bit display DC.
+    {70, "EMR_COMMENT", Ignore},
+    {98, "EMR_SETICMMODE", Ignore},
+    {99, "EMR_CREATECOLORSPACE", Ignore},
+    {100, "EMR_SETCOLORSPACE", Ignore},
+    {101, "EMR_DELETECOLORSPACE", Ignore},
+    {102, "EMR_GLSRECORD", Ignore},
+    {103, "EMR_GLSBOUNDEDRECORD", Ignore},
+    {104, "EMR_PIXELFORMAT", Ignore},
+    {105, "EMR_DRAWESCAPE", Ignore},
+    {106, "EMR_EXTESCAPE", Ignore},
+    {109, "EMR_FORCEUFIMAPPING", Ignore},
+    {110, "EMR_NAMEDESCAPE", Ignore},
+    {111, "EMR_COLORCORRECTPALETTE", Ignore},
+    {112, "EMR_SETICMPROFILEA", Ignore},
+    {113, "EMR_SETICMPROFILEW", Ignore},
+    {119, "EMR_SETLINKEDUFIS", Ignore},
+    {121, "EMR_COLORMATCHTOTARGETW", Ignore},
+    {122, "EMR_CREATECOLORSPACEW", Ignore},
+    {0, nullptr, nullptr},
+};
+
+}  // namespace gdi::emf

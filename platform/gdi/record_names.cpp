@@ -1,0 +1,9 @@
+// Names of record types for the playback diagnostics.
+#include "platform/gdi/emf/emf_playback.h"
+#include "platform/gdi/gdi_diagnostics.h"
+#include "platform/gdi/wmf/wmf_playback.h"
+
+extern "C" const char* GdiTestRecordName(BOOL enhanced, uint32_t recordType) {
+    if (enhanced) return recordType == 1 ? "EMR_HEADER" : recordType == 14 ? "EMR_EOF" : gdi::emf::RecordName(recordType);
+    return recordType == 0 ? "META_EOF" : recordType > 0xFFFF ? nullptr : gdi::wmf::RecordName(static_cast<uint16_t>(recordType));
+}

@@ -1,0 +1,192 @@
+// WMF drawing records. Parameters are stored last argument first; point arrays are
+// pairs of 16-bit x, y.
+#include "platform/gdi/wmf/wmf_playback.h"
+
+namespace gdi::wmf {
+namespace {
+
+#define NEED(n) \
+    if (r.Words() < (n)) return Result::Malformed
+
+// Reads `count` points starting at parameter word `first`, checked against the record.
+bool ReadPoints(const Record& r, size_t first, size_t count, std::vector<POINT>* out) {
+    if (first > r.Words() || count > (r.Words() - first) / 2) return false;
+    out->resize(count);
+    for (size_t i = 0; i < count; ++i) (*out)[i] = POINT{r.I16(first + 2 * i), r.I16(first + 2 * i + 1)};
+    return true;
+}
+
+Result LineToRec(Playback& p, const Record& r) {
+    NEED(2);
+    LineTo(p.hdc, r.I16(1), r.I16(0));
+    return Result::Played;
+}
+Result RectangleRec(Playback& p, const Record& r) {
+    NEED(4);
+    Rectangle(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0));
+    return Result::Played;
+}
+Result EllipseRec(Playback& p, const Record& r) {
+    NEED(4);
+    Ellipse(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0));
+    return Result::Played;
+}
+Result RoundRectRec(Playback& p, const Record& r) {
+    NEED(6);
+    RoundRect(p.hdc, r.I16(5), r.I16(4), r.I16(3), r.I16(2), r.I16(1), r.I16(0));
+    return Result::Played;
+}
+template <BOOL(WINAPI* Draw)(HDC, int, int, int, int, int, int, int, int)>
+Result ArcFamily(Playback& p, const Record& r) {
+    NEED(8);
+    Draw(p.hdc, r.I16(7), r.I16(6), r.I16(5), r.I16(4), r.I16(3), r.I16(2), r.I16(1), r.I16(0));
+    return Result::Played;
+}
+Result PolylineRec(Playback& p, const Record& r) {
+    NEED(1);
+    std::vector<POINT> pts;
+    int16_t n = r.I16(0);
+    if (n < 0 || !ReadPoints(r, 1, static_cast<size_t>(n), &pts)) return Result::Malformed;
+    if (n >= 2) Polyline(p.hdc, pts.data(), n);
+    return Result::Played;
+}
+Result PolygonRec(Playback& p, const Record& r) {
+    NEED(1);
+    std::vector<POINT> pts;
+    int16_t n = r.I16(0);
+    if (n < 0 || !ReadPoints(r, 1, static_cast<size_t>(n), &pts)) return Result::Malformed;
+    if (n >= 2) Polygon(p.hdc, pts.data(), n);
+    return Result::Played;
+}
+Result PolyPolygonRec(Playback& p, const Record& r) {
+    NEED(1);
+    size_t polys = r.U16(0);
+    if (polys == 0 || polys > r.Words() - 1) return Result::Malformed;
+    std::vector<INT> counts(polys);
+    size_t total = 0;
+    for (size_t i = 0; i < polys; ++i) {
+        counts[i] = r.U16(1 + i);
+        total += static_cast<size_t>(counts[i]);
+    }
+    std::vector<POINT> pts;
+    if (!ReadPoints(r, 1 + polys, total, &pts)) return Result::Malformed;
+    // GDI refuses the whole call when a polygon has fewer than two points.
+    PolyPolygon(p.hdc, pts.data(), counts.data(), static_cast<int>(polys));
+    return Result::Played;
+}
+Result SetPixelRec(Playback& p, const Record& r) {
+    NEED(4);
+    SetPixel(p.hdc, r.I16(3), r.I16(2), r.U32(0));
+    return Result::Played;
+}
+Result FloodFillRec(Playback& p, const Record& r) {
+    NEED(4);
+    ExtFloodFill(p.hdc, r.I16(3), r.I16(2), r.U32(0), 0);
+    return Result::Played;
+}
+Result ExtFloodFillRec(Playback& p, const Record& r) {
+    NEED(5);
+    ExtFloodFill(p.hdc, r.I16(4), r.I16(3), r.U32(1), r.U16(0));
+    return Result::Played;
+}
+Result PatBltRec(Playback& p, const Record& r) {
+    NEED(6);
+    PatBlt(p.hdc, r.I16(5), r.I16(4), r.I16(3), r.I16(2), r.U32(0));
+    return Result::Played;
+}
+Result FillRegionRec(Playback& p, const Record& r) {
+    NEED(2);
+    HGDIOBJ rgn = ObjectAt(p, r.U16(0)), brush = ObjectAt(p, r.U16(1));
+    if (rgn == nullptr || brush == nullptr) return Result::Malformed;
+    FillRgn(p.hdc, static_cast<HRGN>(rgn), static_cast<HBRUSH>(brush));
+    return Result::Played;
+}
+Result FrameRegionRec(Playback& p, const Record& r) {
+    NEED(4);
+    HGDIOBJ rgn = ObjectAt(p, r.U16(0)), brush = ObjectAt(p, r.U16(1));
+    if (rgn == nullptr || brush == nullptr) return Result::Malformed;
+    FrameRgn(p.hdc, static_cast<HRGN>(rgn), static_cast<HBRUSH>(brush), r.I16(3), r.I16(2));
+    return Result::Played;
+}
+Result InvertRegionRec(Playback& p, const Record& r) {
+    NEED(1);
+    HGDIOBJ rgn = ObjectAt(p, r.U16(0));
+    if (rgn == nullptr) return Result::Malformed;
+    InvertRgn(p.hdc, static_cast<HRGN>(rgn));
+    return Result::Played;
+}
+Result PaintRegionRec(Playback& p, const Record& r) {
+    NEED(1);
+    HGDIOBJ rgn = ObjectAt(p, r.U16(0));
+    if (rgn == nullptr) return Result::Malformed;
+    PaintRgn(p.hdc, static_cast<HRGN>(rgn));
+    return Result::Played;
+}
+Result TextOutRec(Playback& p, const Record& r) {
+    NEED(1);
+    int16_t length = r.I16(0);
+    if (length < 0) return Result::Malformed;
+    size_t padded = (static_cast<size_t>(length) + 1) & ~size_t{1};
+    if (r.paramBytes < 2 + padded + 4) return Result::Malformed;
+    size_t after = (2 + padded) / 2;
+    TextOutA(p.hdc, r.I16(after + 1), r.I16(after), reinterpret_cast<const char*>(r.params + 2), length);
+    return Result::Played;
+}
+Result ExtTextOutRec(Playback& p, const Record& r) {
+    NEED(4);
+    int y = r.I16(0), x = r.I16(1);
+    int16_t count = r.I16(2);
+    UINT options = r.U16(3);
+    if (count < 0) return Result::Malformed;
+    size_t offset = 8;
+    RECT rect{0, 0, 0, 0};
+    bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
+    if (hasRect) {
+        if (r.paramBytes < offset + 8) return Result::Malformed;
+        rect = RECT{r.I16(4), r.I16(5), r.I16(6), r.I16(7)};
+        offset += 8;
+    }
+    size_t padded = (static_cast<size_t>(count) + 1) & ~size_t{1};
+    if (r.paramBytes < offset + padded) return Result::Malformed;
+    const char* text = reinterpret_cast<const char*>(r.params + offset);
+    offset += padded;
+    std::vector<INT> dx;
+    if (count > 0 && r.paramBytes - offset >= static_cast<size_t>(count) * 2) {
+        dx.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) dx[static_cast<size_t>(i)] = r.I16(offset / 2 + static_cast<size_t>(i));
+    }
+    ExtTextOutA(p.hdc, x, y, options, hasRect ? &rect : nullptr, text, static_cast<UINT>(count),
+                dx.empty() ? nullptr : dx.data());
+    return Result::Played;
+}
+
+#undef NEED
+
+}  // namespace
+
+const HandlerEntry kDrawHandlers[] = {
+    {0x0213, "META_LINETO", LineToRec},
+    {0x041B, "META_RECTANGLE", RectangleRec},
+    {0x0418, "META_ELLIPSE", EllipseRec},
+    {0x061C, "META_ROUNDRECT", RoundRectRec},
+    {0x0817, "META_ARC", ArcFamily<Arc>},
+    {0x081A, "META_PIE", ArcFamily<Pie>},
+    {0x0830, "META_CHORD", ArcFamily<Chord>},
+    {0x0325, "META_POLYLINE", PolylineRec},
+    {0x0324, "META_POLYGON", PolygonRec},
+    {0x0538, "META_POLYPOLYGON", PolyPolygonRec},
+    {0x041F, "META_SETPIXEL", SetPixelRec},
+    {0x0419, "META_FLOODFILL", FloodFillRec},
+    {0x0548, "META_EXTFLOODFILL", ExtFloodFillRec},
+    {0x061D, "META_PATBLT", PatBltRec},
+    {0x0228, "META_FILLREGION", FillRegionRec},
+    {0x0429, "META_FRAMEREGION", FrameRegionRec},
+    {0x012A, "META_INVERTREGION", InvertRegionRec},
+    {0x012B, "META_PAINTREGION", PaintRegionRec},
+    // Text is drawn by the text engine behind TextOutA / ExtTextOutA.
+    {0x0521, "META_TEXTOUT", TextOutRec},
+    {0x0A32, "META_EXTTEXTOUT", ExtTextOutRec},
+    {0, nullptr, nullptr},
+};
+
+}  // namespace gdi::wmf

@@ -1,0 +1,218 @@
+// WMF records that set DC state: modes, colours, mapping, clipping, SaveDC/RestoreDC,
+// palettes. Parameters are stored last argument first.
+#include "platform/gdi/wmf/wmf_playback.h"
+
+namespace gdi::wmf {
+namespace {
+
+COLORREF Color(const Record& r, size_t word) { return r.U32(word); }
+
+#define NEED(n) \
+    if (r.Words() < (n)) return Result::Malformed
+
+Result SaveDc(Playback& p, const Record&) {
+    SaveDC(p.hdc);
+    return Result::Played;
+}
+Result RestoreDc(Playback& p, const Record& r) {
+    NEED(1);
+    RestoreDC(p.hdc, r.I16(0));
+    return Result::Played;
+}
+Result SetBkColorRec(Playback& p, const Record& r) {
+    NEED(2);
+    SetBkColor(p.hdc, Color(r, 0));
+    return Result::Played;
+}
+Result SetTextColorRec(Playback& p, const Record& r) {
+    NEED(2);
+    SetTextColor(p.hdc, Color(r, 0));
+    return Result::Played;
+}
+Result SetBkModeRec(Playback& p, const Record& r) {
+    NEED(1);
+    SetBkMode(p.hdc, r.U16(0));
+    return Result::Played;
+}
+Result SetMapModeRec(Playback& p, const Record& r) {
+    NEED(1);
+    SetMapMode(p.hdc, r.U16(0));
+    return Result::Played;
+}
+Result SetRop2Rec(Playback& p, const Record& r) {
+    NEED(1);
+    SetROP2(p.hdc, r.U16(0));
+    return Result::Played;
+}
+Result SetPolyFillModeRec(Playback& p, const Record& r) {
+    NEED(1);
+    SetPolyFillMode(p.hdc, r.U16(0));
+    return Result::Played;
+}
+Result SetStretchModeRec(Playback& p, const Record& r) {
+    NEED(1);
+    SetStretchBltMode(p.hdc, r.U16(0));
+    return Result::Played;
+}
+Result SetTextAlignRec(Playback& p, const Record& r) {
+    NEED(1);
+    SetTextAlign(p.hdc, r.U16(0));
+    return Result::Played;
+}
+Result SetTextCharExtraRec(Playback& p, const Record& r) {
+    NEED(1);
+    SetTextCharacterExtra(p.hdc, r.I16(0));
+    return Result::Played;
+}
+Result SetTextJustificationRec(Playback& p, const Record& r) {
+    NEED(2);
+    SetTextJustification(p.hdc, r.I16(1), r.I16(0));
+    return Result::Played;
+}
+Result SetLayoutRec(Playback& p, const Record& r) {
+    NEED(1);
+    SetLayout(p.hdc, r.U16(0));
+    return Result::Played;
+}
+Result Ignore(Playback&, const Record&) { return Result::Played; }
+
+Result SetWindowOrg(Playback& p, const Record& r) {
+    NEED(2);
+    SetWindowOrgEx(p.hdc, r.I16(1), r.I16(0), nullptr);
+    return Result::Played;
+}
+Result SetWindowExt(Playback& p, const Record& r) {
+    NEED(2);
+    SetWindowExtEx(p.hdc, r.I16(1), r.I16(0), nullptr);
+    return Result::Played;
+}
+Result SetViewportOrg(Playback& p, const Record& r) {
+    NEED(2);
+    SetViewportOrgEx(p.hdc, r.I16(1), r.I16(0), nullptr);
+    return Result::Played;
+}
+Result SetViewportExt(Playback& p, const Record& r) {
+    NEED(2);
+    SetViewportExtEx(p.hdc, r.I16(1), r.I16(0), nullptr);
+    return Result::Played;
+}
+Result OffsetWindowOrg(Playback& p, const Record& r) {
+    NEED(2);
+    OffsetWindowOrgEx(p.hdc, r.I16(1), r.I16(0), nullptr);
+    return Result::Played;
+}
+Result OffsetViewportOrg(Playback& p, const Record& r) {
+    NEED(2);
+    OffsetViewportOrgEx(p.hdc, r.I16(1), r.I16(0), nullptr);
+    return Result::Played;
+}
+Result ScaleWindowExt(Playback& p, const Record& r) {
+    NEED(4);
+    ScaleWindowExtEx(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0), nullptr);
+    return Result::Played;
+}
+Result ScaleViewportExt(Playback& p, const Record& r) {
+    NEED(4);
+    ScaleViewportExtEx(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0), nullptr);
+    return Result::Played;
+}
+Result MoveTo(Playback& p, const Record& r) {
+    NEED(2);
+    MoveToEx(p.hdc, r.I16(1), r.I16(0), nullptr);
+    return Result::Played;
+}
+Result OffsetClip(Playback& p, const Record& r) {
+    NEED(2);
+    OffsetClipRgn(p.hdc, r.I16(1), r.I16(0));
+    return Result::Played;
+}
+Result ExcludeClip(Playback& p, const Record& r) {
+    NEED(4);
+    ExcludeClipRect(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0));
+    return Result::Played;
+}
+Result IntersectClip(Playback& p, const Record& r) {
+    NEED(4);
+    IntersectClipRect(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0));
+    return Result::Played;
+}
+Result SelectPaletteRec(Playback& p, const Record& r) {
+    NEED(1);
+    HGDIOBJ pal = ObjectAt(p, r.U16(0));
+    if (pal == nullptr || GetObjectType(pal) != OBJ_PAL) return Result::Malformed;
+    SelectPalette(p.hdc, static_cast<HPALETTE>(pal), FALSE);
+    return Result::Played;
+}
+Result RealizePaletteRec(Playback& p, const Record&) {
+    RealizePalette(p.hdc);
+    return Result::Played;
+}
+// SETPALENTRIES and ANIMATEPALETTE act on the palette selected into the DC.
+Result PaletteEntries(Playback& p, const Record& r, bool animate) {
+    NEED(2);
+    UINT start = r.U16(0), count = r.U16(1);
+    if (r.paramBytes < 4 + static_cast<size_t>(count) * 4) return Result::Malformed;
+    std::vector<PALETTEENTRY> entries(count);
+    for (UINT i = 0; i < count; ++i) {
+        const uint8_t* e = r.params + 4 + 4 * i;
+        entries[i] = PALETTEENTRY{e[0], e[1], e[2], e[3]};
+    }
+    HPALETTE pal = p.dc->state.paletteHandle;
+    if (count == 0) return Result::Played;
+    if (animate)
+        AnimatePalette(pal, start, count, entries.data());
+    else
+        SetPaletteEntries(pal, start, count, entries.data());
+    return Result::Played;
+}
+Result SetPalEntries(Playback& p, const Record& r) { return PaletteEntries(p, r, false); }
+Result AnimatePaletteRec(Playback& p, const Record& r) { return PaletteEntries(p, r, true); }
+Result ResizePaletteRec(Playback& p, const Record& r) {
+    NEED(1);
+    ResizePalette(p.dc->state.paletteHandle, r.U16(0));
+    return Result::Played;
+}
+
+#undef NEED
+
+}  // namespace
+
+const HandlerEntry kStateHandlers[] = {
+    {0x001E, "META_SAVEDC", SaveDc},
+    {0x0127, "META_RESTOREDC", RestoreDc},
+    {0x0201, "META_SETBKCOLOR", SetBkColorRec},
+    {0x0209, "META_SETTEXTCOLOR", SetTextColorRec},
+    {0x0102, "META_SETBKMODE", SetBkModeRec},
+    {0x0103, "META_SETMAPMODE", SetMapModeRec},
+    {0x0104, "META_SETROP2", SetRop2Rec},
+    {0x0105, "META_SETRELABS", Ignore},
+    {0x0106, "META_SETPOLYFILLMODE", SetPolyFillModeRec},
+    {0x0107, "META_SETSTRETCHBLTMODE", SetStretchModeRec},
+    {0x0108, "META_SETTEXTCHAREXTRA", SetTextCharExtraRec},
+    {0x012E, "META_SETTEXTALIGN", SetTextAlignRec},
+    {0x020A, "META_SETTEXTJUSTIFICATION", SetTextJustificationRec},
+    {0x0231, "META_SETMAPPERFLAGS", Ignore},
+    {0x0149, "META_SETLAYOUT", SetLayoutRec},
+    {0x020B, "META_SETWINDOWORG", SetWindowOrg},
+    {0x020C, "META_SETWINDOWEXT", SetWindowExt},
+    {0x020D, "META_SETVIEWPORTORG", SetViewportOrg},
+    {0x020E, "META_SETVIEWPORTEXT", SetViewportExt},
+    {0x020F, "META_OFFSETWINDOWORG", OffsetWindowOrg},
+    {0x0211, "META_OFFSETVIEWPORTORG", OffsetViewportOrg},
+    {0x0410, "META_SCALEWINDOWEXT", ScaleWindowExt},
+    {0x0412, "META_SCALEVIEWPORTEXT", ScaleViewportExt},
+    {0x0214, "META_MOVETO", MoveTo},
+    {0x0220, "META_OFFSETCLIPRGN", OffsetClip},
+    {0x0415, "META_EXCLUDECLIPRECT", ExcludeClip},
+    {0x0416, "META_INTERSECTCLIPRECT", IntersectClip},
+    {0x0234, "META_SELECTPALETTE", SelectPaletteRec},
+    {0x0035, "META_REALIZEPALETTE", RealizePaletteRec},
+    {0x0037, "META_SETPALENTRIES", SetPalEntries},
+    {0x0436, "META_ANIMATEPALETTE", AnimatePaletteRec},
+    {0x0139, "META_RESIZEPALETTE", ResizePaletteRec},
+    // Printer escapes do nothing on a display DC.
+    {0x0626, "META_ESCAPE", Ignore},
+    {0, nullptr, nullptr},
+};
+
+}  // namespace gdi::wmf
