@@ -107,6 +107,9 @@ struct Brush {
     std::shared_ptr<const Image> pattern;  // pattern brushes; tiled from the brush origin
 };
 
+// A solid brush of one colour.
+Brush SolidBrush(uint32_t color) noexcept;
+
 // A pen with its width already in device pixels.
 struct Pen {
     DWORD style = PS_SOLID;  // full style word: type, end cap, join, dash style

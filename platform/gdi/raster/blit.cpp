@@ -1,0 +1,139 @@
+// StretchImage: StretchDIBits / StretchBlt from a decoded image, with any ROP3.
+//
+// Geometry: destination pixel i of an extent of n pixels takes source pixel
+// floor((2i + 1) * m / 2n) of an extent of m pixels (the source pixel under its centre);
+// when shrinking in BLACKONWHITE or WHITEONBLACK mode, every source pixel in
+// [floor(i * m / n), floor((i + 1) * m / n)) is combined with AND or OR, in HALFTONE the
+// block is averaged, and COLORONCOLOR keeps the centre pixel. A negative extent on either
+// side mirrors that axis (two negatives cancel) and, as real GDI does, covers the
+// pixels from x + w + 1 to x. For a bottom-up image the source y counts
+// from the bottom row. Source pixels outside the image, and pixels an RLE stream left
+// unset, leave the destination alone. Only visible destination pixels are visited.
+#include <algorithm>
+#include <vector>
+
+#include "platform/gdi/raster/raster_internal.h"
+
+namespace gdi::raster {
+namespace {
+
+struct AxisMap {
+    std::vector<int64_t> first;  // per visible destination pixel: source range [first, last)
+    std::vector<int64_t> last;
+    std::vector<int64_t> centre;
+};
+
+// Maps destination pixels [v0, v1) of an extent starting at d0, n long, onto source
+// pixels of an extent starting at s0, m long (mirrored when asked).
+bool BuildAxis(int64_t v0, int64_t v1, int64_t d0, int64_t n, int64_t s0, int64_t m, bool mirror, AxisMap* a) noexcept {
+    try {
+        size_t count = static_cast<size_t>(std::max<int64_t>(0, v1 - v0));
+        a->first.resize(count);
+        a->last.resize(count);
+        a->centre.resize(count);
+        for (size_t k = 0; k < count; ++k) {
+            int64_t i = v0 + static_cast<int64_t>(k) - d0;
+            if (mirror) i = n - 1 - i;
+            __int128 c = (static_cast<__int128>(2 * i + 1) * m) / (2 * n);
+            __int128 f = (static_cast<__int128>(i) * m) / n, l = (static_cast<__int128>(i + 1) * m) / n;
+            if (l <= f) l = f + 1;
+            a->centre[k] = s0 + static_cast<int64_t>(c);
+            a->first[k] = s0 + static_cast<int64_t>(f);
+            a->last[k] = s0 + static_cast<int64_t>(l);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int wDst, int hDst, const Image& src,
+                  int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop3, const Brush& brush) noexcept {
+    if (wDst == 0 || hDst == 0 || wSrc == 0 || hSrc == 0 || src.width <= 0 || src.height <= 0) return;
+    if (src.pixels.size() < static_cast<size_t>(src.width) * static_cast<size_t>(src.height)) return;
+    int64_t dx = xDst, dy = yDst, dw = wDst, dh = hDst, sx = xSrc, sy = ySrc, sw = wSrc, sh = hSrc;
+    bool mirrorX = false, mirrorY = false;
+    // A negative extent covers (x + w, x]: the start pixel is the last one (measured).
+    if (dw < 0) { dx += dw + 1; dw = -dw; mirrorX = !mirrorX; }
+    if (dh < 0) { dy += dh + 1; dh = -dh; mirrorY = !mirrorY; }
+    if (sw < 0) { sx += sw + 1; sw = -sw; mirrorX = !mirrorX; }
+    if (sh < 0) { sy += sh + 1; sh = -sh; mirrorY = !mirrorY; }
+    if (src.bottomUp) sy = src.height - sy - sh;  // to top-down rows
+    RECT vis = VisibleBounds(t);
+    int64_t x0 = std::max<int64_t>(dx, vis.left), x1 = std::min<int64_t>(dx + dw, vis.right);
+    int64_t y0 = std::max<int64_t>(dy, vis.top), y1 = std::min<int64_t>(dy + dh, vis.bottom);
+    if (x0 >= x1 || y0 >= y1) return;
+    AxisMap ax, ay;
+    if (!BuildAxis(x0, x1, dx, dw, sx, sw, mirrorX, &ax) || !BuildAxis(y0, y1, dy, dh, sy, sh, mirrorY, &ay)) return;
+    uint8_t idx = static_cast<uint8_t>(rop3 >> 16);
+    bool usesP = ((idx >> 4) & 0x0F) != (idx & 0x0F);
+    int mode = st.stretchMode;
+    bool combineX = sw > dw && mode != COLORONCOLOR, combineY = sh > dh && mode != COLORONCOLOR;
+    auto sample = [&](int64_t px, int64_t py, uint32_t* out) {
+        if (px < 0 || py < 0 || px >= src.width || py >= src.height) return false;
+        size_t at = static_cast<size_t>(py) * static_cast<size_t>(src.width) + static_cast<size_t>(px);
+        if (!src.written.empty() && !src.written[at]) return false;
+        uint32_t v = src.pixels[at];
+        if (src.monochrome) v = v ? st.bkColor : st.textColor;
+        *out = v & 0xFFFFFF;
+        return true;
+    };
+    for (int64_t y = y0; y < y1; ++y) {
+        size_t ky = static_cast<size_t>(y - y0);
+        uint8_t* row = RowAddress(t.surface, static_cast<int>(y));
+        ForEachVisible(t, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), [&](int a, int b) {
+            for (int x = a; x < b; ++x) {
+                size_t kx = static_cast<size_t>(x - x0);
+                uint32_t s = 0;
+                bool have;
+                if (!combineX && !combineY) {
+                    have = sample(ax.centre[kx], ay.centre[ky], &s);
+                } else {
+                    int64_t fx = combineX ? ax.first[kx] : ax.centre[kx], lx = combineX ? ax.last[kx] : ax.centre[kx] + 1;
+                    int64_t fy = combineY ? ay.first[ky] : ay.centre[ky], ly = combineY ? ay.last[ky] : ay.centre[ky] + 1;
+                    uint32_t acc = mode == WHITEONBLACK ? 0 : 0xFFFFFF;
+                    uint64_t sum[3] = {0, 0, 0}, n = 0;
+                    for (int64_t py = fy; py < ly; ++py)
+                        for (int64_t px = fx; px < lx; ++px) {
+                            uint32_t v;
+                            if (!sample(px, py, &v)) continue;
+                            ++n;
+                            if (mode == WHITEONBLACK) acc |= v;
+                            else if (mode == HALFTONE) {
+                                sum[0] += v & 0xFF;
+                                sum[1] += (v >> 8) & 0xFF;
+                                sum[2] += (v >> 16) & 0xFF;
+                            } else acc &= v;
+                        }
+                    have = n > 0;
+                    if (mode == HALFTONE && n)
+                        acc = static_cast<uint32_t>(((sum[0] + n / 2) / n) | (((sum[1] + n / 2) / n) << 8) |
+                                                    (((sum[2] + n / 2) / n) << 16));
+                    s = acc;
+                }
+                if (!have) continue;
+                uint8_t* q = row + x * 3;
+                if (idx == 0xCC) {
+                    StoreBgr(q, s);
+                    continue;
+                }
+                uint32_t p = 0;
+                if (usesP && !BrushColorAt(brush, st, x, static_cast<int>(y), &p)) p = 0;
+                uint32_t d = LoadBgr(q);
+                uint32_t r;
+                switch (idx) {
+                    case 0x88: r = s & d; break;  // SRCAND
+                    case 0xEE: r = s | d; break;  // SRCPAINT
+                    case 0x66: r = s ^ d; break;  // SRCINVERT
+                    case 0xF0: r = p; break;      // PATCOPY
+                    default: r = ApplyRop3(idx, p, s, d); break;
+                }
+                StoreBgr(q, r);
+            }
+        });
+    }
+}
+
+}  // namespace gdi::raster

@@ -1,0 +1,181 @@
+// DIB decoding into a top-down Image of 0x00BBGGRR pixels.
+//
+// The header is measured first (platform/gdi/objects/dib_layout: header kinds, depths,
+// compressions, colour table size, all checked against the bytes given); then every
+// read of the bits is checked against bitsBytes: uncompressed DIBs must hold every row
+// (rows padded to 4 bytes, bottom-up unless the height is negative); RLE8/RLE4 streams
+// stop at their end-of-bitmap code or at the end of the bytes, and a run or delta that
+// would leave the bitmap is cut at its edge. Pixels an RLE stream never sets are marked
+// unwritten, so blits leave the destination there. 16- and 32-bit pixels take their
+// channels through the bit masks, widened to 8 bits by repeating their high bits.
+#include <algorithm>
+
+#include "platform/gdi/raster/checked_size.h"
+#include "platform/gdi/raster/raster_internal.h"
+
+namespace gdi::raster {
+namespace {
+
+struct Channel {
+    uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+};
+
+Channel MakeChannel(uint32_t mask) noexcept {
+    Channel c;
+    c.mask = mask;
+    if (mask == 0) return c;
+    while (!((mask >> c.shift) & 1)) ++c.shift;
+    while (c.shift + c.bits < 32 && ((mask >> (c.shift + c.bits)) & 1)) ++c.bits;
+    return c;
+}
+
+uint32_t Expand(const Channel& c, uint32_t px) noexcept {
+    if (c.bits == 0) return 0;
+    uint32_t v = (px & c.mask) >> c.shift;
+    if (c.bits >= 8) return v >> (c.bits - 8);
+    uint32_t out = 0;
+    for (int have = 0; have < 8; have += c.bits) out = (out << c.bits) | v;
+    int total = ((8 + c.bits - 1) / c.bits) * c.bits;
+    return (out >> (total - 8)) & 0xFF;
+}
+
+uint32_t U16(const uint8_t* p) noexcept { return static_cast<uint32_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) noexcept {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool DecodeRle(const DibLayout& d, const uint8_t* bits, size_t n, const std::vector<uint32_t>& colors, Image* img) noexcept {
+    bool four = d.compression == BI_RLE4;
+    int64_t x = 0, row = 0;  // row counts from the bottom
+    size_t i = 0;
+    auto put = [&](uint32_t index) {
+        if (x < img->width && row < img->height) {
+            size_t at = static_cast<size_t>(img->height - 1 - row) * static_cast<size_t>(img->width) + static_cast<size_t>(x);
+            img->pixels[at] = index < colors.size() ? colors[index] : 0;
+            img->written[at] = 1;
+        }
+        ++x;
+    };
+    while (i + 1 < n && row < img->height) {
+        uint8_t count = bits[i], value = bits[i + 1];
+        i += 2;
+        if (count > 0) {
+            for (unsigned k = 0; k < count && x < img->width; ++k)
+                put(four ? (k % 2 ? value & 0x0F : value >> 4) : value);
+            continue;
+        }
+        if (value == 0) {  // end of line
+            x = 0;
+            ++row;
+        } else if (value == 1) {  // end of bitmap
+            break;
+        } else if (value == 2) {  // delta
+            if (i + 1 >= n) break;
+            x += bits[i];
+            row += bits[i + 1];
+            i += 2;
+        } else {  // absolute run of `value` pixels, padded to a word
+            size_t bytes = four ? (value + 1u) / 2 : value;
+            if (!RangeFits(i, bytes, n)) bytes = n - i;
+            for (unsigned k = 0; k < value; ++k) {
+                size_t at = four ? k / 2 : k;
+                if (at >= bytes) break;
+                uint8_t b = bits[i + at];
+                put(four ? (k % 2 ? b & 0x0F : b >> 4) : b);
+            }
+            i += (bytes + 1) & ~size_t{1};
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_t bitsBytes, unsigned usage,
+               const PALETTEENTRY* palette, size_t paletteCount, bool monoAsDcColours, Image* out) noexcept {
+    if (out == nullptr) return false;
+    *out = Image{};
+    DibLayout d;
+    if (info == nullptr || bits == nullptr || !MeasureDibHeader(info, infoBytes, usage, &d)) return false;
+    try {
+        std::vector<uint32_t> colors(d.colorCount, 0);
+        const uint8_t* table = info + d.colorTableOffset;
+        for (uint32_t k = 0; k < d.colorCount; ++k) {
+            const uint8_t* e = table + static_cast<size_t>(k) * d.colorEntrySize;
+            if (d.colorEntrySize == 2) {
+                uint32_t idx = U16(e);
+                if (palette && idx < paletteCount)
+                    colors[k] = RGB(palette[idx].peRed, palette[idx].peGreen, palette[idx].peBlue);
+            } else {
+                colors[k] = RGB(e[2], e[1], e[0]);
+            }
+        }
+        size_t pixels;
+        if (!CheckedMul(static_cast<size_t>(d.width), static_cast<size_t>(d.height), &pixels)) return false;
+        Image img;
+        img.width = d.width;
+        img.height = d.height;
+        img.bottomUp = !d.topDown;
+        img.pixels.assign(pixels, 0);
+        if (d.compression == BI_RLE8 || d.compression == BI_RLE4) {
+            img.written.assign(pixels, 0);
+            DecodeRle(d, bits, std::min<uint64_t>(bitsBytes, d.bitsSize), colors, &img);
+            *out = std::move(img);
+            return true;
+        }
+        size_t rowBytes, need;
+        if (!DibRowBytes(static_cast<uint32_t>(d.width), d.bitCount, &rowBytes) ||
+            !CheckedMul(rowBytes, static_cast<size_t>(d.height), &need) || need > bitsBytes)
+            return false;
+        bool mono = monoAsDcColours && d.bitCount == 1;
+        Channel ch[3] = {MakeChannel(d.masks[0]), MakeChannel(d.masks[1]), MakeChannel(d.masks[2])};
+        for (int r = 0; r < d.height; ++r) {
+            const uint8_t* src = bits + static_cast<size_t>(r) * rowBytes;
+            int dy = d.topDown ? r : d.height - 1 - r;
+            uint32_t* dst = img.pixels.data() + static_cast<size_t>(dy) * static_cast<size_t>(d.width);
+            for (int x = 0; x < d.width; ++x) {
+                uint32_t v;
+                switch (d.bitCount) {
+                    case 1: v = (src[x >> 3] >> (7 - (x & 7))) & 1; break;
+                    case 4: v = (src[x >> 1] >> (x & 1 ? 0 : 4)) & 0x0F; break;
+                    case 8: v = src[x]; break;
+                    case 16: {
+                        uint32_t p = U16(src + 2 * x);
+                        v = RGB(Expand(ch[0], p), Expand(ch[1], p), Expand(ch[2], p));
+                        break;
+                    }
+                    case 24: v = RGB(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
+                    default: {
+                        uint32_t p = U32(src + 4 * x);
+                        v = RGB(Expand(ch[0], p), Expand(ch[1], p), Expand(ch[2], p));
+                        break;
+                    }
+                }
+                if (d.bitCount <= 8 && !mono) v = v < colors.size() ? colors[v] : 0;
+                dst[x] = v;
+            }
+        }
+        img.monochrome = mono;
+        *out = std::move(img);
+        return true;
+    } catch (...) {
+        *out = Image{};
+        return false;
+    }
+}
+
+bool DecodePackedDib(const uint8_t* dib, size_t size, unsigned usage, const PALETTEENTRY* palette,
+                     size_t paletteCount, bool monoAsDcColours, Image* out) noexcept {
+    if (out == nullptr) return false;
+    *out = Image{};
+    DibLayout d;
+    size_t bitsOffset = 0;
+    if (dib == nullptr || !MeasurePackedDib(dib, size, usage, &d, &bitsOffset)) return false;
+    return DecodeDib(dib, bitsOffset, dib + bitsOffset, size - bitsOffset, usage, palette, paletteCount,
+                     monoAsDcColours, out);
+}
+
+}  // namespace gdi::raster

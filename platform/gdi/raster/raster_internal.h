@@ -1,0 +1,102 @@
+// Shared helpers of the raster engine: pixel packing, clipping of spans against the
+// surface and the clip region, and the painter that every fill and stroke goes through.
+//
+// Rules: a span is [x0, x1) on one row; clipping keeps only pixels inside the surface
+// and inside the clip region's rectangles (left/top in, right/bottom out). The clip
+// region is y-x banded, so the rectangles that cover row y are one contiguous run.
+#ifndef METAFILTER_GDI_RASTER_RASTER_INTERNAL_H
+#define METAFILTER_GDI_RASTER_RASTER_INTERNAL_H
+
+#include <cstdint>
+
+#include "platform/gdi/raster/raster.h"
+
+namespace gdi::raster {
+
+inline uint32_t LoadBgr(const uint8_t* p) noexcept {
+    return static_cast<uint32_t>(p[2]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[0]) << 16);
+}
+inline void StoreBgr(uint8_t* p, uint32_t c) noexcept {
+    p[0] = static_cast<uint8_t>(c >> 16);
+    p[1] = static_cast<uint8_t>(c >> 8);
+    p[2] = static_cast<uint8_t>(c);
+}
+
+inline uint8_t* RowAddress(const Surface& s, int y) noexcept {
+    int row = s.bottomUp ? s.height - 1 - y : y;
+    return s.pixels + static_cast<ptrdiff_t>(row) * s.stride;
+}
+
+// The visible box of a target: the surface, cut to the clip region's bounds.
+RECT VisibleBounds(const Target& t) noexcept;
+
+// Calls fn(x0, x1) for each visible piece of span [x0, x1) on row y.
+template <typename Fn>
+void ForEachVisible(const Target& t, int y, int x0, int x1, Fn&& fn) noexcept {
+    if (y < 0 || y >= t.surface.height) return;
+    if (x0 < 0) x0 = 0;
+    if (x1 > t.surface.width) x1 = t.surface.width;
+    if (x0 >= x1) return;
+    if (t.clip == nullptr) {
+        fn(x0, x1);
+        return;
+    }
+    const std::vector<RECT>& rects = t.clip->rects;
+    // Bottoms never decrease along a banded list: binary search the first band below y.
+    size_t lo = 0, hi = rects.size();
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (rects[mid].bottom <= y) lo = mid + 1; else hi = mid;
+    }
+    for (size_t i = lo; i < rects.size() && rects[i].top <= y; ++i) {
+        const RECT& r = rects[i];
+        if (r.bottom <= y) continue;
+        int a = x0 > r.left ? x0 : r.left;
+        int b = x1 < r.right ? x1 : r.right;
+        if (a < b) fn(a, b);
+        if (r.left >= x1) break;
+    }
+}
+
+// True for a pixel of the surface that the clip lets through.
+bool IsVisible(const Target& t, int x, int y) noexcept;
+
+// Paints visible runs with a brush and a ROP2. Null brushes paint nothing; hatch gaps
+// are painted with the background colour only in OPAQUE mode.
+struct Painter {
+    const Target* target;
+    const DrawState* state;
+    const Brush* brush;
+    int rop2;
+};
+Painter MakePainter(const Target& t, const DrawState& st, const Brush& b) noexcept;
+// Paints [x0, x1) on row y, clipping included.
+void PaintRun(const Painter& p, int y, int x0, int x1) noexcept;
+void PaintPixel(const Painter& p, int x, int y) noexcept;
+
+// The brush colour at device (x, y); false where the brush leaves the pixel alone.
+bool BrushColorAt(const Brush& b, const DrawState& st, int x, int y, uint32_t* color) noexcept;
+
+// True when the 8x8 hatch pattern has a line at pattern coordinates (px, py), 0..7.
+bool HatchBit(UINT hatch, int px, int py) noexcept;
+
+// Polygon scan conversion by bands: sink(ctx, y0, y1, spans) receives rows [y0, y1) that
+// share the same spans (span.y unused), top to bottom. A false from the sink stops the scan.
+using BandSink = bool (*)(void* ctx, int y0, int y1, const std::vector<Span>& spans) noexcept;
+bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int fillMode,
+                  const RECT& limit, BandSink sink, void* ctx) noexcept;
+
+// Normalised box: left <= right, top <= bottom.
+RECT NormalizeRect(RECT r) noexcept;
+
+// Coordinates beyond this are clamped before any geometry, so every product fits in
+// 64 bits and every span is cut to the surface.
+constexpr int32_t kCoordLimit = (1 << 27) - 1;
+inline int32_t ClampCoord(int64_t v) noexcept {
+    return v > kCoordLimit ? kCoordLimit : (v < -kCoordLimit ? -kCoordLimit : static_cast<int32_t>(v));
+}
+
+}  // namespace gdi::raster
+
+#endif

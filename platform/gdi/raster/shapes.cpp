@@ -1,0 +1,265 @@
+// Bounding-box figures: Rectangle, Ellipse, RoundRect, Arc, Chord, Pie.
+//
+// Rules (measured against real GDI): the box is normalised and its right and bottom
+// edges are excluded. Rectangle with a one-pixel pen fills the inside only (columns
+// l+1..r-2, rows t+1..b-2) and outlines l..r-1 x t..b-1, so no pixel is painted twice;
+// with PS_NULL it fills l..r-2 x t..b-2. Ellipse fills the whole figure, outline
+// pixels included, and then draws the outline over it. Wide pens are centred on the
+// one-pixel outline; PS_INSIDEFRAME first shrinks the box by w/2 on the left and top and
+// by (w-1)/2 on the right and bottom so the stroke stays inside. Arcs, chords and pies
+// take the part of the ellipse outline between the rays from the centre through the two
+// points, counter-clockwise on screen unless the state says AD_CLOCKWISE.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/gdi/raster/ellipse_rows.h"
+#include "platform/gdi/raster/raster_internal.h"
+#include "platform/gdi/raster/stroke.h"
+
+namespace gdi::raster {
+namespace {
+
+Brush PenInk(const Pen& pen) noexcept { return pen.brushSet ? pen.brush : SolidBrush(pen.color); }
+
+bool PenIsNull(const Pen& pen) noexcept { return (pen.style & PS_STYLE_MASK) == PS_NULL; }
+
+RECT ClampBox(RECT r) noexcept {
+    r = NormalizeRect(r);
+    return RECT{ClampCoord(r.left), ClampCoord(r.top), ClampCoord(r.right), ClampCoord(r.bottom)};
+}
+
+RECT InsideFrame(const Pen& pen, RECT box) noexcept {
+    if ((pen.style & PS_STYLE_MASK) != PS_INSIDEFRAME || pen.width <= 1) return box;
+    int w = pen.width;
+    RECT r{box.left + w / 2, box.top + w / 2, box.right - (w - 1) / 2, box.bottom - (w - 1) / 2};
+    if (r.left >= r.right || r.top >= r.bottom) return box;
+    return r;
+}
+
+void FillBox(const Target& t, const DrawState& st, const Brush& b, int64_t l, int64_t tp, int64_t r, int64_t bt) noexcept {
+    RECT vis = VisibleBounds(t);
+    Painter p = MakePainter(t, st, b);
+    int64_t y0 = std::max<int64_t>(tp, vis.top), y1 = std::min<int64_t>(bt, vis.bottom);
+    int64_t x0 = std::max<int64_t>(l, vis.left - 1), x1 = std::min<int64_t>(r, vis.right + 1);
+    if (x0 >= x1) return;
+    for (int64_t y = y0; y < y1; ++y) PaintRun(p, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
+}
+
+EllipseGeom Geom(int64_t l, int64_t t, int64_t r, int64_t b) noexcept { return EllipseGeom{l, t, r - l, b - t}; }
+
+int ClampInt(int64_t v) noexcept { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); }
+
+// Angles in radians, counter-clockwise on screen (y up), from the box centre.
+double AngleOf(double cx, double cy, double x, double y) noexcept { return std::atan2(-(y - cy), x - cx); }
+
+double Sweep(double from, double to) noexcept {
+    double d = std::fmod(to - from, 2 * M_PI);
+    if (d < 0) d += 2 * M_PI;
+    return d;
+}
+
+struct ArcRange {
+    double cx, cy, start, sweep;  // sweep 2*pi: whole ellipse
+    bool Contains(double x, double y) const noexcept {
+        if (sweep >= 2 * M_PI) return true;
+        return Sweep(start, AngleOf(cx, cy, x, y)) <= sweep + 1e-9;
+    }
+};
+
+// The point where the ray from the centre at angle `ang` meets the ellipse.
+POINT RayPoint(const EllipseGeom& g, double ang) noexcept {
+    double a = (g.w - 1) / 2.0, b = (g.h - 1) / 2.0;
+    double c = std::cos(ang), s = std::sin(ang);
+    double k = (a > 0 && b > 0) ? 1.0 / std::sqrt((c / a) * (c / a) + (s / b) * (s / b)) : 0;
+    double x = g.left + a + k * c, y = g.top + b - k * s;
+    return POINT{ClampInt(static_cast<int64_t>(std::floor(x + 0.5))), ClampInt(static_cast<int64_t>(std::floor(y + 0.5)))};
+}
+
+// Fill and outline of an ellipse (or part of one) with a one-pixel or wide pen.
+void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box,
+                       const ArcRange* range, ArcKind kind) noexcept {
+    box = InsideFrame(pen, ClampBox(box));
+    if (box.left >= box.right || box.top >= box.bottom) return;
+    RECT vis = VisibleBounds(t);
+    bool nullPen = PenIsNull(pen);
+    int w = nullPen ? 1 : std::max(pen.width, 1);
+    // Outer and inner outlines of the stroke; one-pixel pens have inner = outer shrunk by one.
+    int64_t grow = w > 1 ? w / 2 : 0, shrink = w > 1 ? w - w / 2 : 1;
+    EllipseGeom outer = Geom(int64_t{box.left} - grow, int64_t{box.top} - grow, int64_t{box.right} + grow,
+                             int64_t{box.bottom} + grow);
+    EllipseGeom mid = Geom(box.left, box.top, box.right, box.bottom);
+    EllipseGeom inner = Geom(int64_t{box.left} + shrink - (w > 1 ? 0 : 1), int64_t{box.top} + shrink - (w > 1 ? 0 : 1),
+                             int64_t{box.right} - shrink + (w > 1 ? 0 : 1), int64_t{box.bottom} - shrink + (w > 1 ? 0 : 1));
+    if (w > 1) inner = Geom(outer.left + w, outer.top + w, outer.left + outer.w - w, outer.top + outer.h - w);
+    Painter fill = MakePainter(t, st, brush);
+    Brush ink = PenInk(pen);
+    Painter inkP = MakePainter(t, st, ink);
+    bool doFill = kind != ArcKind::Arc && brush.style != BS_NULL;
+    double cx = box.left + (box.right - box.left - 1) / 2.0, cy = box.top + (box.bottom - box.top - 1) / 2.0;
+    POINT p0{}, p1{};
+    if (range) {
+        p0 = RayPoint(mid, range->start);
+        p1 = RayPoint(mid, range->start + range->sweep);
+    }
+    // Chord: pixels on the arc's side of the line p1 -> p0.
+    auto chordSide = [&](int64_t x, int64_t y) {
+        double cross = double(p0.x - p1.x) * double(y - p1.y) - double(p0.y - p1.y) * double(x - p1.x);
+        double mid = double(p0.x - p1.x) * (cy - p1.y) - double(p0.y - p1.y) * (cx - p1.x);
+        // The centre is on the arc's side exactly when the sweep exceeds half a turn.
+        bool centreOnArcSide = range->sweep > M_PI;
+        if (mid == 0) return cross <= 0;
+        return centreOnArcSide ? (cross * mid >= 0) : (cross * mid <= 0);
+    };
+    auto inPart = [&](int64_t x, int64_t y) {
+        if (!range) return true;
+        if (kind == ArcKind::Chord) return chordSide(x, y);
+        return range->Contains(double(x), double(y));
+    };
+    int64_t y0 = std::max<int64_t>(outer.top, vis.top), y1 = std::min<int64_t>(outer.top + outer.h, vis.bottom);
+    for (int64_t y = y0; y < y1; ++y) {
+        int yi = static_cast<int>(y);
+        if (doFill) {
+            EllipseRow fr = EllipseRowAt(w > 1 ? inner : mid, y);
+            if (fr.any) {
+                int64_t a = std::max<int64_t>(fr.fillL, vis.left), b = std::min<int64_t>(fr.fillR, vis.right - 1);
+                if (!range) {
+                    if (a <= b) PaintRun(fill, yi, static_cast<int>(a), static_cast<int>(b + 1));
+                } else {
+                    for (int64_t x = a; x <= b; ++x)
+                        if (inPart(x, y)) PaintPixel(fill, static_cast<int>(x), yi);
+                }
+            }
+        }
+        if (nullPen) continue;
+        if (w <= 1) {
+            EllipseRow orow = EllipseRowAt(mid, y);
+            for (int i = 0; i < orow.runCount; ++i) {
+                int64_t a = std::max<int64_t>(orow.runs[i].first, vis.left);
+                int64_t b = std::min<int64_t>(orow.runs[i].last, vis.right - 1);
+                for (int64_t x = a; x <= b; ++x)
+                    if (!range || range->Contains(double(x), double(y))) PaintPixel(inkP, static_cast<int>(x), yi);
+            }
+        } else {
+            EllipseRow o = EllipseRowAt(outer, y), in = EllipseRowAt(inner, y);
+            if (!o.any) continue;
+            int64_t a = std::max<int64_t>(o.fillL, vis.left), b = std::min<int64_t>(o.fillR, vis.right - 1);
+            for (int64_t x = a; x <= b; ++x) {
+                if (in.any && x >= in.fillL && x <= in.fillR) {
+                    if (x < in.fillR) x = std::max(x, std::min(in.fillR, b));
+                    continue;
+                }
+                if (!range || range->Contains(double(x), double(y))) PaintPixel(inkP, static_cast<int>(x), yi);
+            }
+        }
+    }
+    if (range && !nullPen && kind != ArcKind::Arc) {
+        POINT c{ClampInt(static_cast<int64_t>(std::floor(cx + 0.5))), ClampInt(static_cast<int64_t>(std::floor(cy + 0.5)))};
+        if (kind == ArcKind::Chord) {
+            POINT seg[2] = {p1, p0};
+            Polyline(t, st, pen, seg, 2, false, nullptr);
+        } else {
+            POINT seg[3] = {p1, c, p0};
+            Polyline(t, st, pen, seg, 3, false, nullptr);
+        }
+    }
+}
+
+}  // namespace
+
+void Rectangle(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box) noexcept {
+    box = ClampBox(box);
+    if (box.left == box.right || box.top == box.bottom) return;
+    if (PenIsNull(pen)) {
+        if (brush.style != BS_NULL) FillBox(t, st, brush, box.left, box.top, box.right - 1, box.bottom - 1);
+        return;
+    }
+    box = InsideFrame(pen, box);
+    if (brush.style != BS_NULL) FillBox(t, st, brush, box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
+    POINT pts[4] = {{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}};
+    if (box.right - box.left == 1 || box.bottom - box.top == 1) {
+        // A one-pixel-thin rectangle is a single line, drawn including its last pixel.
+        POINT line[2] = {pts[0], {pts[2].x + (box.bottom - box.top == 1 ? 1 : 0), pts[2].y + (box.right - box.left == 1 ? 1 : 0)}};
+        if (box.right - box.left == 1 && box.bottom - box.top == 1) line[1] = POINT{box.left + 1, box.top};
+        Polyline(t, st, pen, line, 2, false, nullptr);
+        return;
+    }
+    Polyline(t, st, pen, pts, 4, true, nullptr);
+}
+
+void Ellipse(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box) noexcept {
+    RECT b = NormalizeRect(box);
+    if (b.left == b.right || b.top == b.bottom) return;
+    DrawEllipseFigure(t, st, pen, brush, box, nullptr, ArcKind::Chord);
+}
+
+void ArcShape(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box, POINT start,
+              POINT end, ArcKind kind) noexcept {
+    RECT b = ClampBox(box);
+    if (b.left == b.right || b.top == b.bottom) return;
+    double cx = b.left + (b.right - b.left - 1) / 2.0, cy = b.top + (b.bottom - b.top - 1) / 2.0;
+    double a0 = AngleOf(cx, cy, start.x, start.y), a1 = AngleOf(cx, cy, end.x, end.y);
+    if (st.arcDirection == AD_CLOCKWISE) std::swap(a0, a1);
+    ArcRange r{cx, cy, a0, Sweep(a0, a1)};
+    if (r.sweep == 0) r.sweep = 2 * M_PI;
+    DrawEllipseFigure(t, st, pen, brush, b, &r, kind);
+}
+
+void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box, int ew,
+               int eh) noexcept {
+    box = ClampBox(box);
+    if (box.left == box.right || box.top == box.bottom) return;
+    int bw = box.right - box.left, bh = box.bottom - box.top;
+    ew = std::min(std::abs(ew), bw);
+    eh = std::min(std::abs(eh), bh);
+    if (ew <= 1 || eh <= 1) {
+        Rectangle(t, st, pen, brush, box);
+        return;
+    }
+    if (ew >= bw && eh >= bh) {
+        Ellipse(t, st, pen, brush, box);
+        return;
+    }
+    // The corners are the quarters of an ew x eh ellipse; the straight parts join them.
+    bool nullPen = PenIsNull(pen);
+    RECT vis = VisibleBounds(t);
+    EllipseGeom corner{box.left, box.top, ew, eh};
+    int64_t half = (eh - 1) / 2;
+    Painter fill = MakePainter(t, st, brush);
+    Brush ink = PenInk(pen);
+    Painter inkP = MakePainter(t, st, ink);
+    int64_t y0 = std::max<int64_t>(box.top, vis.top), y1 = std::min<int64_t>(box.bottom, vis.bottom);
+    int64_t shiftX = bw - ew;
+    for (int64_t y = y0; y < y1; ++y) {
+        int yi = static_cast<int>(y);
+        int64_t ry = y - box.top;
+        bool top = ry <= half, bottom = bh - 1 - ry <= half;
+        if (!top && !bottom) {
+            if (brush.style != BS_NULL) PaintRun(fill, yi, box.left + (nullPen ? 0 : 1), box.right - (nullPen ? 0 : 1));
+            if (!nullPen) {
+                PaintPixel(inkP, box.left, yi);
+                PaintPixel(inkP, box.right - 1, yi);
+            }
+            continue;
+        }
+        int64_t cyRow = top ? box.top + ry : box.top + (eh - (bh - ry));
+        EllipseRow er = EllipseRowAt(corner, cyRow);
+        if (!er.any) continue;
+        int64_t l = er.fillL, r = er.fillR + shiftX;
+        if (brush.style != BS_NULL) PaintRun(fill, yi, ClampInt(l), ClampInt(r + 1));
+        if (nullPen) continue;
+        int64_t splitX = box.left + (ew - 1) / 2;
+        for (int i = 0; i < er.runCount; ++i) {
+            for (int64_t x = std::max<int64_t>(er.runs[i].first, vis.left - shiftX);
+                 x <= std::min<int64_t>(er.runs[i].last, vis.right); ++x) {
+                int64_t dx = x <= splitX ? x : x + shiftX;
+                PaintPixel(inkP, ClampInt(dx), yi);
+            }
+        }
+        // The straight top and bottom edges between the two corner halves.
+        if ((top && ry == 0) || (bottom && ry == bh - 1))
+            PaintRun(inkP, yi, ClampInt(splitX + 1), ClampInt(splitX + shiftX + 1));
+    }
+}
+
+}  // namespace gdi::raster

@@ -1,0 +1,40 @@
+// Internal pieces of pen strokes: dash patterns, cosmetic segments, wide-pen outlines.
+#ifndef METAFILTER_GDI_RASTER_STROKE_H
+#define METAFILTER_GDI_RASTER_STROKE_H
+
+#include <vector>
+
+#include "platform/gdi/raster/raster_internal.h"
+
+namespace gdi::raster {
+
+// Dash and gap lengths in pixels, dash first; count 0 means solid.
+struct DashPattern {
+    const DWORD* entries = nullptr;
+    unsigned count = 0;
+};
+
+DashPattern CosmeticPattern(const Pen& pen) noexcept;
+
+// One cosmetic segment from a (drawn) to b (not drawn). Pixels in a dash are painted
+// with `ink`, pixels in a gap with `gap` (null: left alone).
+void CosmeticSegment(const Target& t, const Painter& ink, const Painter* gap, const DashPattern& dash,
+                     LineStyleState& style, POINT a, POINT b) noexcept;
+
+// True when the pen draws one-pixel lines.
+bool IsCosmetic(const Pen& pen) noexcept;
+
+// The outline of a wide stroke along pts (1/16 pixel) as polygons to fill with WINDING,
+// all oriented the same way, plus the centres (whole pixels) of the round caps and joins,
+// each a filled ellipse of the pen's width. False when out of memory.
+bool WidenPolyline(const Pen& pen, float miterLimit, const PointFx* pts, size_t count, bool closed,
+                   std::vector<PointFx>* outPts, std::vector<int>* outCounts, std::vector<POINT>* discs) noexcept;
+
+// Paints a wide stroke: the union of its polygons and discs, each pixel once.
+void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int width,
+                     const std::vector<PointFx>& pts, const std::vector<int>& counts,
+                     const std::vector<POINT>& discs) noexcept;
+
+}  // namespace gdi::raster
+
+#endif

@@ -1,0 +1,181 @@
+// Wide (geometric) pens as polygons.
+//
+// A stroke of width w along a polyline is the union of: one rectangle per segment,
+// w wide and centred on it (pixel sample points at integer coordinates, so a horizontal
+// stroke of width 3 on row 5 covers rows 4..6 and one of width 4 rows 3..6); a join
+// at every interior vertex (round: a disc, the filled ellipse of a w x w box centred
+// on the vertex, as real GDI draws it; bevel: the triangle between the
+// two outer corners; miter: the quadrilateral up to the meeting point of the outer
+// edges, or a bevel when the miter is longer than miterLimit half-widths); and at the
+// two ends of an open figure a cap (round: the same disc; square: the rectangle extended by
+// w/2; flat: nothing). Every piece is oriented the same way, so filling them together
+// with WINDING paints the union once.
+#include <cmath>
+#include <vector>
+
+#include <algorithm>
+
+#include "platform/gdi/raster/ellipse_rows.h"
+#include "platform/gdi/raster/stroke.h"
+
+namespace gdi::raster {
+namespace {
+
+struct Vec {
+    double x, y;
+};
+
+constexpr size_t kMaxStrokePoints = size_t{1} << 22;
+
+class Builder {
+public:
+    Builder(std::vector<PointFx>* pts, std::vector<int>* counts) : pts_(pts), counts_(counts) {}
+
+    void Add(const Vec* v, size_t n) {
+        if (n < 3) return;
+        if (pts_->size() + n > kMaxStrokePoints) throw std::bad_alloc();
+        double area = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const Vec& a = v[i];
+            const Vec& b = v[(i + 1) % n];
+            area += a.x * b.y - b.x * a.y;
+        }
+        if (area == 0) return;
+        for (size_t i = 0; i < n; ++i) {
+            const Vec& p = area > 0 ? v[i] : v[n - 1 - i];
+            pts_->push_back(PointFx{ToFx(p.x), ToFx(p.y)});
+        }
+        counts_->push_back(static_cast<int>(n));
+    }
+
+private:
+    static int32_t ToFx(double v) {
+        double f = std::floor(v * 16.0 + 0.5);
+        if (f > 2147483000.0) f = 2147483000.0;
+        if (f < -2147483000.0) f = -2147483000.0;
+        return static_cast<int32_t>(f);
+    }
+    std::vector<PointFx>* pts_;
+    std::vector<int>* counts_;
+};
+
+void AddDisc(std::vector<POINT>* discs, Vec c) {
+    if (discs->size() >= kMaxStrokePoints) throw std::bad_alloc();
+    discs->push_back(POINT{static_cast<LONG>(std::floor(c.x + 0.5)), static_cast<LONG>(std::floor(c.y + 0.5))});
+}
+
+}  // namespace
+
+bool WidenPolyline(const Pen& pen, float miterLimit, const PointFx* in, size_t count, bool closed,
+                   std::vector<PointFx>* outPts, std::vector<int>* outCounts, std::vector<POINT>* discs) noexcept {
+    if (outPts == nullptr || outCounts == nullptr || discs == nullptr) return false;
+    outPts->clear();
+    outCounts->clear();
+    discs->clear();
+    if (in == nullptr || count < 2) return true;
+    try {
+        // Drop repeated points: they have no direction.
+        std::vector<Vec> p;
+        p.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            Vec v{in[i].x / 16.0, in[i].y / 16.0};
+            if (p.empty() || v.x != p.back().x || v.y != p.back().y) p.push_back(v);
+        }
+        if (closed && p.size() > 1 && p.front().x == p.back().x && p.front().y == p.back().y) p.pop_back();
+        double h = pen.width / 2.0;
+        DWORD cap = pen.style & PS_ENDCAP_MASK, join = pen.style & PS_JOIN_MASK;
+        Builder b(outPts, outCounts);
+        if (p.size() == 1) {
+            if (cap == PS_ENDCAP_ROUND) AddDisc(discs, p[0]);
+            return true;
+        }
+        size_t segs = closed ? p.size() : p.size() - 1;
+        auto dir = [&](size_t i) {
+            const Vec& a = p[i];
+            const Vec& c = p[(i + 1) % p.size()];
+            double dx = c.x - a.x, dy = c.y - a.y, len = std::hypot(dx, dy);
+            return Vec{dx / len, dy / len};
+        };
+        for (size_t i = 0; i < segs; ++i) {
+            Vec a = p[i], c = p[(i + 1) % p.size()], u = dir(i), n{-u.y, u.x};
+            if (!closed && cap == PS_ENDCAP_SQUARE) {
+                if (i == 0) a = Vec{a.x - u.x * h, a.y - u.y * h};
+                if (i + 1 == segs) c = Vec{c.x + u.x * h, c.y + u.y * h};
+            }
+            Vec q[4] = {{a.x + n.x * h, a.y + n.y * h}, {c.x + n.x * h, c.y + n.y * h},
+                        {c.x - n.x * h, c.y - n.y * h}, {a.x - n.x * h, a.y - n.y * h}};
+            b.Add(q, 4);
+        }
+        if (!closed && cap == PS_ENDCAP_ROUND) {
+            AddDisc(discs, p.front());
+            AddDisc(discs, p.back());
+        }
+        size_t firstJoin = closed ? 0 : 1, lastJoin = closed ? p.size() : p.size() - 1;
+        for (size_t j = firstJoin; j < lastJoin; ++j) {
+            Vec v = p[j];
+            if (join == PS_JOIN_ROUND) {
+                AddDisc(discs, v);
+                continue;
+            }
+            Vec u1 = dir((j + p.size() - 1) % p.size()), u2 = dir(j);
+            double cross = u1.x * u2.y - u1.y * u2.x;
+            if (cross == 0) continue;
+            double s = cross > 0 ? -1 : 1;
+            Vec n1{-u1.y * s, u1.x * s}, n2{-u2.y * s, u2.x * s};
+            Vec c1{v.x + n1.x * h, v.y + n1.y * h}, c2{v.x + n2.x * h, v.y + n2.y * h};
+            double dot = u1.x * u2.x + u1.y * u2.y;
+            Vec sum{n1.x + n2.x, n1.y + n2.y};
+            double ratio = dot > -1 ? std::hypot(sum.x, sum.y) / (1 + dot) : 1e30;
+            if (join == PS_JOIN_MITER && ratio <= miterLimit) {
+                Vec m{v.x + sum.x * h / (1 + dot), v.y + sum.y * h / (1 + dot)};
+                Vec q[4] = {v, c1, m, c2};
+                b.Add(q, 4);
+            } else {
+                Vec q[3] = {v, c1, c2};
+                b.Add(q, 3);
+            }
+        }
+        return true;
+    } catch (...) {
+        outPts->clear();
+        outCounts->clear();
+        discs->clear();
+        return false;
+    }
+}
+
+void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int width,
+                     const std::vector<PointFx>& pts, const std::vector<int>& counts,
+                     const std::vector<POINT>& discs) noexcept {
+    RECT vis = VisibleBounds(t);
+    if (vis.left >= vis.right) return;
+    std::vector<Span> spans;
+    if (!PolygonSpans(pts.data(), counts.data(), counts.size(), WINDING, vis, &spans)) return;
+    try {
+        for (const POINT& c : discs) {
+            EllipseGeom g{int64_t{c.x} - width / 2, int64_t{c.y} - width / 2, width, width};
+            int64_t y0 = std::max<int64_t>(g.top, vis.top), y1 = std::min<int64_t>(g.top + g.h, vis.bottom);
+            for (int64_t y = y0; y < y1; ++y) {
+                EllipseRow r = EllipseRowAt(g, y);
+                if (!r.any) continue;
+                int64_t a = std::max<int64_t>(r.fillL, vis.left), e = std::min<int64_t>(r.fillR + 1, vis.right);
+                if (a < e) spans.push_back(Span{static_cast<int>(y), static_cast<int>(a), static_cast<int>(e)});
+            }
+        }
+        // Union per row, so that no pixel is painted twice under a ROP2.
+        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+            return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
+        });
+        std::vector<Span> merged;
+        for (const Span& s : spans) {
+            if (!merged.empty() && merged.back().y == s.y && merged.back().x1 >= s.x0)
+                merged.back().x1 = std::max(merged.back().x1, s.x1);
+            else
+                merged.push_back(s);
+        }
+        FillSpans(t, st, ink, merged.data(), merged.size());
+    } catch (...) {
+    }
+}
+
+}  // namespace gdi::raster

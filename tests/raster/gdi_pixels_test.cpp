@@ -1,0 +1,164 @@
+// Small device-space figures whose expected pixels were drawn by real GDI (the 32-bit
+// GDI of Wine 8 on a 24-bit DIB section, default DC state apart from what each case
+// sets) and copied here as text rows.
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/raster/test_surface.h"
+
+using namespace gdi::raster;
+using rastertest::TestSurface;
+
+namespace {
+
+struct PixelCase {
+    const char* name;
+    int width, height;
+    std::function<void(const Target&)> draw;
+    std::vector<std::string> expected;
+    std::vector<TestSurface::Legend> legend = {};
+};
+
+Pen MakePen(DWORD style, int width, uint32_t color) {
+    Pen p;
+    p.style = style;
+    p.width = width;
+    p.color = color;
+    return p;
+}
+
+Brush Hatch(UINT hatch, uint32_t color) {
+    Brush b;
+    b.style = BS_HATCHED;
+    b.hatch = hatch;
+    b.color = color;
+    return b;
+}
+
+Brush NullBrush() {
+    Brush b;
+    b.style = BS_NULL;
+    return b;
+}
+
+void Line(const Target& t, const DrawState& st, const Pen& pen, int x0, int y0, int x1, int y1) {
+    POINT pts[2] = {{x0, y0}, {x1, y1}};
+    Polyline(t, st, pen, pts, 2, false, nullptr);
+}
+
+const uint32_t kRed = 0x0000FF, kBlue = 0xFF0000;
+
+std::vector<PixelCase> Cases() {
+    DrawState def;
+    DrawState xorState;
+    xorState.rop2 = R2_XORPEN;
+    DrawState opaqueRedBk;
+    opaqueRedBk.bkColor = kRed;
+    DrawState transparent;
+    transparent.bkMode = TRANSPARENT;
+    Pen black = MakePen(PS_SOLID, 0, 0);
+    return {
+        {"x-major line, tie goes up", 7, 5, [=](const Target& t) { Line(t, def, black, 0, 0, 4, 1); },
+         {"###....", "...#...", ".......", ".......", "......."}},
+        {"reversed x-major line", 7, 5, [=](const Target& t) { Line(t, def, black, 4, 1, 0, 0); },
+         {".##....", "...##..", ".......", ".......", "......."}},
+        {"y-major line, tie goes left", 7, 5, [=](const Target& t) { Line(t, def, black, 1, 0, 0, 4); },
+         {".#.....", ".#.....", "#......", "#......", "......."}},
+        {"shallow line right to left", 7, 5, [=](const Target& t) { Line(t, def, black, 5, 0, 0, 2); },
+         {"....##.", "..##...", ".#.....", ".......", "......."}},
+        {"dash continues across polyline segments", 30, 12,
+         [=](const Target& t) {
+             POINT pts[] = {{0, 0}, {10, 0}, {10, 10}, {25, 10}};
+             Polyline(t, transparent, MakePen(PS_DASH, 0, 0), pts, 4, false, nullptr);
+         },
+         {"###########...................", "..........#...................", "..........#...................",
+          "..........#...................", "..........#...................", "..........#...................",
+          "..........#...................", "..........#...................", "..............................",
+          "..............................", "..............###########.....", ".............................."}},
+        {"dash-dot gaps opaque in background colour", 40, 1,
+         [=](const Target& t) { Line(t, opaqueRedBk, MakePen(PS_DASHDOT, 0, 0), 0, 0, 40, 0); },
+         {"#########rrrrrr###rrrrrr#########rrrrrr#"},
+         {{kRed, 'r'}}},
+        {"diagonal hatch follows the brush origin", 10, 10,
+         [=](const Target& t) {
+             DrawState st;
+             st.brushOrigin = POINT{1, 2};
+             PatBlt(t, st, RECT{0, 0, 10, 10}, PATCOPY, Hatch(HS_FDIAGONAL, 0));
+         },
+         {".......#..", "#.......#.", ".#.......#", "..#.......", "...#......", "....#.....", ".....#....",
+          "......#...", ".......#..", "#.......#."}},
+        {"diagonal cross hatch", 10, 10,
+         [=](const Target& t) { PatBlt(t, def, RECT{0, 0, 10, 10}, PATCOPY, Hatch(HS_DIAGCROSS, 0)); },
+         {"#......##.", ".#....#..#", "..#..#....", "...##.....", "...##.....", "..#..#....", ".#....#..#",
+          "#......##.", "#......##.", ".#....#..#"}},
+        {"rectangle under XOR: fill and outline do not overlap", 8, 6,
+         [=](const Target& t) { Rectangle(t, xorState, MakePen(PS_SOLID, 0, kRed), SolidBrush(kBlue), RECT{1, 1, 6, 5}); },
+         {"........", ".aaaaa..", ".abbba..", ".abbba..", ".aaaaa..", "........"},
+         {{0xFFFF00, 'a'}, {0x00FFFF, 'b'}}},
+        {"null-pen rectangle loses its right and bottom edge", 8, 6,
+         [=](const Target& t) { Rectangle(t, def, MakePen(PS_NULL, 0, 0), SolidBrush(0), RECT{1, 1, 6, 5}); },
+         {"........", ".####...", ".####...", ".####...", "........", "........"}},
+        {"polygon under XOR: fill keeps left/top edges, pen adds right/bottom", 8, 7,
+         [=](const Target& t) {
+             POINT pts[] = {{1, 1}, {6, 1}, {6, 5}, {1, 5}};
+             int n = 4;
+             PolyPolygon(t, xorState, MakePen(PS_SOLID, 0, kRed), SolidBrush(kBlue), pts, &n, 1);
+         },
+         {"........", ".aaaaab.", ".accccb.", ".accccb.", ".accccb.", ".bbbbbb.", "........"},
+         {{0x00FF00, 'a'}, {0xFFFF00, 'b'}, {0x00FFFF, 'c'}}},
+        {"ellipse under XOR: fill covers the outline", 8, 8,
+         [=](const Target& t) { Ellipse(t, xorState, MakePen(PS_SOLID, 0, kRed), SolidBrush(kBlue), RECT{0, 0, 7, 7}); },
+         {"..aaa...", ".abbba..", "abbbbba.", "abbbbba.", "abbbbba.", ".abbba..", "..aaa...", "........"},
+         {{0x00FF00, 'a'}, {0x00FFFF, 'b'}}},
+        {"ellipse outline 6x6", 7, 7, [=](const Target& t) { Ellipse(t, def, black, NullBrush(), RECT{0, 0, 6, 6}); },
+         {"..##...", ".#..#..", "#....#.", "#....#.", ".#..#..", "..##...", "......."}},
+        {"ellipse outline 10x5", 11, 6, [=](const Target& t) { Ellipse(t, def, black, NullBrush(), RECT{0, 0, 10, 5}); },
+         {"..######...", ".#......#..", "#........#.", ".#......#..", "..######...", "..........."}},
+        {"null-pen ellipse 7x5", 8, 6,
+         [=](const Target& t) { Ellipse(t, def, MakePen(PS_NULL, 0, 0), SolidBrush(0), RECT{0, 0, 7, 5}); },
+         {"..###...", "#######.", "#######.", "#######.", "..###...", "........"}},
+        {"flat wide pens of widths 3 and 4", 14, 10,
+         [=](const Target& t) {
+             Line(t, def, MakePen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 3, 0), 2, 2, 10, 2);
+             Line(t, def, MakePen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 4, 0), 2, 7, 10, 7);
+         },
+         {"..............", "..########....", "..########....", "..########....", "..............", "..########....",
+          "..########....", "..########....", "..########....", ".............."}},
+        {"round wide pen of width 5", 14, 7, [=](const Target& t) { Line(t, def, MakePen(PS_SOLID, 5, 0), 3, 3, 10, 3); },
+         {"..............", "..##########..", ".############.", ".############.", ".############.", "..##########..",
+          ".............."}},
+        {"rectangle with a wide pen has round corners", 14, 11,
+         [=](const Target& t) { Rectangle(t, def, MakePen(PS_SOLID, 3, 0), NullBrush(), RECT{2, 2, 10, 9}); },
+         {"..............", "..########....", ".##########...", ".##########...", ".###....###...", ".###....###...",
+          ".###....###...", ".##########...", ".##########...", "..########....", ".............."}},
+        {"inside-frame pen stays within the box", 14, 10,
+         [=](const Target& t) { Rectangle(t, def, MakePen(PS_INSIDEFRAME, 3, 0), NullBrush(), RECT{2, 2, 10, 9}); },
+         {"..............", "..............", "...######.....", "..########....", "..########....", "..###..###....",
+          "..########....", "..########....", "...######.....", ".............."}},
+    };
+}
+
+class GdiPixels : public ::testing::TestWithParam<PixelCase> {};
+
+TEST_P(GdiPixels, MatchesRealGdi) {
+    const PixelCase& c = GetParam();
+    for (bool bottomUp : {true, false}) {
+        TestSurface s(c.width, c.height, bottomUp);
+        c.draw(s.target);
+        EXPECT_EQ(s.Rows(c.legend), c.expected) << c.name << (bottomUp ? " (bottom-up)" : " (top-down)");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, GdiPixels, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<PixelCase>& info) {
+                             std::string n;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return n;
+                         });
+
+}  // namespace
