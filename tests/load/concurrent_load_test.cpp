@@ -50,6 +50,7 @@ Picture LoadPicture(const Fixture& f) {
 Bytes WmfPicture(int16_t size, uint32_t colour, int inset) {
     mftest::WmfBuilder wmf;
     wmf.SetPlaceable(0, 0, size, size, 96);
+    wmf.mtNoObjects = 1;
     wmf.CreateBrushIndirect(0, colour, 0).SelectObject(0);
     wmf.Rectangle(inset, inset, size - inset, size - 2 * inset);
     wmf.Ellipse(0, size / 2, size / 2, size);
@@ -60,6 +61,7 @@ Bytes WmfPicture(int16_t size, uint32_t colour, int inset) {
 Bytes EmfPicture(uint32_t colour, std::vector<uint32_t> palette) {
     mftest::EmfBuilder emf;
     emf.header.nPalEntries = static_cast<uint32_t>(palette.size());
+    emf.header.nHandles = 2;
     emf.CreateBrushIndirect(1, 0, colour, 0).SelectObject(1);
     emf.Rectangle(10, 20, 80, 70);
     emf.Polygon({{0, 0}, {99, 10}, {50, 99}});
