@@ -1,0 +1,47 @@
+#!/bin/sh
+# Installs what is missing, builds the release and the ASan/UBSan flavours, and runs the
+# whole test suite in each. Exits non-zero when any build or test fails.
+#   bash scripts/test.sh
+set -u
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ -z "${JOBS:-}" ]; then
+    JOBS=$(nproc 2>/dev/null || echo 2)
+    [ "$JOBS" -gt 6 ] && JOBS=6
+fi
+export JOBS
+
+sh "$root/scripts/setup.sh" || exit 1
+
+failed=""
+run_suite() {
+    flavour=$1
+    echo "=== $flavour: build"
+    if ! sh "$root/scripts/build.sh" "$flavour"; then
+        failed="$failed $flavour-build"
+        return
+    fi
+    echo "=== $flavour: tests"
+    # ctest prints its summary ("N% tests passed, ...") and the output of failing tests.
+    if ! ctest --test-dir "$root/build/$flavour" --output-on-failure --timeout 300 -j "$JOBS"; then
+        failed="$failed $flavour-tests"
+    fi
+}
+
+run_suite release
+# Sanitizer reports end the test that triggers them.
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
+UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+    run_suite asan
+
+# --- Windows cross build under Wine -------------------------------------------------
+# The 32-bit Windows build and its tests under Wine go here: build with
+# windows/toolchain-i686-mingw.cmake, run through windows/wine-run.sh, and add
+# " windows" to $failed when anything fails.
+# -------------------------------------------------------------------------------------
+
+if [ -n "$failed" ]; then
+    echo "test: FAILED:$failed" >&2
+    exit 1
+fi
+echo "test: all suites passed"
