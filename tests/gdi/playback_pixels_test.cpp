@@ -94,4 +94,28 @@ TEST(PlaybackPixelsTest, StretchDibDrawsItsColoursBottomUp) {
     DeleteMetaFile(mf);
 }
 
+TEST(PlaybackPixelsTest, EmfBoxesIncludeTheirEdgesAndRoundInSinglePrecision) {
+    // 100 reference pixels onto 95: Rectangle(10, 10, 30, 30) lands on 9.5 .. 28.5. Real
+    // GDI draws pixels 9 to 28 inclusive: the scale is a float just below 0.95, and
+    // playback boxes include their right and bottom edges.
+    mftest::EmfBuilder b;
+    b.header.frame[2] = 2500;
+    b.header.frame[3] = 2500;
+    b.header.nHandles = 2;
+    b.CreateBrushIndirect(1, BS_SOLID, RGB(0, 0, 255), 0).SelectObject(1).Rectangle(10, 10, 30, 30).Eof();
+    HENHMETAFILE emf = gditest::MakeEmf(b.Build());
+    ASSERT_NE(emf, nullptr);
+    Canvas canvas(95, 95);
+    RECT rc{0, 0, 95, 95};
+    PlayEnhMetaFile(canvas.dc(), emf, &rc);
+    RECT ink = canvas.InkBox();
+    EXPECT_EQ(ink.left, 9);
+    EXPECT_EQ(ink.top, 9);
+    EXPECT_EQ(ink.right, 29);
+    EXPECT_EQ(ink.bottom, 29);
+    EXPECT_EQ(canvas.Count(0x000000), 76);  // the 20 x 20 outline
+    EXPECT_EQ(canvas.Count(0x0000FF), 324);
+    DeleteEnhMetaFile(emf);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 // Filled figures: Polygon, PolyPolygon, Rectangle, RoundRect, Ellipse, Arc, Chord, Pie.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gdi/dc/draw_objects.h"
@@ -13,7 +14,12 @@ constexpr size_t kMaxPoints = size_t{1} << 22;
 
 RECT DeviceBox(const DcState& s, int left, int top, int right, int bottom) {
     POINT a = ToDevice(s, left, top), b = ToDevice(s, right, bottom);
-    return RECT{a.x, a.y, b.x, b.y};
+    if (s.graphicsMode != GM_ADVANCED) return RECT{a.x, a.y, b.x, b.y};
+    // In the advanced mode boxes include their right and bottom edges.
+    RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    r.right += 1;
+    r.bottom += 1;
+    return r;
 }
 
 // The four corners of a logical box, for transforms that rotate or shear.

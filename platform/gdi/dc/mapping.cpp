@@ -22,7 +22,9 @@ Matrix DeviceMatrix(const DcState& s) noexcept {
     Matrix m = PageMatrix(s);
     if (s.graphicsMode == GM_ADVANCED) m = Compose(FromXform(s.world), m);
     if (!IsIdentity(s.base)) m = Compose(m, s.base);
-    return m;
+    // GDI keeps the combined transform as an XFORM of floats; points that land near a
+    // half pixel round the way that single precision puts them.
+    return FromXform(ToXform(m));
 }
 
 POINT ToDevice(const DcState& s, double x, double y) noexcept {
