@@ -82,7 +82,9 @@ EllipseRow EllipseRowAt(const EllipseGeom& g, int64_t y) noexcept {
     for (int i = 0; i < n; ++i) r.runs[r.runCount++] = ColumnRun{g.left + runs[i][0], g.left + runs[i][1]};
     for (int i = n - 1; i >= 0; --i)
         r.runs[r.runCount++] = ColumnRun{g.left + (g.w - 1 - runs[i][1]), g.left + (g.w - 1 - runs[i][0])};
-    std::sort(r.runs, r.runs + r.runCount, [](const ColumnRun& a, const ColumnRun& b) { return a.first < b.first; });
+    // At most four runs: a plain insertion sort by first column.
+    for (int i = 1; i < r.runCount; ++i)
+        for (int j = i; j > 0 && r.runs[j].first < r.runs[j - 1].first; --j) std::swap(r.runs[j], r.runs[j - 1]);
     int m = 0;
     for (int i = 0; i < r.runCount; ++i) {
         if (m > 0 && r.runs[i].first <= r.runs[m - 1].last + 1)
