@@ -95,9 +95,11 @@ int TranslateFlags(int32_t flags) {
 }
 
 // Read and write each grant the permission to owner, group and others; umask trims it.
+// A writable file is readable too, as every file is on Windows: a save asks only for
+// write permission and its owner must still be able to open what was saved.
 int TranslatePermission(int32_t permission) {
     int mode = 0;
-    if (permission & KERNEL_PERMISSION_READ) mode |= S_IRUSR | S_IRGRP | S_IROTH;
+    if (permission & (KERNEL_PERMISSION_READ | KERNEL_PERMISSION_WRITE)) mode |= S_IRUSR | S_IRGRP | S_IROTH;
     if (permission & KERNEL_PERMISSION_WRITE) mode |= S_IWUSR | S_IWGRP | S_IWOTH;
     return mode;
 }

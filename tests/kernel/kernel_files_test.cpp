@@ -48,7 +48,7 @@ TEST_F(KernelFiles, OpenFlagsAndPermissions) {
         {"load_missing_creates", false, 0x8000 | 0x100, 0x100, true, 0, 0444},
         {"read_missing", false, 0x8000, 0x100, false, 0, -1},
         {"save_truncates", true, 0x8302, 0x80, true, 0, -1},
-        {"save_creates_write_only_mode", false, 0x8302, 0x80, true, 0, 0200},
+        {"save_creates_readable_file", false, 0x8302, 0x80, true, 0, 0644},
         {"read_write_mode_644", false, 0x8302, 0x180, true, 0, 0644},
         {"read_write_keeps", true, 0x8002, 0x180, true, 6, -1},
         {"unknown_flag_bits", true, 0x8000 | 0x0010, 0x100, false, 0, -1},
