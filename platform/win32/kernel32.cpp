@@ -56,12 +56,10 @@ int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator) {
     uint64_t p = product < 0 ? static_cast<uint64_t>(-(product + 1)) + 1 : static_cast<uint64_t>(product);
     uint64_t q = d < 0 ? static_cast<uint64_t>(-d) : static_cast<uint64_t>(d);
     uint64_t result = (p + q / 2) / q;
-    if (negative) {
-        if (result > static_cast<uint64_t>(INT32_MAX) + 1) return -1;
-        return static_cast<int>(-static_cast<int64_t>(result));
-    }
+    // Only magnitudes up to INT32_MAX count as fitting, for either sign, as on the
+    // reference platform: a quotient of exactly INT32_MIN gives -1 as well.
     if (result > static_cast<uint64_t>(INT32_MAX)) return -1;
-    return static_cast<int>(result);
+    return negative ? -static_cast<int>(result) : static_cast<int>(result);
 }
 
 LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2) {
