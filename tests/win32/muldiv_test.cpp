@@ -33,7 +33,7 @@ TEST(MulDiv, MinusOneWhenNoAnswerFits) {
         int number, numerator, denominator;
     } cases[] = {
         {10, 10, 0}, {0, 0, 0}, {-5, 3, 0}, {INT32_MAX, 2, 1}, {INT32_MAX, INT32_MAX, 1}, {INT32_MIN, INT32_MIN, 1},
-        {INT32_MAX, -3, 1}, {INT32_MIN, 1, 1}, {INT32_MIN + 1, -1, -1},
+        {INT32_MAX, -3, 1}, {INT32_MIN, 1, 1}, {INT32_MIN, -1, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), -1)
