@@ -176,20 +176,12 @@ TEST_F(FltLoadTest, EmfIsDrawnAtTheTargetSize) {
     // The header says about 100 x 100 pixels; the host asks for 300 x 200.
     mftest::EmfBuilder emf;
     emf.Eof();
-    std::string path = dir_.Write("sized.emf", emf.Build());
-    KernelBitmap target{};
-    target.width = 300;
-    target.height = 200;
     ImageInfo info{};
-    LoadRun run;
-    run.keepBytes = 300 * 3;
-    LoadOutcome outcome = Load(path, 0, target, info, run);
+    LoadOutcome outcome = loadtest::LoadEmfAtSize(dir_.Write("sized.emf", emf.Build()), 300, 200, info);
     ASSERT_EQ(outcome.result, RESULT_SUCCESS);
     ASSERT_EQ(outcome.rows.size(), 200u);
     for (const loadtest::Row& row : outcome.rows) EXPECT_TRUE(loadtest::AllWhite(row.pixels)) << row.index;
     EXPECT_EQ(info.bitsPerPixel, 32);  // no palette
-    EXPECT_EQ(target.width, 300);
-    EXPECT_EQ(target.height, 200);
 }
 
 struct FaultCase {

@@ -104,6 +104,18 @@ LoadOutcome Load(const std::string& path, int32_t resolution, KernelBitmap& targ
     return outcome;
 }
 
+LoadOutcome LoadEmfAtSize(const std::string& path, int32_t width, int32_t height, ImageInfo& info) {
+    KernelBitmap target{};
+    target.width = width;
+    target.height = height;
+    LoadRun run;
+    run.keepBytes = static_cast<size_t>(width) * 3;
+    LoadOutcome outcome = Load(path, 0, target, info, run);
+    EXPECT_EQ(target.width, width);
+    EXPECT_EQ(target.height, height);
+    return outcome;
+}
+
 bool AllWhite(const std::vector<uint8_t>& pixels) {
     for (uint8_t b : pixels) {
         if (b != 0xFF) return false;

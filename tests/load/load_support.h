@@ -64,6 +64,9 @@ struct LoadOutcome {
 LoadOutcome Load(const std::string& path, int32_t resolution, KernelBitmap& target, ImageInfo& info,
                  const LoadRun& run = {});
 
+// Loads an EMF into a target of width x height, keeping whole rows of that width.
+LoadOutcome LoadEmfAtSize(const std::string& path, int32_t width, int32_t height, ImageInfo& info);
+
 // True when every byte is 0xFF.
 bool AllWhite(const std::vector<uint8_t>& pixels);
 

@@ -25,14 +25,8 @@ TEST_F(PlaybackTest, EmfFillsTheWholeTargetSize) {
     emf.header.nHandles = 2;
     emf.CreateBrushIndirect(1, kSolid, 0x000000, 0).SelectObject(1);
     emf.Rectangle(-100000, -100000, 100000, 100000).Eof();
-    std::string path = dir_.Write("black.emf", emf.Build());
-    KernelBitmap target{};
-    target.width = 300;
-    target.height = 200;
     ImageInfo info{};
-    LoadRun run;
-    run.keepBytes = 300 * 3;
-    LoadOutcome outcome = Load(path, 0, target, info, run);
+    LoadOutcome outcome = loadtest::LoadEmfAtSize(dir_.Write("black.emf", emf.Build()), 300, 200, info);
     ASSERT_EQ(outcome.result, RESULT_SUCCESS);
     ASSERT_EQ(outcome.rows.size(), 200u);
     for (const loadtest::Row& row : outcome.rows) {
