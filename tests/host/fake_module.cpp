@@ -30,7 +30,9 @@ int32_t FakeInfo(InfoRequest* request) {
         info->xResolution = info->yResolution = f.unitsPerInch;
     }
     info->bitsPerPixel = 24;
-    info->sizeInBytes = static_cast<uint32_t>((info->width * 24 + 31) / 32 * 4 * info->height);
+    // 32-bit arithmetic that wraps, as the module's size rule.
+    const uint32_t rowBytes = (static_cast<uint32_t>(info->width) * 24u + 31u) / 32u * 4u;
+    info->sizeInBytes = rowBytes * static_cast<uint32_t>(info->height);
     info->rowOrder = f.rowOrder;
     info->layoutCode = 1;
     std::strcpy(info->compression, "None");
