@@ -35,9 +35,12 @@ UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     run_suite asan
 
 # --- Windows cross build under Wine -------------------------------------------------
-# The 32-bit Windows build and its tests under Wine go here: build with
-# windows/toolchain-i686-mingw.cmake, run through windows/wine-run.sh, and add
-# " windows" to $failed when anything fails.
+# The 32-bit Windows build, its tests under Wine, and the differential run of the
+# rendering fixtures against the release build (windows/ci.sh).
+echo "=== windows: cross build, tests under Wine, differential run"
+if ! sh "$root/windows/ci.sh" "$root/build/release"; then
+    failed="$failed windows"
+fi
 # -------------------------------------------------------------------------------------
 
 if [ -n "$failed" ]; then

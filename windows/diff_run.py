@@ -9,8 +9,8 @@ INPUT is a metafile, a folder (every .wmf and .emf below it) or a fixture list
 (fixtures.tsv from make_render_fixtures: name, dpi, floors; see tests/fixtures/).
 
 Options:
-  --linux BIN        the Linux command (default: build/metafilter)
-  --windows BIN      the Windows command (default: build-win32/metafilter.exe)
+  --linux BIN        the Linux command (default: build/release/metafilter)
+  --windows BIN      the Windows command (default: build/win32/metafilter.exe)
   --dpi N            requested resolution for inputs without their own (default 96)
   --out DIR          where the pictures and diff.tsv go (default: out/diff-run)
   --jobs N           files rendered at once (default 4)
@@ -144,8 +144,8 @@ def fmt_size(s):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("inputs", nargs="+")
-    ap.add_argument("--linux", default=os.path.join(ROOT, "build", "metafilter"))
-    ap.add_argument("--windows", default=os.path.join(ROOT, "build-win32", "metafilter.exe"))
+    ap.add_argument("--linux", default=os.path.join(ROOT, "build", "release", "metafilter"))
+    ap.add_argument("--windows", default=os.path.join(ROOT, "build", "win32", "metafilter.exe"))
     ap.add_argument("--dpi", type=int, default=96)
     ap.add_argument("--out", default=os.path.join(ROOT, "out", "diff-run"))
     ap.add_argument("--jobs", type=int, default=4)
@@ -169,7 +169,8 @@ def main():
 
     started = time.monotonic()
     rows = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+    # Processes, not threads: the comparison is pure python and would hold one lock.
+    with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         futures = [pool.submit(run_one, it, args.linux, args.windows, args.out, args.timeout) for it in items]
         for f in concurrent.futures.as_completed(futures):
             rows.append(f.result())

@@ -5,8 +5,8 @@ PNG into tests/references/ with index.tsv and README.md beside them.
 
     windows/make_references.py [--fixtures BIN] [--windows BIN]
 
-  --fixtures BIN  the Linux generator (default: build/tests/fixtures/make_render_fixtures)
-  --windows BIN   the Windows command (default: build-win32/metafilter.exe)
+  --fixtures BIN  the Linux generator (default: build/release/tests/fixtures/make_render_fixtures)
+  --windows BIN   the Windows command (default: build/win32/metafilter.exe)
 
 Pictures of fixtures that no longer exist are removed. Run it after adding or changing a
 fixture and commit the pictures with the fixture.
@@ -45,8 +45,8 @@ Do not edit these pictures by hand; make them again.
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--fixtures", default=os.path.join(ROOT, "build", "tests", "fixtures", "make_render_fixtures"))
-    ap.add_argument("--windows", default=os.path.join(ROOT, "build-win32", "metafilter.exe"))
+    ap.add_argument("--fixtures", default=os.path.join(ROOT, "build", "release", "tests", "fixtures", "make_render_fixtures"))
+    ap.add_argument("--windows", default=os.path.join(ROOT, "build", "win32", "metafilter.exe"))
     args = ap.parse_args()
     for binary in (args.fixtures, args.windows):
         if not os.path.isfile(binary):
