@@ -1,0 +1,32 @@
+// Which font file draws a logical font: the faces Windows commonly carries are mapped
+// onto free fonts installed here by one table (the same substitutes the reference
+// renders used), and fontconfig finds the file of the chosen family, weight and slant.
+#ifndef METAFILTER_GDI_TEXT_FONT_MAP_H
+#define METAFILTER_GDI_TEXT_FONT_MAP_H
+
+#include <string>
+
+namespace gdi::text {
+
+// The free family that stands in for a Windows face name (case does not matter, a
+// leading '@' of vertical faces is ignored). Unknown faces get the default family.
+const char* SubstituteFamily(const std::string& windowsFace) noexcept;
+const char* DefaultFamily() noexcept;
+
+struct FontFile {
+    std::string path;
+    int index = 0;
+    std::string family;  // the family of the file found
+    // The file lacks the weight or slant asked for: embolden or slant its outlines.
+    bool synthesizeBold = false;
+    bool synthesizeItalic = false;
+};
+
+// Finds the file for a family at a LOGFONT weight (0 = normal) and slant. Falls back to
+// the default family when the family is not installed. False when not even that exists.
+// Results are cached; safe to call from any thread.
+bool FindFontFile(const std::string& family, int weight, bool italic, FontFile* out) noexcept;
+
+}  // namespace gdi::text
+
+#endif

@@ -1,0 +1,80 @@
+#include "platform/gdi/text/glyph_blit.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace gdi::text {
+
+namespace {
+
+constexpr uint8_t kUp[16] = {0, 104, 124, 140, 154, 167, 178, 189, 199, 208, 217, 225, 233, 240, 248, 255};
+constexpr uint8_t kDown[16] = {255, 240, 233, 225, 217, 208, 199, 189, 178, 167, 154, 140, 124, 104, 77, 0};
+
+void BlendRect(const raster::Surface& s, const GlyphImage& g, int gx, int gy, RECT r, uint32_t color) {
+    uint8_t tr = color & 0xFF, tg = (color >> 8) & 0xFF, tb = (color >> 16) & 0xFF;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const uint8_t* cov = &g.coverage[static_cast<size_t>(y - gy) * static_cast<size_t>(g.width)];
+        for (int x = r.left; x < r.right; ++x) {
+            int level = cov[x - gx];
+            if (level == 0) continue;
+            uint8_t* p = raster::PixelAddress(s, x, y);
+            if (p == nullptr) continue;
+            p[0] = BlendChannel(p[0], tb, level);
+            p[1] = BlendChannel(p[1], tg, level);
+            p[2] = BlendChannel(p[2], tr, level);
+        }
+    }
+}
+
+}  // namespace
+
+uint8_t BlendChannel(uint8_t dst, uint8_t text, int level) noexcept {
+    level = std::clamp(level, 0, 15);
+    int lo = text * kUp[level] / 255;
+    int hi = text + (255 - text) * kDown[level] / 255;
+    return static_cast<uint8_t>(std::clamp<int>(dst, lo, hi));
+}
+
+void DrawGlyph(const raster::Target& t, const GlyphImage& g, int x, int y, int ox16, int oy16,
+               uint32_t color, bool smoothed) noexcept {
+    if (g.isOutline) {
+        if (g.points.empty()) return;
+        try {
+            std::vector<raster::PointFx> pts(g.points);
+            for (raster::PointFx& p : pts) {
+                p.x += ox16;
+                p.y += oy16;
+            }
+            raster::DrawState st;
+            st.rop2 = R2_COPYPEN;
+            st.polyFillMode = WINDING;
+            raster::Brush brush;
+            brush.style = BS_SOLID;
+            brush.color = color;
+            raster::FillPolygonsFx(t, st, brush, pts.data(), g.counts.data(), g.counts.size(), WINDING);
+        } catch (...) {
+        }
+        return;
+    }
+    if (g.width <= 0 || g.height <= 0) return;
+    int gx = x + g.left, gy = y + g.top;
+    if (!smoothed) {
+        raster::FillMask(t, gx, gy, g.coverage.data(), g.width, g.height, g.width, color);
+        return;
+    }
+    RECT box{std::max(gx, 0), std::max(gy, 0), std::min(gx + g.width, t.surface.width),
+             std::min(gy + g.height, t.surface.height)};
+    if (box.left >= box.right || box.top >= box.bottom) return;
+    if (t.clip == nullptr) {
+        BlendRect(t.surface, g, gx, gy, box, color);
+        return;
+    }
+    for (const RECT& c : t.clip->rects) {
+        if (c.top >= box.bottom) break;
+        RECT r{std::max(c.left, box.left), std::max(c.top, box.top), std::min(c.right, box.right),
+               std::min(c.bottom, box.bottom)};
+        if (r.left < r.right && r.top < r.bottom) BlendRect(t.surface, g, gx, gy, r, color);
+    }
+}
+
+}  // namespace gdi::text

@@ -1,0 +1,33 @@
+// One glyph of a sized FreeType face turned into a GlyphImage: FreeType's hinting, its
+// monochrome rasterizer for aliased text, its grey rasterizer quantised to the 16
+// coverage levels the reference GDI blends with, and outlines for glyphs too large for
+// an image.
+#ifndef METAFILTER_GDI_TEXT_GLYPH_RENDER_H
+#define METAFILTER_GDI_TEXT_GLYPH_RENDER_H
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "platform/gdi/text/realized_font.h"
+
+namespace gdi::text {
+
+struct GlyphRenderOptions {
+    bool smoothed = false;
+    bool transformed = false;   // the face has a transform: embedded bitmaps do not apply
+    long emboldenStrength = 0;  // 26.6; 0 for none
+    bool oblique = false;
+};
+
+// Images larger than this on either side are drawn from their outline instead.
+constexpr int kMaxGlyphImageSide = 768;
+
+// The 16 coverage levels from FreeType's 8-bit grey.
+inline uint8_t CoverageLevel(uint8_t v) { return v < 31 ? 0 : static_cast<uint8_t>(v >= 241 ? 15 : (v - 16) / 15); }
+
+// Called with FreeType's lock held. False when the glyph cannot be loaded.
+bool RenderFaceGlyph(FT_Face face, uint32_t glyph, const GlyphRenderOptions& options, GlyphImage* out) noexcept;
+
+}  // namespace gdi::text
+
+#endif

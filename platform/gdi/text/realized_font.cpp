@@ -1,0 +1,414 @@
+#include "platform/gdi/text/realized_font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/gdi/text/font_map.h"
+#include "platform/gdi/text/glyph_render.h"
+
+namespace gdi::text {
+
+namespace {
+
+// Fonts above this em size in device pixels draw nothing: no page shows such a glyph
+// and FreeType's 26.6 outlines would overflow.
+constexpr double kMaxEmPixels = 32767.0;
+// Realized faces kept open, and glyphs kept per face.
+constexpr size_t kMaxFaces = 24;
+constexpr size_t kMaxGlyphsPerFace = 2048;
+
+struct FaceKey {
+    std::string path;
+    int index;
+    long ppemX, ppemY;  // 26.6
+    long xx, xy, yx, yy;  // FreeType transform, 16.16
+    bool smoothed, bold, italic;
+    bool operator==(const FaceKey&) const = default;
+};
+
+}  // namespace
+
+struct FaceEntry {
+    FaceKey key;
+    FT_Face face = nullptr;
+    bool transformed = false;
+    std::unordered_map<uint32_t, std::shared_ptr<const GlyphImage>> glyphs;
+    ~FaceEntry() {
+        if (face != nullptr) FT_Done_Face(face);
+    }
+};
+
+namespace {
+
+// Design measures of a face in font units.
+struct Design {
+    double upem = 2048;
+    double winAscent = 0, winDescent = 0;
+    double lineGap = 0, hheaAscent = 0, hheaDescent = 0;
+    double avgWidth = 0, maxWidth = 0;
+    double underlinePos = 0, underlineThick = 0;
+    double strikePos = 0, strikeThick = 0;
+    bool fixedPitch = false;
+    uint16_t firstChar = 0x20, lastChar = 0xFFFC, defaultChar = 0, breakChar = 0x20;
+    bool symbol = false;
+    std::vector<FT_Byte> gasp;
+};
+
+// FreeType is not safe for concurrent use of one library or face: every call into it
+// happens under this one lock. Drawing the cached images needs no lock.
+struct FreeTypeState {
+    std::mutex lock;
+    FT_Library library = nullptr;
+    bool tried = false;
+    std::list<std::shared_ptr<FaceEntry>> faces;  // most recently used first
+    std::map<std::pair<std::string, int>, Design> designs;  // one per installed file
+};
+
+FreeTypeState& State() {
+    static FreeTypeState state;
+    return state;
+}
+
+FT_Library LibraryLocked(FreeTypeState& st) {
+    if (!st.tried) {
+        st.tried = true;
+        if (FT_Init_FreeType(&st.library) != 0) st.library = nullptr;
+    }
+    return st.library;
+}
+
+std::string Utf8Face(const WCHAR* name) {
+    std::string out;
+    for (size_t i = 0; i < LF_FACESIZE && name[i] != 0; ++i) {
+        uint32_t c = name[i];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+Design ReadDesign(FT_Face face) {
+    Design d;
+    d.upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+    d.hheaAscent = face->ascender;
+    d.hheaDescent = -face->descender;
+    d.lineGap = face->height - (face->ascender - face->descender);
+    d.maxWidth = face->max_advance_width;
+    d.underlinePos = -face->underline_position;
+    d.underlineThick = face->underline_thickness;
+    d.fixedPitch = FT_IS_FIXED_WIDTH(face);
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version != 0xFFFF) {
+        d.winAscent = os2->usWinAscent;
+        d.winDescent = os2->usWinDescent;
+        d.avgWidth = os2->xAvgCharWidth;
+        d.strikePos = os2->yStrikeoutPosition;
+        d.strikeThick = os2->yStrikeoutSize;
+        d.firstChar = os2->usFirstCharIndex;
+        d.lastChar = os2->usLastCharIndex;
+    }
+    if (d.winAscent + d.winDescent <= 0) {
+        d.winAscent = d.hheaAscent;
+        d.winDescent = d.hheaDescent;
+    }
+    if (d.winAscent + d.winDescent <= 0) {
+        d.winAscent = d.upem * 0.8;
+        d.winDescent = d.upem * 0.2;
+    }
+    if (d.avgWidth <= 0) d.avgWidth = d.upem / 2;
+    if (d.strikeThick <= 0) {
+        d.strikePos = d.upem * 0.26;
+        d.strikeThick = d.underlineThick > 0 ? d.underlineThick : d.upem / 20;
+    }
+    if (d.underlineThick <= 0) d.underlineThick = d.upem / 20;
+    return d;
+}
+
+// Whether the face's grid-fitting table allows grey-scale at this size (no table: yes).
+std::vector<FT_Byte> ReadGasp(FT_Face face) {
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, FT_MAKE_TAG('g', 'a', 's', 'p'), 0, nullptr, &length) != 0 || length < 4 ||
+        length > 4096)
+        return {};
+    std::vector<FT_Byte> table(length);
+    if (FT_Load_Sfnt_Table(face, FT_MAKE_TAG('g', 'a', 's', 'p'), 0, table.data(), &length) != 0) return {};
+    return table;
+}
+
+bool GaspAllowsGrey(const std::vector<FT_Byte>& table, unsigned ppem) {
+    size_t length = table.size();
+    if (length < 4) return true;
+    unsigned ranges = (table[2] << 8) | table[3];
+    for (unsigned i = 0; i < ranges && 4 + i * 4 + 4 <= length; ++i) {
+        const FT_Byte* r = &table[4 + i * 4];
+        unsigned maxPpem = (r[0] << 8) | r[1];
+        unsigned behaviour = (r[2] << 8) | r[3];
+        if (ppem <= maxPpem) return (behaviour & 0x0002) != 0;  // GASP_DOGRAY
+    }
+    return true;
+}
+
+void SelectCharmap(FT_Face face, bool* symbol) {
+    *symbol = false;
+    for (int i = 0; i < face->num_charmaps; ++i) {
+        if (face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL) {
+            FT_Set_Charmap(face, face->charmaps[i]);
+            *symbol = true;
+            return;
+        }
+    }
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
+        FT_Set_Charmap(face, face->charmaps[0]);
+}
+
+long Fixed16(double v) { return std::lround(std::clamp(v, -32767.0, 32767.0) * 65536.0); }
+
+std::shared_ptr<FaceEntry> OpenFaceLocked(FreeTypeState& st, const FaceKey& key) {
+    for (auto it = st.faces.begin(); it != st.faces.end(); ++it) {
+        if ((*it)->key == key) {
+            auto entry = *it;
+            st.faces.erase(it);
+            st.faces.push_front(entry);
+            return entry;
+        }
+    }
+    FT_Library lib = LibraryLocked(st);
+    if (lib == nullptr) return nullptr;
+    auto entry = std::make_shared<FaceEntry>();
+    entry->key = key;
+    if (FT_New_Face(lib, key.path.c_str(), key.index, &entry->face) != 0) {
+        entry->face = nullptr;
+        return nullptr;
+    }
+    bool symbol = false;
+    SelectCharmap(entry->face, &symbol);
+    if (FT_IS_SCALABLE(entry->face)) {
+        if (FT_Set_Char_Size(entry->face, std::max(key.ppemX, 1L), std::max(key.ppemY, 1L), 72, 72) != 0)
+            return nullptr;
+    } else if (entry->face->num_fixed_sizes > 0) {
+        FT_Select_Size(entry->face, 0);
+    }
+    FT_Matrix m{key.xx, key.xy, key.yx, key.yy};
+    entry->transformed = !(key.xx == 0x10000 && key.yy == 0x10000 && key.xy == 0 && key.yx == 0);
+    FT_Set_Transform(entry->face, entry->transformed ? &m : nullptr, nullptr);
+    st.faces.push_front(entry);
+    while (st.faces.size() > kMaxFaces) st.faces.pop_back();
+    return entry;
+}
+
+// The design measures of a file, read once from an unsized face.
+const Design* DesignLocked(FreeTypeState& st, const FontFile& file) {
+    auto key = std::make_pair(file.path, file.index);
+    auto it = st.designs.find(key);
+    if (it != st.designs.end()) return &it->second;
+    FT_Library lib = LibraryLocked(st);
+    FT_Face face = nullptr;
+    if (lib == nullptr || FT_New_Face(lib, file.path.c_str(), file.index, &face) != 0) return nullptr;
+    Design d = ReadDesign(face);
+    SelectCharmap(face, &d.symbol);
+    d.gasp = ReadGasp(face);
+    FT_Done_Face(face);
+    return &st.designs.emplace(key, std::move(d)).first->second;
+}
+
+double Length(double x, double y) { return std::sqrt(x * x + y * y); }
+
+}  // namespace
+
+bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFont* out) noexcept {
+    try {
+        std::string face = Utf8Face(lf.lfFaceName);
+        const char* family = SubstituteFamily(face);
+        int weight = lf.lfWeight == 0 ? 400 : static_cast<int>(lf.lfWeight);
+        FontFile file;
+        if (!FindFontFile(family, weight, lf.lfItalic != 0, &file)) return false;
+
+        FreeTypeState& st = State();
+        std::lock_guard<std::mutex> hold(st.lock);
+        const Design* design = DesignLocked(st, file);
+        if (design == nullptr) return false;
+        const Design& d = *design;
+        bool symbol = d.symbol;
+
+        // Height: negative is the em, positive the cell (ascent + descent), zero a default.
+        double cell = d.winAscent + d.winDescent;
+        double heightL = std::fabs(static_cast<double>(lf.lfHeight));
+        double emL;
+        if (lf.lfHeight < 0) emL = heightL;
+        else if (lf.lfHeight > 0) emL = heightL * d.upem / cell;
+        else emL = 16.0 * d.upem / cell;  // the default: a cell of 16 logical units
+
+        // Escapement turns the baseline, counter-clockwise as seen on the page.
+        double esc = static_cast<double>(lf.lfEscapement % 3600) * M_PI / 1800.0;
+        double orient = advanced ? static_cast<double>(lf.lfOrientation % 3600) * M_PI / 1800.0 : esc;
+        // Logical directions, y down: the baseline and the glyph's up vector.
+        double bx = std::cos(esc), by = -std::sin(esc);
+        // Device linear map: dev = L * logical.
+        double l11 = m.m11, l12 = m.m21, l21 = m.m12, l22 = m.m22;
+        double sx = Length(m.m11, m.m12), sy = Length(m.m21, m.m22);
+
+        double alongX, alongY, alongLen, downX, downY, downLen;
+        // Glyph space (y up, one em per unit) to device (y down), as two column vectors.
+        double gxX, gxY, gyX, gyY;
+        // lfWidth: the average width asked for over the natural one, which is the whole
+        // pixel average GDI reports for the unstretched font.
+        double widthFactor = 1.0;
+        if (lf.lfWidth != 0) {
+            double natural = std::round(d.avgWidth * emL * sy / d.upem);
+            if (natural >= 1) widthFactor = std::fabs(static_cast<double>(lf.lfWidth)) * sy / natural;
+        }
+        if (advanced) {
+            double ox = std::cos(orient), oy = -std::sin(orient);  // glyph x axis in logical space
+            // Glyph up: the x axis turned a quarter counter-clockwise on the page, which in
+            // a y-down space is (x, y) -> (y, -x).
+            double ux = oy, uy = -ox;
+            gxX = (l11 * ox + l12 * oy) * emL * widthFactor;
+            gxY = (l21 * ox + l22 * oy) * emL * widthFactor;
+            gyX = (l11 * ux + l12 * uy) * emL;
+            gyY = (l21 * ux + l22 * uy) * emL;
+            alongX = l11 * bx + l12 * by;
+            alongY = l21 * bx + l22 * by;
+        } else {
+            // Glyphs stay upright whatever the axes' signs; only the scales apply.
+            double c = std::cos(orient), s = std::sin(orient);
+            gxX = c * sx * emL * widthFactor;
+            gxY = -s * sy * emL * widthFactor;
+            gyX = -s * sx * emL;
+            gyY = -c * sy * emL;
+            alongX = bx * sx;
+            alongY = by * sy;
+        }
+        alongLen = Length(alongX, alongY);
+        double ppemX = Length(gxX, gxY), ppemY = Length(gyX, gyY);
+        bool degenerate = !(alongLen > 0) || !(ppemX > 0) || !(ppemY > 0);
+        if (degenerate) {
+            ppemX = ppemY = 1;
+            alongLen = 1;
+            alongX = 1, alongY = 0;
+            gxX = 1, gxY = 0, gyX = 0, gyY = -1;
+        }
+        alongX /= alongLen, alongY /= alongLen;
+        downX = -gyX / ppemY, downY = -gyY / ppemY;
+        downLen = ppemY / emL;
+
+        RealizedFont r;
+        r.family = file.family;
+        r.symbolMap = symbol;
+        r.underline = lf.lfUnderline != 0;
+        r.strikeOut = lf.lfStrikeOut != 0;
+        r.drawable = !degenerate && ppemY <= kMaxEmPixels && ppemX <= kMaxEmPixels;
+        r.alongX = alongX, r.alongY = alongY;
+        r.downX = downX, r.downY = downY;
+        r.logicalToAlong = alongLen;
+        r.logicalToDown = downLen;
+        r.axisAligned = std::fabs(alongX - 1) < 1e-9 && std::fabs(alongY) < 1e-9 &&
+                        std::fabs(downX) < 1e-9 && std::fabs(downY - 1) < 1e-9 &&
+                        std::fabs(gxY) < 1e-9 && std::fabs(gyX) < 1e-9;
+
+        double scaleY = std::min(ppemY, kMaxEmPixels) / d.upem;
+        double scaleX = std::min(ppemX, kMaxEmPixels) / d.upem;
+        FontMetrics& fm = r.metrics;
+        fm.ascent = static_cast<int>(std::lround(d.winAscent * scaleY));
+        fm.descent = static_cast<int>(std::lround(d.winDescent * scaleY));
+        fm.height = fm.ascent + fm.descent;
+        fm.internalLeading = std::max(0, fm.height - static_cast<int>(std::lround(ppemY)));
+        fm.externalLeading = std::max(
+            0L, std::lround((d.lineGap - (cell - (d.hheaAscent + d.hheaDescent))) * scaleY));
+        fm.aveCharWidth = static_cast<int>(std::lround(d.avgWidth * scaleX));
+        fm.maxCharWidth = static_cast<int>(std::lround(d.maxWidth * scaleX));
+        fm.weight = file.synthesizeBold ? weight : std::max(weight, 400);
+        fm.underlinePosition = static_cast<int>(std::lround((d.underlinePos - d.underlineThick / 2) * scaleY));
+        fm.underlineThickness = std::max(1, static_cast<int>(std::lround(d.underlineThick * scaleY)));
+        fm.strikeoutPosition = static_cast<int>(std::lround(d.strikePos * scaleY));
+        fm.strikeoutThickness = std::max(1, static_cast<int>(std::lround(d.strikeThick * scaleY)));
+        fm.fixedPitch = d.fixedPitch;
+        fm.firstChar = d.firstChar;
+        fm.lastChar = d.lastChar;
+        fm.defaultChar = d.defaultChar;
+        fm.breakChar = d.breakChar;
+
+        // The reference GDI smooths every quality but NONANTIALIASED_QUALITY, within
+        // what the face's grid-fitting table allows.
+        bool smoothed = lf.lfQuality != 3;
+        if (!r.drawable) {
+            *out = std::move(r);
+            return true;
+        }
+
+        FaceKey key;
+        key.path = file.path;
+        key.index = file.index;
+        key.ppemX = std::lround(ppemX * 64);
+        key.ppemY = std::lround(ppemY * 64);
+        // What is left after the scales, in FreeType's y-up output space.
+        key.xx = Fixed16(gxX / ppemX);
+        key.yx = Fixed16(-gxY / ppemX);
+        key.xy = Fixed16(gyX / ppemY);
+        key.yy = Fixed16(-gyY / ppemY);
+        if (smoothed) smoothed = GaspAllowsGrey(d.gasp, static_cast<unsigned>(std::lround(ppemY)));
+        key.smoothed = smoothed;
+        key.bold = file.synthesizeBold;
+        key.italic = file.synthesizeItalic;
+        r.smoothed = smoothed;
+        r.face = OpenFaceLocked(st, key);
+        if (!r.face) return false;
+        *out = std::move(r);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+uint32_t GlyphIndex(const RealizedFont& font, uint32_t ch) noexcept {
+    if (!font.face) return 0;
+    FreeTypeState& st = State();
+    std::lock_guard<std::mutex> hold(st.lock);
+    FT_Face face = font.face->face;
+    FT_UInt g = FT_Get_Char_Index(face, ch);
+    if (g == 0 && font.symbolMap && ch < 0x100) g = FT_Get_Char_Index(face, 0xF000 + ch);
+    if (g == 0 && ch >= 0xF000 && ch <= 0xF0FF) g = FT_Get_Char_Index(face, ch - 0xF000);
+    return g;
+}
+
+std::shared_ptr<const GlyphImage> RenderGlyph(const RealizedFont& font, uint32_t glyph) noexcept {
+    if (!font.face) return nullptr;
+    try {
+        FreeTypeState& st = State();
+        std::lock_guard<std::mutex> hold(st.lock);
+        FaceEntry& entry = *font.face;
+        auto it = entry.glyphs.find(glyph);
+        if (it != entry.glyphs.end()) return it->second;
+        GlyphRenderOptions options;
+        options.smoothed = entry.key.smoothed;
+        options.transformed = entry.transformed;
+        options.emboldenStrength = entry.key.bold ? entry.key.ppemY / 24 : 0;
+        options.oblique = entry.key.italic;
+        auto image = std::make_shared<GlyphImage>();
+        if (!RenderFaceGlyph(entry.face, glyph, options, image.get())) return nullptr;
+        if (entry.glyphs.size() >= kMaxGlyphsPerFace) entry.glyphs.clear();
+        entry.glyphs.emplace(glyph, image);
+        return image;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+}  // namespace gdi::text

@@ -1,0 +1,94 @@
+// A logical font made concrete for one device transform: the font file, its size in
+// device pixels, the directions text runs in, the metrics GDI reports and the glyphs.
+//
+// Conventions: device coordinates grow right and down. A glyph image's pixel (0, 0) sits
+// at origin + (left, top) on the device. Sizes are in device pixels along the font's own
+// axes: `along` is the unit vector of the baseline, `down` the unit vector from the
+// ascent towards the descent. Unrotated text has along = (1, 0) and down = (0, 1).
+#ifndef METAFILTER_GDI_TEXT_REALIZED_FONT_H
+#define METAFILTER_GDI_TEXT_REALIZED_FONT_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/dc/transform.h"
+#include "platform/gdi/raster/raster.h"
+
+namespace gdi::text {
+
+struct FontMetrics {
+    int height = 0;  // ascent + descent
+    int ascent = 0;
+    int descent = 0;
+    int internalLeading = 0;
+    int externalLeading = 0;
+    int aveCharWidth = 0;
+    int maxCharWidth = 0;
+    int weight = 400;
+    int underlinePosition = 0;   // top of the underline, below the baseline
+    int underlineThickness = 1;
+    int strikeoutPosition = 0;   // top of the strike-out line, above the baseline
+    int strikeoutThickness = 1;
+    bool fixedPitch = false;
+    uint16_t firstChar = 0x20;
+    uint16_t lastChar = 0xFFFC;
+    uint16_t defaultChar = 0x1F;
+    uint16_t breakChar = 0x20;
+};
+
+// One rendered glyph. Small glyphs are coverage images (levels 0..15 when smoothed,
+// 0 or 1 when aliased); glyphs too large for an image keep their outline as polygons in
+// 28.4 fixed point relative to the origin, filled by the raster engine.
+struct GlyphImage {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> coverage;  // rows top-down, `width` bytes each
+    std::vector<raster::PointFx> points;
+    std::vector<int> counts;
+    bool isOutline = false;
+    int advance = 0;  // device pixels along the baseline, rounded as GDI advances the pen
+    // The advance text extents are measured with. For aliased glyphs the reference GDI
+    // measures with the smoothed hinting's advances while it moves the pen by the
+    // aliased ones, so right and centred alignment, the opaque background and the
+    // underline use these.
+    int metricAdvance = 0;
+};
+
+struct FaceEntry;
+
+struct RealizedFont {
+    std::shared_ptr<FaceEntry> face;
+    FontMetrics metrics;
+    std::string family;
+    bool smoothed = false;  // grey-scale glyphs
+    bool symbolMap = false;  // the face maps symbol codes (U+F000 range)
+    bool underline = false;
+    bool strikeOut = false;
+    bool drawable = true;   // false when the size is beyond what is drawn
+    // Directions and scales of the text on the device.
+    double alongX = 1, alongY = 0;
+    double downX = 0, downY = 1;
+    bool axisAligned = true;      // along = (1, 0) and down = (0, 1)
+    double logicalToAlong = 1;    // device pixels per logical unit along the baseline
+    double logicalToDown = 1;     // device pixels per logical unit across it
+};
+
+// Realizes `lf` for a DC whose logical→device transform has the linear part `m`
+// (translation ignored). `advanced` is GM_ADVANCED: glyphs follow the whole transform
+// and lfOrientation turns them; otherwise glyphs stay upright and only scale. False
+// when no font file at all can be opened.
+bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFont* out) noexcept;
+
+// The glyph of a UTF-16 code unit (0 when the face has none: its .notdef is drawn).
+uint32_t GlyphIndex(const RealizedFont& font, uint32_t ch) noexcept;
+
+// The rendered glyph, from the face's cache; null when out of memory or not loadable.
+std::shared_ptr<const GlyphImage> RenderGlyph(const RealizedFont& font, uint32_t glyph) noexcept;
+
+}  // namespace gdi::text
+
+#endif

@@ -1,0 +1,26 @@
+#include "platform/gdi/text/text_dc.h"
+
+#include <cstring>
+
+#include "platform/gdi/dc/mapping.h"
+
+namespace gdi::text {
+
+LOGFONTW SelectedLogFont(const Dc& dc) noexcept {
+    if (dc.state.font) return dc.state.font->logfont;
+    LOGFONTW lf;
+    std::memset(&lf, 0, sizeof lf);
+    lf.lfHeight = 16;
+    lf.lfWeight = 700;
+    const char* face = "System";
+    for (size_t i = 0; face[i] != 0; ++i) lf.lfFaceName[i] = static_cast<WCHAR>(face[i]);
+    return lf;
+}
+
+int SelectedCharset(const Dc& dc) noexcept { return SelectedLogFont(dc).lfCharSet; }
+
+bool RealizeSelectedFont(const Dc& dc, RealizedFont* out) noexcept {
+    return RealizeFont(SelectedLogFont(dc), DeviceMatrix(dc.state), dc.state.graphicsMode == GM_ADVANCED, out);
+}
+
+}  // namespace gdi::text

@@ -1,0 +1,227 @@
+// ExtTextOut and the calls built on it: the DC's font realized for its transform, the
+// string laid out, then, in GDI's order, the ETO_OPAQUE rectangle, the opaque
+// background of the text cells, the glyphs and the underline and strike-out lines.
+#include <cmath>
+#include <vector>
+
+#include "platform/gdi/dc/clip.h"
+#include "platform/gdi/dc/mapping.h"
+#include "platform/gdi/text/charset.h"
+#include "platform/gdi/text/glyph_blit.h"
+#include "platform/gdi/text/text_api.h"
+#include "platform/gdi/text/text_dc.h"
+#include "platform/gdi/text/text_layout.h"
+
+using namespace gdi;
+using namespace gdi::text;
+
+namespace {
+
+raster::Brush SolidBrush(uint32_t color) {
+    raster::Brush b;
+    b.style = BS_SOLID;
+    b.color = color;
+    return b;
+}
+
+// A band along the baseline, from `from` to `to` pixels along it and from `top` to
+// `bottom` pixels across it (down positive), filled with a colour.
+void FillBand(const raster::Target& t, const RealizedFont& f, double ox, double oy, double from, double to,
+              double top, double bottom, uint32_t color) {
+    raster::DrawState st;
+    st.rop2 = R2_COPYPEN;
+    raster::Brush brush = SolidBrush(color);
+    if (f.axisAligned) {
+        RECT rc{static_cast<LONG>(std::lround(ox + from)), static_cast<LONG>(std::lround(oy + top)),
+                static_cast<LONG>(std::lround(ox + to)), static_cast<LONG>(std::lround(oy + bottom))};
+        raster::PatBlt(t, st, rc, PATCOPY, brush);
+        return;
+    }
+    auto corner = [&](double a, double d) {
+        double x = ox + a * f.alongX + d * f.downX, y = oy + a * f.alongY + d * f.downY;
+        return raster::PointFx{static_cast<int32_t>(std::lround(x * 16)), static_cast<int32_t>(std::lround(y * 16))};
+    };
+    raster::PointFx pts[4] = {corner(from, top), corner(to, top), corner(to, bottom), corner(from, bottom)};
+    int four = 4;
+    raster::FillPolygonsFx(t, st, brush, pts, &four, 1, WINDING);
+}
+
+bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16_t* text, UINT count,
+              const INT* dx) {
+    DcState& s = dc.state;
+    bool updateCp = (s.textAlign & TA_UPDATECP) != 0;
+    double lx = updateCp ? s.current.x : x, ly = updateCp ? s.current.y : y;
+    Matrix m = DeviceMatrix(s);
+
+    // ETO_OPAQUE paints its rectangle in the background colour whatever the mode.
+    raster::Target target = TargetOf(dc);
+    Region clipped;
+    if (rect != nullptr && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
+        Region box = LogicalRectRegion(s, rect->left, rect->top, rect->right, rect->bottom);
+        if (options & ETO_OPAQUE) {
+            raster::DrawState st = DrawStateOf(dc);
+            st.rop2 = R2_COPYPEN;
+            raster::FillRegion(target, st, box, SolidBrush(ResolveColor(dc, s.bkColor)));
+        }
+        if (options & ETO_CLIPPED) {
+            clipped = target.clip != nullptr ? CombineRegions(*target.clip, box, RGN_AND) : std::move(box);
+            target.clip = &clipped;
+        }
+    }
+    if (count == 0) return true;
+
+    RealizedFont font;
+    if (!RealizeSelectedFont(dc, &font)) return false;
+    std::vector<uint32_t> glyphs(count);
+    for (UINT i = 0; i < count; ++i)
+        glyphs[i] = (options & ETO_GLYPH_INDEX) ? text[i] : GlyphIndex(font, text[i]);
+    LayoutRequest req;
+    req.glyphs = glyphs.data();
+    req.chars = (options & ETO_GLYPH_INDEX) ? nullptr : text;
+    req.count = count;
+    req.dx = dx;
+    req.pdy = dx != nullptr && (options & ETO_PDY) != 0;
+    req.charExtra = s.textCharExtra;
+    req.breakExtra = s.breakExtra;
+    req.breakCount = s.breakCount;
+    TextLayout layout;
+    if (!LayoutText(font, req, &layout)) return false;
+
+    // The start of the baseline: the reference point moved by the alignment.
+    double rx, ry;
+    Apply(m, lx, ly, &rx, &ry);
+    double ox = font.axisAligned ? std::round(rx) : rx, oy = font.axisAligned ? std::round(ry) : ry;
+    const FontMetrics& fm = font.metrics;
+    double shift = 0;
+    switch (s.textAlign & TA_CENTER) {
+        case TA_RIGHT: shift = layout.width; break;
+        case TA_CENTER: shift = font.axisAligned ? std::floor(layout.width / 2) : layout.width / 2; break;
+        default: break;
+    }
+    double drop = 0;
+    switch (s.textAlign & TA_BASELINE) {
+        case TA_BASELINE: drop = 0; break;
+        case TA_BOTTOM: drop = -fm.descent; break;
+        default: drop = fm.ascent; break;
+    }
+    ox += -shift * font.alongX + drop * font.downX;
+    oy += -shift * font.alongY + drop * font.downY;
+
+    uint32_t textColor = ResolveColor(dc, s.textColor);
+    if (s.bkMode == OPAQUE)
+        FillBand(target, font, ox, oy, 0, layout.width, -fm.ascent, fm.descent, ResolveColor(dc, s.bkColor));
+    for (UINT i = 0; i < count; ++i) {
+        const GlyphImage* g = layout.images[i].get();
+        if (g == nullptr) continue;
+        double gx = ox + layout.offsetX[i], gy = oy + layout.offsetY[i];
+        DrawGlyph(target, *g, static_cast<int>(std::lround(gx)), static_cast<int>(std::lround(gy)),
+                  static_cast<int>(std::lround(gx * 16)), static_cast<int>(std::lround(gy * 16)), textColor,
+                  font.smoothed);
+    }
+    if (font.underline)
+        FillBand(target, font, ox, oy, 0, layout.width, fm.underlinePosition,
+                 fm.underlinePosition + fm.underlineThickness, textColor);
+    if (font.strikeOut)
+        FillBand(target, font, ox, oy, 0, layout.width, -fm.strikeoutPosition,
+                 -fm.strikeoutPosition + fm.strikeoutThickness, textColor);
+
+    if (updateCp) {
+        // The pen goes to the far end for left-aligned text and to the near end for
+        // right-aligned text; centred text leaves it where it was.
+        UINT h = s.textAlign & TA_CENTER;
+        if (h != TA_CENTER) {
+            double along = h == TA_RIGHT ? -layout.width : layout.width;
+            Matrix inv;
+            if (Invert(m, &inv)) {
+                double ex = rx + along * font.alongX, ey = ry + along * font.alongY, nx, ny;
+                Apply(inv, ex, ey, &nx, &ny);
+                s.current = POINT{RoundCoord(nx), RoundCoord(ny)};
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, const WCHAR* lpString, UINT c,
+                        const INT* lpDx) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return FALSE;
+    if (lpString == nullptr) c = 0;
+    if (c > kMaxTextLength) return FALSE;
+    try {
+        return DrawText(*dc, x, y, options, lprect, lpString, c, lpDx) ? TRUE : FALSE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
+                        const INT* lpDx) {
+    auto dc = LookupDc(hdc);
+    if (!dc) return FALSE;
+    if (lpString == nullptr) c = 0;
+    if (c > kMaxTextLength) return FALSE;
+    try {
+        if (options & ETO_GLYPH_INDEX) {
+            // Glyph indices given as bytes.
+            std::vector<uint16_t> glyphs(lpString, lpString + c);
+            for (uint16_t& g : glyphs) g &= 0xFF;
+            return DrawText(*dc, x, y, options, lprect, glyphs.data(), c, lpDx) ? TRUE : FALSE;
+        }
+        std::vector<uint16_t> text;
+        std::vector<size_t> first;
+        if (!DecodeAnsi(lpString, c, SelectedCharset(*dc), &text, &first)) return FALSE;
+        // One dx per byte: a double-byte character advances by the sum of its two.
+        std::vector<INT> dx;
+        bool pdy = (options & ETO_PDY) != 0;
+        if (lpDx != nullptr) {
+            size_t stride = pdy ? 2 : 1;
+            dx.assign(text.size() * stride, 0);
+            for (size_t i = 0; i < text.size(); ++i) {
+                size_t end = i + 1 < text.size() ? first[i + 1] : c;
+                for (size_t b = first[i]; b < end; ++b)
+                    for (size_t k = 0; k < stride; ++k) dx[i * stride + k] += lpDx[b * stride + k];
+            }
+        }
+        return DrawText(*dc, x, y, options, lprect, text.data(), static_cast<UINT>(text.size()),
+                        lpDx != nullptr ? dx.data() : nullptr)
+                   ? TRUE
+                   : FALSE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+BOOL WINAPI TextOutW(HDC hdc, int x, int y, const WCHAR* lpString, int c) {
+    if (c < 0) return FALSE;
+    return ExtTextOutW(hdc, x, y, 0, nullptr, lpString, static_cast<UINT>(c), nullptr);
+}
+
+BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
+    if (c < 0) return FALSE;
+    return ExtTextOutA(hdc, x, y, 0, nullptr, lpString, static_cast<UINT>(c), nullptr);
+}
+
+BOOL WINAPI PolyTextOutW(HDC hdc, const POLYTEXTW* ppt, int nstrings) {
+    if (ppt == nullptr || nstrings < 0) return FALSE;
+    for (int i = 0; i < nstrings; ++i) {
+        const POLYTEXTW& p = ppt[i];
+        if (!ExtTextOutW(hdc, p.x, p.y, p.uiFlags, &p.rcl, p.lpstr, p.n, p.pdx)) return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WINAPI PolyTextOutA(HDC hdc, const POLYTEXTA* ppt, int nstrings) {
+    if (ppt == nullptr || nstrings < 0) return FALSE;
+    for (int i = 0; i < nstrings; ++i) {
+        const POLYTEXTA& p = ppt[i];
+        if (!ExtTextOutA(hdc, p.x, p.y, p.uiFlags, &p.rcl, p.lpstr, p.n, p.pdx)) return FALSE;
+    }
+    return TRUE;
+}
+
+}  // extern "C"
