@@ -3,6 +3,7 @@
 #include "host/raster_io.h"
 #include "tests/cli/cli_run.h"
 #include "tests/common/record_builder.h"
+#include "tests/host/raster_test_util.h"
 
 namespace {
 
@@ -90,6 +91,52 @@ TEST(CliConvert, RasterFilesToMetafiles) {
         const auto info = RunMetafilter({"info", "--dpi", "0", dir.File(c.out)});
         EXPECT_EQ(info.status, 0) << info.err;
         EXPECT_NE(info.out.find(c.infoPart), std::string::npos) << info.out;
+    }
+}
+
+// A raster written as a metafile and drawn again at its own size gives back every pixel:
+// the metafile holds it as one stretched bitmap drawn 1:1.
+TEST(CliConvert, RasterRoundTripThroughMetafiles) {
+    mftest::TempDir dir;
+    mfhost::Raster many = mfhosttest::PatternRaster(37, 23);  // odd sizes: padded rows
+    mfhost::Raster few = many;  // 16 x 16 colours: as many as 8 bits can hold
+    for (int32_t y = 0; y < few.height; ++y)
+        for (int32_t x = 0; x < few.width; ++x) {
+            uint8_t* p = mfhost::PixelAt(few, x, y);
+            p[0] = static_cast<uint8_t>(17 * (x % 16));
+            p[1] = static_cast<uint8_t>(17 * (y % 16));
+            p[2] = 99;
+        }
+    mfhost::Raster palette = Stripes(8, 4, 3);
+    palette.palette = {mfhost::Rgb{0, 0, 255}, mfhost::Rgb{1, 0, 255}, mfhost::Rgb{2, 0, 255}};
+    palette.indices.clear();
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 8; ++x) palette.indices.push_back(static_cast<uint8_t>(x % 3));
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 8; ++x) mfhost::PixelAt(palette, x, y)[2] = 255;  // as the palette says
+    const struct {
+        const char* name;
+        const mfhost::Raster* raster;
+        const char* metafile;
+        const char* bpp;
+    } cases[] = {
+        {"emf24", &many, "emf", "24"}, {"emf8", &few, "emf", "8"},      {"wmf24", &many, "wmf", "24"},
+        {"wmf8", &few, "wmf", "8"},    {"emf8pal", &palette, "emf", "8"}, {"wmf8pal", &palette, "wmf", "8"},
+    };
+    for (const auto& c : cases) {
+        const std::string in = dir.File(std::string(c.name) + ".bmp");
+        const std::string metafile = dir.File(std::string(c.name) + "." + c.metafile);
+        const std::string back = dir.File(std::string(c.name) + "-back.png");
+        ASSERT_TRUE(mfhost::WriteRasterFile(in, *c.raster, mfhost::RasterFormat::Bmp).ok);
+        auto run = RunMetafilter({"convert", in, metafile, "--bpp", c.bpp});
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+        run = RunMetafilter({"convert", metafile, back, "--width", std::to_string(c.raster->width), "--height",
+                             std::to_string(c.raster->height)});
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+        const mfhost::Raster out = ReadRaster(back);
+        EXPECT_EQ(out.width, c.raster->width) << c.name;
+        EXPECT_EQ(out.height, c.raster->height) << c.name;
+        EXPECT_TRUE(out.pixels == c.raster->pixels) << c.name << ": pixels differ";
     }
 }
 
