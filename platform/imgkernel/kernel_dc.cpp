@@ -27,8 +27,11 @@ extern "C" {
 HDC KernelCreateBitmapDC(KernelBitmap* bitmap) {
     if (imgkernel::CallFails(KERNEL_TEST_CREATE_DC)) return nullptr;
     if (bitmap == nullptr || bitmap->signature != KERNEL_BITMAP_SIGNATURE || bitmap->bitsPerPixel != 24 ||
-        bitmap->width <= 0 || bitmap->height <= 0 || !imgkernel::OwnsPixels(bitmap->pixels))
+        bitmap->width < 0 || bitmap->height < 0)
         return nullptr;
+    // A bitmap without rows or columns still gets a DC, on which nothing can show.
+    bool empty = bitmap->width == 0 || bitmap->height == 0;
+    if (!empty && !imgkernel::OwnsPixels(bitmap->pixels)) return nullptr;
     HDC dc = GdiCreateSurfaceDC(bitmap->pixels, bitmap->width, bitmap->height, bitmap->bytesPerLine, TRUE);
     if (dc == nullptr) return nullptr;
     DcSet& set = Dcs();

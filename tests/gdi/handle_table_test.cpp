@@ -83,7 +83,12 @@ TEST(HandleTableTest, DcCountersFollowCreationAndDeletion) {
     EXPECT_EQ(GdiTestLiveDCs(), dcs);
     uint8_t pixels[12];
     EXPECT_EQ(GdiCreateSurfaceDC(nullptr, 2, 2, 8, TRUE), nullptr);
-    EXPECT_EQ(GdiCreateSurfaceDC(pixels, 0, 2, 8, TRUE), nullptr);
+    EXPECT_EQ(GdiCreateSurfaceDC(pixels, -1, 2, 8, TRUE), nullptr);
+    HDC empty = GdiCreateSurfaceDC(nullptr, 0, 2, 0, TRUE);  // no columns: nothing to draw on
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(Rectangle(empty, 0, 0, 5, 5), TRUE);
+    EXPECT_EQ(GdiTestLiveDCs(), dcs + 1);
+    DeleteDC(empty);
     EXPECT_EQ(GdiCreateSurfaceDC(pixels, 4, 1, 8, TRUE), nullptr);  // stride below 3 * width
     EXPECT_EQ(GdiTestLiveDCs(), dcs);
 }

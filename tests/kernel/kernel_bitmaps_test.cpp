@@ -104,7 +104,10 @@ TEST_F(KernelBitmaps, EmptyBitmapAllocatesAndFrees) {
     ASSERT_EQ(KernelAllocateBitmap(&bitmap, 1), 1);
     EXPECT_EQ(bitmap.sizeInBytes, 0u);
     EXPECT_EQ(KernelFillBitmap(&bitmap, 0xFFFFFF), 1);
-    EXPECT_EQ(KernelCreateBitmapDC(&bitmap), nullptr);
+    // A DC on it exists, so that a picture without rows plays like any other.
+    HDC dc = KernelCreateBitmapDC(&bitmap);
+    EXPECT_NE(dc, nullptr);
+    KernelDeleteBitmapDC(dc);
     EXPECT_EQ(KernelTestLiveBitmaps(), bitmaps_ + 1);
     KernelFreeBitmap(&bitmap);
 }

@@ -97,8 +97,10 @@ extern "C" {
 
 HDC GdiCreateSurfaceDC(uint8_t* pixels, int width, int height, int stride, BOOL bottomUp) {
     if (PlatformTestShouldFail("CreateDC")) return nullptr;
-    if (pixels == nullptr || width <= 0 || height <= 0 || stride < 0) return nullptr;
-    if (static_cast<long long>(width) * 3 > stride) return nullptr;
+    // An empty surface (no rows or no columns) is a valid DC on which nothing shows.
+    if (width < 0 || height < 0 || stride < 0) return nullptr;
+    bool empty = width == 0 || height == 0;
+    if (!empty && (pixels == nullptr || static_cast<long long>(width) * 3 > stride)) return nullptr;
     try {
         auto dc = std::make_shared<Dc>();
         dc->surface = raster::Surface{pixels, width, height, stride, bottomUp != FALSE};
