@@ -133,7 +133,7 @@ Outcome LoadPicture(const FilterModule& module, const std::string& path, const L
     const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
     if (width <= 0 || height <= 0) return {HOST_RESULT_EMPTY_PICTURE, size};
     if (!RasterSizeAllowed(width, height))
-        return {HOST_RESULT_TOO_LARGE, size + ", more than the limit of " + std::to_string(kMaxRasterPixels)};
+        return {HOST_RESULT_TOO_LARGE, size + ", more than the limit of " + std::to_string(kMaxRasterPixels) + " pixels"};
 
     const PictureInfo reported = ToPictureInfo(imageInfo, requestResolution);
     Raster raster;
