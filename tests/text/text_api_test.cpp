@@ -1,0 +1,227 @@
+// The text calls used directly on a DC: metrics, extents, the symbol and ANSI mappings,
+// the large-glyph path and the limits that keep absurd input cheap.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gdi/gdi_surface.h"
+#include "platform/gdi/text/text_api.h"
+
+namespace {
+
+class Canvas {
+public:
+    Canvas(int w, int h) : w_(w), h_(h), stride_((w * 3 + 3) & ~3), pixels_(static_cast<size_t>(stride_) * h, 0xFF) {
+        dc_ = GdiCreateSurfaceDC(pixels_.data(), w, h, stride_, FALSE);
+        SetBkMode(dc_, TRANSPARENT);
+    }
+    ~Canvas() {
+        SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+        if (font_ != nullptr) DeleteObject(font_);
+        DeleteDC(dc_);
+    }
+    HDC dc() const { return dc_; }
+    void Font(int height, const char* face, int charset = ANSI_CHARSET, int quality = NONANTIALIASED_QUALITY) {
+        LOGFONTW lf;
+        std::memset(&lf, 0, sizeof lf);
+        lf.lfHeight = height;
+        lf.lfCharSet = static_cast<BYTE>(charset);
+        lf.lfQuality = static_cast<BYTE>(quality);
+        for (size_t i = 0; face[i] != 0 && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = static_cast<WCHAR>(face[i]);
+        HFONT f = CreateFontIndirectW(&lf);
+        SelectObject(dc_, f);
+        if (font_ != nullptr) DeleteObject(font_);
+        font_ = f;
+    }
+    void Clear() { std::fill(pixels_.begin(), pixels_.end(), 0xFF); }
+    // Pixels that are not white, with their positions, for comparing two drawings.
+    std::vector<int> InkPixels() const {
+        std::vector<int> ink;
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                const uint8_t* p = &pixels_[static_cast<size_t>(y) * stride_ + x * 3];
+                if (p[0] != 0xFF || p[1] != 0xFF || p[2] != 0xFF) ink.push_back(y * w_ + x);
+            }
+        return ink;
+    }
+
+private:
+    int w_, h_, stride_;
+    std::vector<uint8_t> pixels_;
+    HDC dc_;
+    HFONT font_ = nullptr;
+};
+
+std::vector<WCHAR> Wide(const char* s) {
+    std::vector<WCHAR> w;
+    for (; *s; ++s) w.push_back(static_cast<uint8_t>(*s));
+    return w;
+}
+
+// tmHeight and tmAveCharWidth for lfHeight -20, as real GDI under the reference set-up
+// reports them (the reference renderer's fontmap command).
+TEST(TextMetrics, HeightAndAverageWidthAsTheReferenceReports) {
+    struct Case { const char* face; LONG height; LONG ave; };
+    const Case cases[] = {
+        {"Arial", 22, 12},   {"Times New Roman", 22, 11}, {"Courier New", 23, 12}, {"Calibri", 24, 10},
+        {"Cambria", 26, 10}, {"Verdana", 24, 10},         {"Tahoma", 24, 12},      {"Symbol", 24, 12},
+        {"Wingdings", 21, 16}, {"Webdings", 17, 19},      {"No Such Face", 22, 12},
+    };
+    Canvas c(10, 10);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.face);
+        c.Font(-20, k.face);
+        TEXTMETRICW tm;
+        ASSERT_TRUE(GetTextMetricsW(c.dc(), &tm));
+        EXPECT_EQ(tm.tmHeight, k.height);
+        EXPECT_EQ(tm.tmAveCharWidth, k.ave);
+        EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+    }
+}
+
+TEST(TextMetrics, ExtentUsesTheMeasuredAdvancesAndScalesWithTheMapping) {
+    Canvas c(10, 10);
+    c.Font(-20, "Arial");
+    auto text = Wide("Hxg");
+    SIZE size{};
+    // 35 is the width real GDI aligned "Hxg" by (TA_RIGHT fixture).
+    ASSERT_TRUE(GetTextExtentPoint32W(c.dc(), text.data(), 3, &size));
+    EXPECT_EQ(size.cx, 35);
+    EXPECT_EQ(size.cy, 22);
+    ASSERT_TRUE(GetTextExtentPoint32A(c.dc(), "Hxg", 3, &size));
+    EXPECT_EQ(size.cx, 35);
+    // Two logical units per pixel: the font is half as many pixels, measured back in
+    // logical units.
+    SetMapMode(c.dc(), MM_ANISOTROPIC);
+    SetWindowExtEx(c.dc(), 2, 2, nullptr);
+    SetViewportExtEx(c.dc(), 1, 1, nullptr);
+    ASSERT_TRUE(GetTextExtentPoint32W(c.dc(), text.data(), 3, &size));
+    EXPECT_NEAR(size.cx, 35, 2);
+    EXPECT_NEAR(size.cy, 22, 2);
+    EXPECT_FALSE(GetTextExtentPoint32W(c.dc(), text.data(), -1, &size));
+    EXPECT_FALSE(GetTextExtentPoint32W(nullptr, text.data(), 3, &size));
+}
+
+TEST(TextOutput, SymbolCharsetBytesUseTheSymbolRange) {
+    Canvas c(60, 40);
+    c.Font(-20, "Symbol", SYMBOL_CHARSET);
+    ASSERT_TRUE(TextOutA(c.dc(), 5, 5, "a", 1));
+    std::vector<int> fromByte = c.InkPixels();
+    c.Clear();
+    const WCHAR alpha[] = {0xF061};
+    ASSERT_TRUE(TextOutW(c.dc(), 5, 5, alpha, 1));
+    EXPECT_EQ(c.InkPixels(), fromByte);
+    ASSERT_FALSE(fromByte.empty());
+    c.Clear();
+    c.Font(-20, "Arial");
+    ASSERT_TRUE(TextOutA(c.dc(), 5, 5, "a", 1));
+    EXPECT_NE(c.InkPixels(), fromByte);  // a Greek alpha, not a Latin a
+}
+
+TEST(TextOutput, AnsiTextIsDecodedByTheFontsCodePage) {
+    struct Case { int charset; const char* bytes; WCHAR unicode; };
+    const Case cases[] = {
+        {ANSI_CHARSET, "\x80", 0x20AC},     // euro sign in cp1252
+        {ANSI_CHARSET, "\xE9", 0x00E9},
+        {RUSSIAN_CHARSET, "\xC0", 0x0410},  // cyrillic A in cp1251
+        {GREEK_CHARSET, "\xE1", 0x03B1},    // alpha in cp1253
+        {EASTEUROPE_CHARSET, "\x8A", 0x0160},
+    };
+    Canvas c(60, 40);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bytes);
+        c.Font(-20, "Arial", k.charset);
+        c.Clear();
+        ASSERT_TRUE(TextOutA(c.dc(), 5, 5, k.bytes, 1));
+        std::vector<int> fromByte = c.InkPixels();
+        c.Clear();
+        ASSERT_TRUE(TextOutW(c.dc(), 5, 5, &k.unicode, 1));
+        EXPECT_EQ(c.InkPixels(), fromByte);
+        EXPECT_FALSE(fromByte.empty());
+    }
+}
+
+TEST(TextOutput, DxArrayWinsOverTheFontsAdvances) {
+    Canvas c(200, 40);
+    c.Font(-20, "Arial");
+    auto text = Wide("ii");
+    const INT dx[] = {60, 0};
+    ASSERT_TRUE(ExtTextOutW(c.dc(), 10, 5, 0, nullptr, text.data(), 2, dx));
+    std::vector<int> ink = c.InkPixels();
+    ASSERT_FALSE(ink.empty());
+    int minX = 200, maxX = 0;
+    for (int p : ink) minX = std::min(minX, p % 200), maxX = std::max(maxX, p % 200);
+    EXPECT_GE(maxX - minX, 60);  // the second i sits 60 pixels after the first
+}
+
+TEST(TextOutput, UpdateCpMovesThePenByTheExtent) {
+    Canvas c(200, 40);
+    c.Font(-20, "Arial");
+    SetTextAlign(c.dc(), TA_UPDATECP);
+    MoveToEx(c.dc(), 10, 5, nullptr);
+    auto text = Wide("Hxg");
+    ASSERT_TRUE(TextOutW(c.dc(), 0, 0, text.data(), 3));
+    POINT pt{};
+    GetCurrentPositionEx(c.dc(), &pt);
+    EXPECT_EQ(pt.x, 45);
+    EXPECT_EQ(pt.y, 5);
+    SetTextAlign(c.dc(), TA_UPDATECP | TA_RIGHT);
+    ASSERT_TRUE(TextOutW(c.dc(), 0, 0, text.data(), 3));
+    GetCurrentPositionEx(c.dc(), &pt);
+    EXPECT_EQ(pt.x, 10);
+}
+
+TEST(TextOutput, OpaqueRectangleIsFilledEvenWithoutText) {
+    Canvas c(40, 40);
+    SetBkColor(c.dc(), RGB(0, 0, 255));
+    RECT rc{5, 6, 15, 20};
+    ASSERT_TRUE(ExtTextOutW(c.dc(), 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr));
+    EXPECT_EQ(c.InkPixels().size(), 10u * 14u);
+}
+
+TEST(TextOutput, LargeGlyphsDrawFromTheirOutlineAndAbsurdSizesStayCheap) {
+    Canvas c(300, 300);
+    // Far above the glyph image limit: filled from the outline.
+    c.Font(-1000, "Arial");
+    auto text = Wide("W");
+    ASSERT_TRUE(TextOutW(c.dc(), -100, -100, text.data(), 1));
+    EXPECT_GT(c.InkPixels().size(), 1000u);
+    // Beyond any page: nothing to draw, nothing allocated for it, no hang.
+    for (int h : {-30000000, 30000000, INT32_MIN + 1}) {
+        SCOPED_TRACE(h);
+        c.Clear();
+        c.Font(h, "Arial");
+        EXPECT_TRUE(TextOutW(c.dc(), 10, 10, text.data(), 1));
+        TEXTMETRICW tm;
+        EXPECT_TRUE(GetTextMetricsW(c.dc(), &tm));
+    }
+    // A string longer than any call accepts is refused before anything is read.
+    EXPECT_FALSE(ExtTextOutW(c.dc(), 0, 0, 0, nullptr, text.data(), 0x7FFFFFFF, nullptr));
+    EXPECT_FALSE(TextOutW(nullptr, 0, 0, text.data(), 1));
+}
+
+TEST(TextOutput, ThreadsDrawTheSamePixels) {
+    auto draw = [](std::vector<int>* out) {
+        Canvas c(160, 40);
+        c.Font(-18, "Times New Roman", ANSI_CHARSET, ANTIALIASED_QUALITY);
+        auto text = Wide("Threads");
+        for (int i = 0; i < 20; ++i) {
+            c.Clear();
+            TextOutW(c.dc(), 4, 4, text.data(), static_cast<int>(text.size()));
+        }
+        *out = c.InkPixels();
+    };
+    std::vector<int> alone;
+    draw(&alone);
+    std::vector<std::vector<int>> results(6);
+    std::vector<std::thread> threads;
+    for (auto& r : results) threads.emplace_back(draw, &r);
+    for (auto& t : threads) t.join();
+    ASSERT_FALSE(alone.empty());
+    for (const auto& r : results) EXPECT_EQ(r, alone);
+}
+
+}  // namespace
