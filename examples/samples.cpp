@@ -18,36 +18,36 @@ constexpr int kMmAnisotropic = 8;
 
 // A 24-bit DIB, bottom-up, with a red-to-blue ramp across and green rising to the top.
 Bytes GradientDib(int width, int height) {
-    mftest::DibSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitCount = 24;
+    mftest::DibSpec dib;
+    dib.width = width;
+    dib.height = height;
+    dib.bitCount = 24;
     const uint32_t row = mftest::DibRowBytes(width, 24);
-    spec.bits.assign(static_cast<size_t>(row) * height, 0);
+    dib.bits.assign(static_cast<size_t>(row) * height, 0);
     for (int y = 0; y < height; ++y) {      // y = 0 is the bottom row
         for (int x = 0; x < width; ++x) {
-            uint8_t* p = spec.bits.data() + static_cast<size_t>(y) * row + 3 * x;
+            uint8_t* p = dib.bits.data() + static_cast<size_t>(y) * row + 3 * x;
             p[0] = static_cast<uint8_t>(255 * x / (width - 1));         // blue
             p[1] = static_cast<uint8_t>(255 * y / (height - 1));        // green
             p[2] = static_cast<uint8_t>(255 - 255 * x / (width - 1));   // red
         }
     }
-    return mftest::BuildDib(spec);
+    return mftest::BuildDib(dib);
 }
 
 // An 8-bit DIB with a four-colour table: a checkerboard of 2 x 2 pixel squares.
 Bytes CheckerDib(int width, int height) {
-    mftest::DibSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bitCount = 8;
-    spec.colors = {0x000000, 0xFFFFFF, 0xE03020, 0x2060E0};  // 0x00RRGGBB
+    mftest::DibSpec dib;
+    dib.width = width;
+    dib.height = height;
+    dib.bitCount = 8;
+    dib.colors = {0x000000, 0xFFFFFF, 0xE03020, 0x2060E0};  // 0x00RRGGBB
     const uint32_t row = mftest::DibRowBytes(width, 8);
-    spec.bits.assign(static_cast<size_t>(row) * height, 0);
+    dib.bits.assign(static_cast<size_t>(row) * height, 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            spec.bits[static_cast<size_t>(y) * row + x] = static_cast<uint8_t>(((x / 2 + y / 2) % 2) + 2 * ((y / 4) % 2));
-    return mftest::BuildDib(spec);
+            dib.bits[static_cast<size_t>(y) * row + x] = static_cast<uint8_t>(((x / 2 + y / 2) % 2) + 2 * ((y / 4) % 2));
+    return mftest::BuildDib(dib);
 }
 
 // Placeable WMF, 2 x 1.5 inches at 1000 units per inch: a framed panel, a disc, a

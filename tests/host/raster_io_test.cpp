@@ -94,7 +94,7 @@ TEST(RasterFiles, EncodeRefusesEmptyRaster) {
 
 // ---------------------------------------------------------------- BMP variants
 
-struct BmpSpec {
+struct BmpLayout {
     uint32_t headerSize = 40;  // 12: core header
     int32_t width = 2;
     int32_t height = 2;        // negative: top-down
@@ -107,7 +107,7 @@ struct BmpSpec {
     int64_t offBitsDelta = 0;      // added to the true offset
 };
 
-Bytes BuildBmp(const BmpSpec& s) {
+Bytes BuildBmp(const BmpLayout& s) {
     Bytes h;
     PutU32(h, s.headerSize);
     if (s.headerSize == 12) {
@@ -145,7 +145,7 @@ Bytes BuildBmp(const BmpSpec& s) {
 
 struct BmpCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     // Expected pixels, top row first, as 0xRRGGBB; palette size when indices are kept.
     std::vector<uint32_t> pixels;
     size_t paletteSize;
@@ -159,7 +159,7 @@ class BmpRead : public ::testing::TestWithParam<BmpCase> {};
 TEST_P(BmpRead, GivesTopRowFirst) {
     const BmpCase& c = GetParam();
     Raster r;
-    const mfhost::RasterStatus status = mfhost::DecodeBmp(BuildBmp(c.spec), r);
+    const mfhost::RasterStatus status = mfhost::DecodeBmp(BuildBmp(c.layout), r);
     ASSERT_TRUE(status.ok) << status.error;
     ASSERT_EQ(static_cast<size_t>(r.width) * r.height, c.pixels.size());
     for (int32_t y = 0; y < r.height; ++y)
@@ -176,16 +176,16 @@ TEST_P(BmpRead, GivesTopRowFirst) {
     EXPECT_EQ(r.xResolution, c.dpi);
 }
 
-BmpSpec Spec24(int32_t height, Bytes bits, int32_t pelsPerMetre = 0) {
-    BmpSpec s;
+BmpLayout Bmp24(int32_t height, Bytes bits, int32_t pelsPerMetre = 0) {
+    BmpLayout s;
     s.height = height;
     s.bits = std::move(bits);
     s.pelsPerMetre = pelsPerMetre;
     return s;
 }
 
-BmpSpec SpecIndexed(uint32_t headerSize, uint16_t bitCount, std::vector<uint32_t> colors, Bytes bits) {
-    BmpSpec s;
+BmpLayout BmpIndexed(uint32_t headerSize, uint16_t bitCount, std::vector<uint32_t> colors, Bytes bits) {
+    BmpLayout s;
     s.headerSize = headerSize;
     s.bitCount = bitCount;
     s.colors = std::move(colors);
@@ -201,22 +201,22 @@ INSTANTIATE_TEST_SUITE_P(
     Variants, BmpRead,
     ::testing::Values(
         // Bottom-up: the first stored row is the bottom row.
-        BmpCase{"bottom_up_24", Spec24(2, kTwoRows24, 5906), {0x131211, 0x161514, 0x030201, 0x060504}, 0, 150},
-        BmpCase{"top_down_24", Spec24(-2, kTwoRows24), {0x030201, 0x060504, 0x131211, 0x161514}, 0, 96},
+        BmpCase{"bottom_up_24", Bmp24(2, kTwoRows24, 5906), {0x131211, 0x161514, 0x030201, 0x060504}, 0, 150},
+        BmpCase{"top_down_24", Bmp24(-2, kTwoRows24), {0x030201, 0x060504, 0x131211, 0x161514}, 0, 96},
         BmpCase{"palette_8",
-                SpecIndexed(40, 8, {0xFF0000, 0x00FF00, 0x0000FF}, {2, 0, 0, 0, 1, 2, 0, 0}),
+                BmpIndexed(40, 8, {0xFF0000, 0x00FF00, 0x0000FF}, {2, 0, 0, 0, 1, 2, 0, 0}),
                 {0x00FF00, 0x0000FF, 0x0000FF, 0xFF0000},
                 3,
                 96},
-        BmpCase{"palette_4", SpecIndexed(40, 4, {0x000000, 0xFFFFFF}, {0x10, 0, 0, 0, 0x01, 0, 0, 0}),
+        BmpCase{"palette_4", BmpIndexed(40, 4, {0x000000, 0xFFFFFF}, {0x10, 0, 0, 0, 0x01, 0, 0, 0}),
                 {0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000}, 2, 96},
-        BmpCase{"palette_1", SpecIndexed(40, 1, {0x102030, 0x405060}, {0x80, 0, 0, 0, 0x40, 0, 0, 0}),
+        BmpCase{"palette_1", BmpIndexed(40, 1, {0x102030, 0x405060}, {0x80, 0, 0, 0, 0x40, 0, 0, 0}),
                 {0x102030, 0x405060, 0x405060, 0x102030}, 2, 96},
-        BmpCase{"core_header_8", SpecIndexed(12, 8, {0x112233, 0x445566}, {1, 1, 0, 0, 0, 1, 0, 0}),
+        BmpCase{"core_header_8", BmpIndexed(12, 8, {0x112233, 0x445566}, {1, 1, 0, 0, 0, 1, 0, 0}),
                 {0x112233, 0x445566, 0x445566, 0x445566}, 2, 96},
         BmpCase{"v5_header_32",
                 [] {
-                    BmpSpec s = Spec24(1, {0x01, 0x02, 0x03, 0xFF, 0x04, 0x05, 0x06, 0xFF});
+                    BmpLayout s = Bmp24(1, {0x01, 0x02, 0x03, 0xFF, 0x04, 0x05, 0x06, 0xFF});
                     s.headerSize = 124;
                     s.bitCount = 32;
                     return s;
@@ -390,39 +390,39 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"bmp_header_cut", Text("BM\x10\0\0\0"), "not a BMP"},
         MalformedCase{"bmp_rows_cut",
                       [] {
-                          Bytes b = BuildBmp(Spec24(2, kTwoRows24));
+                          Bytes b = BuildBmp(Bmp24(2, kTwoRows24));
                           b.resize(b.size() - 1);
                           return b;
                       }(),
                       "ends early"},
         MalformedCase{"bmp_offset_past_end",
                       [] {
-                          BmpSpec s = Spec24(2, kTwoRows24);
+                          BmpLayout s = Bmp24(2, kTwoRows24);
                           s.offBitsDelta = 1000;
                           return BuildBmp(s);
                       }(),
                       "ends early"},
-        MalformedCase{"bmp_huge", BuildBmp(Spec24(-2000000, {})), "refused"},
-        MalformedCase{"bmp_height_min", BuildBmp(Spec24(INT32_MIN, {})), "refused"},
+        MalformedCase{"bmp_huge", BuildBmp(Bmp24(-2000000, {})), "refused"},
+        MalformedCase{"bmp_height_min", BuildBmp(Bmp24(INT32_MIN, {})), "refused"},
         MalformedCase{"bmp_rle",
                       [] {
-                          BmpSpec s = SpecIndexed(40, 8, {0}, {0, 0, 0, 0});
+                          BmpLayout s = BmpIndexed(40, 8, {0}, {0, 0, 0, 0});
                           s.compression = 1;
                           return BuildBmp(s);
                       }(),
                       "compressed"},
         MalformedCase{"bmp_16_bits",
                       [] {
-                          BmpSpec s = Spec24(1, {0, 0, 0, 0});
+                          BmpLayout s = Bmp24(1, {0, 0, 0, 0});
                           s.bitCount = 16;
                           return BuildBmp(s);
                       }(),
                       "16 bits"},
-        MalformedCase{"bmp_index_outside_table", BuildBmp(SpecIndexed(40, 8, {0, 0}, {5, 0, 0, 0, 0, 0, 0, 0})),
+        MalformedCase{"bmp_index_outside_table", BuildBmp(BmpIndexed(40, 8, {0, 0}, {5, 0, 0, 0, 0, 0, 0, 0})),
                       "colour 5"},
         MalformedCase{"bmp_table_too_long",
                       [] {
-                          BmpSpec s = SpecIndexed(40, 1, {0, 0}, {0, 0, 0, 0, 0, 0, 0, 0});
+                          BmpLayout s = BmpIndexed(40, 1, {0, 0}, {0, 0, 0, 0, 0, 0, 0, 0});
                           s.colorsUsed = 3;
                           return BuildBmp(s);
                       }(),
