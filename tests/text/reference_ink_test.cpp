@@ -62,6 +62,8 @@ const Expected kExpected[] = {
     {"aa_white_on_blue", {12, 13, 127, 55}, 0x0000FF},
     {"aa_teal_on_orange", {12, 13, 127, 55}, 0xFF8000},
     {"mapped_half", {11, 12, 48, 21}},
+    {"height_zero", {11, 13, 55, 23}},
+    {"y_up_mapping", {11, 23, 72, 42}},
 };
 
 const std::map<std::string, uint64_t> kReferenceHashes = {
@@ -73,7 +75,8 @@ const std::map<std::string, uint64_t> kReferenceHashes = {
     {"align_right_top", 0xb9c206a8a11bc36dull}, {"eto_clipped", 0xab44123c870989c4ull},
     {"mapped_half", 0x74f534c36b2eb407ull},  {"char_extra", 0x1f1eee548b372b02ull},
     {"justification", 0x5f731a260d3e4546ull}, {"update_cp", 0x92a2d64c5b65a769ull},
-    {"cp1252", 0xc259c59395d47d31ull},
+    {"cp1252", 0xc259c59395d47d31ull},      {"height_zero", 0x19f99f60271f9de1ull},
+    {"y_up_mapping", 0xcc3e16b124b8a049ull},
 };
 
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {

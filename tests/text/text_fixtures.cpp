@@ -237,6 +237,20 @@ std::vector<TextCase> TextCases() {
         t.Font(spec).TextColor(c.text).BkColor(c.bk).ExtTextOut(10, 5, kEtoOpaque, rc, "Sm@");
         add(c.name, t);
     }
+    {  // Height 0 asks for the default size.
+        TextWmf t(200, 60);
+        FontSpec spec;
+        spec.height = 0;
+        t.Font(spec).TextOut(10, 10, "Default");
+        add("height_zero", t);
+    }
+    {  // A y axis pointing up: the glyphs stay upright, the text goes where y says.
+        TextWmf t(200, 80);
+        t.Builder().SetWindowOrg(0, 80);
+        t.Builder().SetWindowExt(200, -80);
+        t.Font(FontSpec{}).TextOut(10, 60, "Upright");
+        add("y_up_mapping", t);
+    }
     {  // Logical units twice the pixel: the font scales with the mapping.
         TextWmf t(200, 80);
         t.Builder().SetWindowExt(400, 160);

@@ -52,6 +52,11 @@ struct FontLibrary {
     FcConfig* config = nullptr;
     bool tried = false;
     std::map<std::tuple<std::string, int, bool>, FontFile> found;
+    // Released when the process ends, so leak checkers see fontconfig's memory go.
+    ~FontLibrary() {
+        if (config != nullptr) FcConfigDestroy(config);
+        FcFini();
+    }
 };
 
 FontLibrary& Library() {
