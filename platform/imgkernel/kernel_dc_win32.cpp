@@ -26,9 +26,28 @@ DcMap& Dcs() {
 
 void Destroy(HDC dc, const Surface& surface) {
     GdiFlush();
-    SelectObject(dc, surface.previous);
-    DeleteObject(surface.bitmap);
+    if (surface.bitmap != nullptr) {
+        SelectObject(dc, surface.previous);
+        DeleteObject(surface.bitmap);
+    }
     DeleteDC(dc);
+}
+
+// Records a DC made here, so that KernelDeleteBitmapDC deletes only those.
+HDC Remember(HDC dc, const Surface& surface) {
+    if (dc == nullptr) return nullptr;
+    DcMap& map = Dcs();
+    {
+        std::lock_guard<std::mutex> lock(map.mutex);
+        try {
+            map.live.emplace(dc, surface);
+        } catch (...) {
+            Destroy(dc, surface);
+            return nullptr;
+        }
+    }
+    imgkernel::CountLive(imgkernel::Live::DCs, 1);
+    return dc;
 }
 
 }  // namespace
@@ -38,8 +57,10 @@ extern "C" {
 HDC KernelCreateBitmapDC(KernelBitmap* bitmap) {
     if (imgkernel::CallFails(KERNEL_TEST_CREATE_DC)) return nullptr;
     if (bitmap == nullptr || bitmap->signature != KERNEL_BITMAP_SIGNATURE || bitmap->bitsPerPixel != 24 ||
-        bitmap->width <= 0 || bitmap->height <= 0)
+        bitmap->width < 0 || bitmap->height < 0)
         return nullptr;
+    // A bitmap without rows or columns gets a plain memory DC, on which nothing can show.
+    if (bitmap->width == 0 || bitmap->height == 0) return Remember(CreateCompatibleDC(nullptr), {});
     HANDLE section = imgkernel::PixelSection(bitmap->pixels);
     if (section == nullptr) return nullptr;
     BITMAPINFO info{};
@@ -57,19 +78,7 @@ HDC KernelCreateBitmapDC(KernelBitmap* bitmap) {
         DeleteDC(dc);
         return nullptr;
     }
-    Surface surface{dib, SelectObject(dc, dib)};
-    DcMap& map = Dcs();
-    {
-        std::lock_guard<std::mutex> lock(map.mutex);
-        try {
-            map.live.emplace(dc, surface);
-        } catch (...) {
-            Destroy(dc, surface);
-            return nullptr;
-        }
-    }
-    imgkernel::CountLive(imgkernel::Live::DCs, 1);
-    return dc;
+    return Remember(dc, Surface{dib, SelectObject(dc, dib)});
 }
 
 void KernelDeleteBitmapDC(HDC dc) {
