@@ -1,0 +1,54 @@
+#include "fuzz/fuzz_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/imgkernel/kernel_test.h"
+#include "platform/win32/platform_test.h"
+
+namespace mffuzz {
+
+Canvas::Canvas(int w, int h) : width(w), height(h), pixels(static_cast<size_t>((w * 3 + 3) / 4 * 4) * h, 0xFF) {
+    dc = GdiCreateSurfaceDC(pixels.data(), w, h, (w * 3 + 3) / 4 * 4, TRUE);
+    if (dc == nullptr) {
+        std::fprintf(stderr, "no surface DC\n");
+        std::abort();
+    }
+}
+
+Canvas::~Canvas() { DeleteDC(dc); }
+
+GdiLive GdiLiveNow() { return {GdiTestLiveObjects(), GdiTestLiveDCs(), GdiTestLiveMetafiles()}; }
+
+void RequireSameGdi(const GdiLive& before, const char* what) {
+    GdiLive after = GdiLiveNow();
+    if (after.objects == before.objects && after.dcs == before.dcs && after.metafiles == before.metafiles) return;
+    std::fprintf(stderr, "%s left GDI state alive: objects %d -> %d, DCs %d -> %d, metafiles %d -> %d\n", what,
+                 before.objects, after.objects, before.dcs, after.dcs, before.metafiles, after.metafiles);
+    std::abort();
+}
+
+void RequireNothingLiveInKernel(const char* what) {
+    int files = KernelTestOpenFiles(), blocks = KernelTestLiveMemoryBlocks(), bitmaps = KernelTestLiveBitmaps(),
+        dcs = KernelTestLiveDCs(), globals = PlatformTestLiveGlobalBlocks();
+    if (files == 0 && blocks == 0 && bitmaps == 0 && dcs == 0 && globals == 0) return;
+    std::fprintf(stderr, "%s left alive: files %d, memory blocks %d, bitmaps %d, kernel DCs %d, global blocks %d\n",
+                 what, files, blocks, bitmaps, dcs, globals);
+    std::abort();
+}
+
+const std::string& WriteScratchFile(const uint8_t* data, size_t size) {
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("metafilter-fuzz-" + std::to_string(getpid()) + ".bin")).string();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || (size > 0 && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::abort();
+    }
+    return path;
+}
+
+}  // namespace mffuzz

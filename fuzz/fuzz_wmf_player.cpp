@@ -1,0 +1,23 @@
+// The WMF player: any bytes GDI takes as a WMF are played into a small canvas under an
+// anisotropic mapping, as a load sets it up; nothing may stay alive afterwards.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    mffuzz::GdiLive before = mffuzz::GdiLiveNow();
+    HMETAFILE metafile = SetMetaFileBitsEx(static_cast<UINT>(size), data);
+    if (metafile == nullptr) return 0;
+    {
+        mffuzz::Canvas canvas(48, 32);
+        SetMapMode(canvas.dc, MM_ANISOTROPIC);
+        SetWindowExtEx(canvas.dc, 1000, 700, nullptr);
+        SetViewportExtEx(canvas.dc, canvas.width, canvas.height, nullptr);
+        SetStretchBltMode(canvas.dc, COLORONCOLOR);
+        PlayMetaFile(canvas.dc, metafile);
+    }
+    DeleteMetaFile(metafile);
+    mffuzz::RequireSameGdi(before, "WMF playback");
+    return 0;
+}
