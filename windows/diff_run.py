@@ -98,8 +98,11 @@ def render(command, item, out_png, timeout):
     except subprocess.TimeoutExpired:
         return "timeout", ""
     message = (p.stderr.strip().splitlines() or [""])[-1][:200]
-    if p.returncode == 125 and command[0] == WINE_RUN:
-        return "wine_failed", message
+    if command[0] == WINE_RUN:
+        if p.returncode == 125:
+            return "wine_failed", message
+        if "starting debugger" in p.stderr or "Unhandled exception" in p.stderr:
+            return "crash", message  # Wine reports a crash with exit code 1
     if p.returncode != 0 or not os.path.exists(ppm):
         return ("crash" if p.returncode < 0 or p.returncode > 128 else "refused"), message
     try:
@@ -219,11 +222,12 @@ def main():
             print("  %6.2f%% ink %6.2f%% tolerant  %s" % (r["ink"], r["tolerant"], r["name"]))
     sizes_agree = sum(1 for r in both_ok if r["size_match"])
     identical = sum(1 for r in both_ok if r["exact"] == 100.0)
+    crashes = {side: sum(1 for r in rows if r[side] in ("crash", "timeout")) for side in ("linux", "windows")}
     print("%d files: %d rendered on both sides, %d sizes agree, %d identical; %.2f%% mean exact, "
           "%.2f%% mean tolerant, %.2f%% mean ink over %d compared (%d drawn on one side only, "
-          "%d refused on both); %.0f s"
+          "%d refused on both); crashes or time-outs: %d linux, %d windows; %.0f s"
           % (len(rows), len(both_ok), sizes_agree, identical, mean("exact"), mean("tolerant"), mean("ink"), n,
-             len(one_side), len(refused_alike), time.monotonic() - started))
+             len(one_side), len(refused_alike), crashes["linux"], crashes["windows"], time.monotonic() - started))
 
     compare_tool = os.path.join(ROOT, "..", "shared", "tools", "gdi-oracle", "compare-renders")
     if args.oracle_compare:

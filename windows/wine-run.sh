@@ -17,8 +17,9 @@ set -eu
 prefix=${METAFILTER_WINEPREFIX:-${TMPDIR:-/tmp}/metafilter-wine-$(id -u)}
 export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
-# mscoree and mshtml off: no Mono or Gecko installer dialogs, no downloads.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# mscoree and mshtml off: no Mono or Gecko installer dialogs, no downloads. No debugger
+# either: a crash ends the program at once (Wine then says "starting debugger" on stderr).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
 die() {
