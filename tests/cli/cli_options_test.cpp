@@ -80,6 +80,22 @@ TEST(CliOptions, HelpAndVersion) {
     EXPECT_EQ(version.out, std::string("metafilter ") + METAFILTER_VERSION_TEXT + "\n");
 }
 
+TEST(CliOptions, ModuleThatCannotBeLoaded) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> environment;
+        std::string errPart;
+    } cases[] = {
+        {{"info", "--module", "/nonexistent/libmetafilter.so", "x.wmf"}, {}, "/nonexistent/libmetafilter.so: "},
+        {{"info", "x.wmf"}, {"METAFILTER_MODULE=/nonexistent/env.so"}, "/nonexistent/env.so: "},
+    };
+    for (const auto& c : cases) {
+        const auto run = mfclitest::RunMetafilter(c.args, c.environment);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind("metafilter: cannot load the filter module: " + c.errPart, 0), 0u) << run.err;
+    }
+}
+
 TEST(JsonText, Escaping) {
     const struct {
         std::string in, out;

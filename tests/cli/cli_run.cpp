@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace mfclitest {
 
-CliRun RunMetafilter(const std::vector<std::string>& args) {
+CliRun RunMetafilter(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
     mftest::TempDir dir;
     const std::string outPath = dir.File("out"), errPath = dir.File("err");
     posix_spawn_file_actions_t actions;
@@ -23,9 +23,14 @@ CliRun RunMetafilter(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env(environment);
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);  // later entries lose to earlier ones
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     CliRun run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
     }

@@ -13,7 +13,8 @@ struct CliRun {
     std::string err;
 };
 
-CliRun RunMetafilter(const std::vector<std::string>& args);
+// `environment` entries ("NAME=value") are added to the test's own environment.
+CliRun RunMetafilter(const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
 
 // The bundled samples, in the source tree.
 std::string SamplePath(const std::string& name);
