@@ -46,8 +46,10 @@ int32_t InfoAt(const std::string& path, int32_t dpi, ImageInfo& info) {
     return result;
 }
 
+// A row of no pixels still costs a callback, so an empty axis counts as one pixel.
 bool Small(const ImageInfo& info) {
-    return info.width >= 0 && info.height >= 0 && static_cast<int64_t>(info.width) * info.height <= kMaxPixels;
+    return info.width >= 0 && info.height >= 0 &&
+           static_cast<int64_t>(info.width > 0 ? info.width : 1) * (info.height > 0 ? info.height : 1) <= kMaxPixels;
 }
 
 }  // namespace

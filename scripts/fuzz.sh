@@ -8,7 +8,8 @@
 # build-fuzz) is the build directory. Findings (crash-*, leak-*, timeout-*, oom-*, slow-unit-*)
 # land in BUILD/fuzz-out/TARGET/, next to each target's log; the corpus grows in
 # BUILD/fuzz-corpus/TARGET/. A unit that takes over 10 s is a hang, one that allocates
-# over 1 GiB at once or 2 GiB in all is unbounded allocation.
+# over 1 GiB at once or 2 GiB in all is unbounded allocation. A finding does not stop the
+# run: each target keeps going in a child process and collects every finding it meets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-180}
@@ -40,6 +41,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$out" "$corpus"
   (cd "$out" && exec "../../fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
      -malloc_limit_mb=1024 -max_len=65536 -report_slow_units=2 -print_final_stats=1 \
+     -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
      "../../fuzz-corpus/$t" "../../fuzz-seeds/$(seeds_of "$t")" >"fuzz.log" 2>&1) &
   pids+=($!)
 done
@@ -51,8 +53,7 @@ for i in "${!pids[@]}"; do
   fi
 done
 for t in "${targets[@]}"; do
-  printf '%-12s ' "$t"
-  grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$build/fuzz-out/$t/fuzz.log" | tr '\n' ' ' || true
-  echo
+  findings=$(find "$build/fuzz-out/$t" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'slow-unit-*' | wc -l)
+  printf '%-12s %s findings; %s\n' "$t" "$findings" "$(grep -E '^#[0-9]+' "$build/fuzz-out/$t/fuzz.log" | tail -1)"
 done
 exit $status
