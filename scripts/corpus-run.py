@@ -52,7 +52,7 @@ def render(binary, path, out_png, dpi, timeout):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--metafilter", default=os.path.join(ROOT, "build", "cli", "metafilter"))
+    ap.add_argument("--metafilter", default=os.path.join(ROOT, "build", "release", "metafilter"))
     ap.add_argument("--corpus", default=os.path.join(ROOT, "..", "shared", "corpus", "dev"))
     ap.add_argument("--out", default=os.path.join(ROOT, "out", "corpus"))
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
