@@ -342,8 +342,9 @@ Bytes EmfBuilder::Build() const {
         PutU32(out, 0);
     }
     if (h.headerSize >= 108) {
-        PutI32(out, h.millimeters[0] * 1000);
-        PutI32(out, h.millimeters[1] * 1000);
+        // Wraps like the 32-bit field it fills, for hostile millimetre counts too.
+        PutU32(out, static_cast<uint32_t>(h.millimeters[0]) * 1000u);
+        PutU32(out, static_cast<uint32_t>(h.millimeters[1]) * 1000u);
     }
     while (out.size() < h.headerSize) out.push_back(0);
     out.resize(h.headerSize);

@@ -31,10 +31,13 @@ Bytes Floats(std::initializer_list<float> values) {
     return b;
 }
 
-// WMF drawing in a mapping that blows each logical unit up to `scale` device pixels.
+// WMF drawing in a mapping of windowExt logical units to viewportExt device pixels. The
+// mapping comes after the records the header probe reads, so that the picture keeps the
+// size of its placeable box.
 HostileCase ScaledWmf(const char* what, int windowExt, int viewportExt, std::function<void(mftest::WmfBuilder&)> draw) {
     return {what, [=] {
                 mftest::WmfBuilder w = SmallWmf();
+                for (int k = 0; k < 10; ++k) w.SetBkMode(1 + k % 2);
                 w.SetMapMode(8);
                 w.SetWindowExt(windowExt, windowExt);
                 w.SetViewportExt(viewportExt, viewportExt);
@@ -88,8 +91,8 @@ void AllShapes(mftest::EmfBuilder& e, int32_t lo, int32_t hi) {
     e.RecordBytes(53, Le32({20, 20, 0xFF, 1}));                          // ExtFloodFill surface
 }
 
-TEST(HostileExtentsTest, HeadersClaimingHugePictures) {
-    robust::ExpectEachSurvives({
+std::vector<HostileCase> HugeHeaders() {
+    return {
         {"placeable box of the whole 16-bit range at 1 unit per inch", [] {
              mftest::WmfBuilder w;
              w.SetPlaceable(-32768, -32768, 32767, 32767, 1);
@@ -141,7 +144,16 @@ TEST(HostileExtentsTest, HeadersClaimingHugePictures) {
              e.Eof();
              return e.Build();
          }},
-    });
+    };
+}
+
+TEST(HostileExtentsTest, HeadersClaimingHugePicturesLoadedWithinABudget) {
+    robust::ExpectEachSurvives(HugeHeaders());
+}
+
+TEST(HostileExtentsTest, HeadersClaimingHugePicturesLoadedAtTheirFullSize) {
+    // No budget: the module itself must refuse what it cannot allocate.
+    robust::ExpectEachSurvives(HugeHeaders(), std::numeric_limits<int64_t>::max());
 }
 
 TEST(HostileExtentsTest, HugeScaleFactorsAndCoordinatesAtTheLimits) {
