@@ -121,6 +121,32 @@ std::vector<PixelCase> Cases() {
         {"null-pen ellipse 7x5", 8, 6,
          [=](const Target& t) { Ellipse(t, def, MakePen(PS_NULL, 0, 0), SolidBrush(0), RECT{0, 0, 7, 5}); },
          {"..###...", "#######.", "#######.", "#######.", "..###...", "........"}},
+        {"tall thin ellipse loses its tips", 5, 14,
+         [=](const Target& t) { Ellipse(t, def, black, NullBrush(), RECT{1, 1, 4, 13}); },
+         {".....", ".....", "..#..", ".#.#.", ".#.#.", ".#.#.", ".#.#.", ".#.#.", ".#.#.", ".#.#.", ".#.#.", "..#..",
+          ".....", "....."}},
+        {"ellipse 17x13 filled under its outline", 19, 15,
+         [=](const Target& t) { Ellipse(t, def, MakePen(PS_SOLID, 0, kRed), SolidBrush(kBlue), RECT{1, 1, 18, 14}); },
+         {"...................", "......aaaaaaa......", "....aabbbbbbbaa....", "...abbbbbbbbbbba...",
+          "..abbbbbbbbbbbbba..", ".abbbbbbbbbbbbbbba.", ".abbbbbbbbbbbbbbba.", ".abbbbbbbbbbbbbbba.",
+          ".abbbbbbbbbbbbbbba.", ".abbbbbbbbbbbbbbba.", "..abbbbbbbbbbbbba..", "...abbbbbbbbbbba...",
+          "....aabbbbbbbaa....", "......aaaaaaa......", "..................."},
+         {{kRed, 'a'}, {kBlue, 'b'}}},
+        {"null-pen ellipse 9x9", 10, 10,
+         [=](const Target& t) { Ellipse(t, def, MakePen(PS_NULL, 0, 0), SolidBrush(0), RECT{0, 0, 9, 9}); },
+         {"...###....", ".#######..", ".#######..", "#########.", "#########.", "#########.", ".#######..",
+          ".#######..", "...###....", ".........."}},
+        {"ellipses two pixels thin are rectangles", 8, 4,
+         [=](const Target& t) { Ellipse(t, def, black, SolidBrush(kBlue), RECT{1, 1, 6, 3}); },
+         {"........", ".#####..", ".#####..", "........"}},
+        {"elliptic regions of 4x4, 2x5 and 3x3 boxes", 12, 5,
+         [=](const Target& t) {
+             for (RECT box : {RECT{0, 0, 4, 4}, RECT{5, 0, 7, 5}, RECT{8, 0, 11, 3}}) {
+                 gdi::Region r;
+                 if (EllipseRegion(box, &r)) FillRegion(t, def, r, SolidBrush(0));
+             }
+         },
+         {".#...#..##..", "###..#..##..", ".#...#......", ".....#......", "............"}},
         {"flat wide pens of widths 3 and 4", 14, 10,
          [=](const Target& t) {
              Line(t, def, MakePen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 3, 0), 2, 2, 10, 2);

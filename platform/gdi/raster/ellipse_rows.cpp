@@ -1,15 +1,18 @@
-// Ellipse outlines: which pixels of a box's rows an ellipse lights.
+// Ellipse rows as real GDI draws them, found by measuring every box from 1x1 to 64x64.
 //
-// Model (box w x h pixels, right/bottom already excluded): centre ((w-1)/2, (h-1)/2),
-// semi-axes a = (w-1)/2 and b = (h-1)/2. The outline is the union of a column sample
-// (each column's exact top and bottom y, rounded to nearest) and a row sample (each
-// row's exact left and right x, rounded to nearest); halves round away from the centre
-// on the low side and towards it on the high side, which keeps the figure symmetric. The
-// fill of a row spans its outermost outline pixels.
-// Measured against real GDI for every box from 1x1 to 16x16: 195 of 256 outlines and
-// about as many fills are identical; the rest differ by single pixels near the ends of
-// long thin ellipses and around the 45-degree points, where GDI's curve is thinner.
-// Only the rows asked for are computed; each costs two binary searches over columns.
+// The rows come from an integer error-driven walk over one quadrant (the box-based
+// form of the Bresenham ellipse, with diameters a = w - 1 and b = h - 1): starting at
+// the middle row(s) on the outer columns, each step moves one column inwards when the
+// doubled error is at least the x increment and one row outwards when it is at most the
+// y increment, until the columns cross. The first column a row is reached at gives its
+// fill extent, mirrored to the right and to the lower half. The walk stops as soon as
+// the columns cross, so a long thin ellipse loses the rows beyond that point at its
+// tips (GDI draws a 3 x 40 ellipse on 30 rows only); callers handle boxes of one or two
+// pixels, which GDI draws as rectangles.
+//
+// The walk costs one step per column and row of a quadrant. Boxes beyond kWalkLimit take
+// the continuous ellipse instead (centre sampling), which differs from the walk by at
+// most a pixel at a few rows.
 #include "platform/gdi/raster/ellipse_rows.h"
 
 #include <algorithm>
@@ -18,81 +21,107 @@
 namespace gdi::raster {
 namespace {
 
-// Rounded top row of column x (relative), upper half.
-int64_t ColumnTop(const EllipseGeom& g, int64_t x) noexcept {
-    double a = (g.w - 1) / 2.0, b = (g.h - 1) / 2.0;
-    double t = a > 0 ? 1 - std::pow((x - a) / a, 2) : 1;
-    double d = b * std::sqrt(std::max(0.0, t));
-    return static_cast<int64_t>(std::floor(b - d + 0.5));
-}
+constexpr int64_t kWalkLimit = int64_t{1} << 23;
 
-// Rounded left column of row y (relative), upper half.
-int64_t RowLeft(const EllipseGeom& g, int64_t y) noexcept {
-    double a = (g.w - 1) / 2.0, b = (g.h - 1) / 2.0;
-    double t = b > 0 ? 1 - std::pow((y - b) / b, 2) : 1;
-    double d = a * std::sqrt(std::max(0.0, t));
-    return static_cast<int64_t>(std::floor(a - d + 0.5));
-}
-
-// Smallest x in [0, xm] with ColumnTop(x) <= y, or xm + 1.
-int64_t FirstColumnAtOrAbove(const EllipseGeom& g, int64_t y, int64_t xm) noexcept {
-    int64_t lo = 0, hi = xm + 1;
-    while (lo < hi) {
-        int64_t mid = lo + (hi - lo) / 2;
-        if (ColumnTop(g, mid) <= y) hi = mid; else lo = mid + 1;
-    }
-    return lo;
+// Left inset of upper-half row uy of the continuous ellipse in the box; -1 when empty.
+int64_t ContinuousInset(const EllipseGeom& g, int64_t uy) noexcept {
+    double A = g.w / 2.0, B = g.h / 2.0;
+    double dy = (uy + 0.5 - B) / B;
+    double t = 1 - dy * dy;
+    if (t < 0) return -1;
+    double inset = std::ceil(A - A * std::sqrt(t) - 0.5);
+    return static_cast<int64_t>(std::max(0.0, inset));
 }
 
 }  // namespace
 
-EllipseRow EllipseRowAt(const EllipseGeom& g, int64_t y) noexcept {
-    EllipseRow r;
-    if (g.w <= 0 || g.h <= 0) return r;
-    int64_t ry = y - g.top;
-    if (ry < 0 || ry >= g.h) return r;
-    int64_t uy = 2 * ry <= g.h - 1 ? ry : g.h - 1 - ry;  // the mirrored row in the upper half
-    int64_t xm = (g.w - 1) / 2;
-    // Left side: the row sample and the run of columns whose top lands on this row.
-    int64_t rowX = RowLeft(g, uy);
-    int64_t lo = rowX;
-    int64_t runs[2][2];
-    int n = 0;
-    runs[n][0] = rowX;
-    runs[n][1] = rowX;
-    ++n;
-    int64_t first = FirstColumnAtOrAbove(g, uy, xm);
-    if (first <= xm && ColumnTop(g, first) == uy) {
-        int64_t last = FirstColumnAtOrAbove(g, uy - 1, xm) - 1;
-        if (last > xm) last = xm;
-        if (first <= rowX + 1 && last >= rowX - 1) {
-            runs[0][0] = std::min(first, rowX);
-            runs[0][1] = std::max(last, rowX);
-        } else {
-            runs[n][0] = first;
-            runs[n][1] = last;
-            ++n;
+bool BuildEllipseTable(const EllipseGeom& g, int64_t y0, int64_t y1, EllipseTable* out) noexcept {
+    out->g = g;
+    out->insets.clear();
+    if (g.w <= 0 || g.h <= 0) return true;
+    int64_t lo = std::max(y0 - 1, g.top), hi = std::min(y1 + 1, g.top + g.h);
+    out->firstRow = lo;
+    if (lo >= hi) return true;
+    try {
+        out->insets.assign(static_cast<size_t>(hi - lo), -1);
+    } catch (...) {
+        return false;
+    }
+    // Upper-half row index of each table row, and the range of those indexes asked for.
+    auto upper = [&](int64_t y) {
+        int64_t r = y - g.top;
+        return 2 * r <= g.h - 1 ? r : g.h - 1 - r;
+    };
+    int64_t needLo = INT64_MAX, needHi = INT64_MIN;
+    for (int64_t y = lo; y < hi; ++y) {
+        needLo = std::min(needLo, upper(y));
+        needHi = std::max(needHi, upper(y));
+    }
+    std::vector<int64_t>& ins = out->insets;
+    auto store = [&](int64_t uy, int64_t inset) {
+        // The rows uy and its mirror h - 1 - uy, where they fall inside the table.
+        int64_t rows[2] = {g.top + uy, g.top + g.h - 1 - uy};
+        for (int64_t y : rows)
+            if (y >= lo && y < hi && ins[static_cast<size_t>(y - lo)] < 0) ins[static_cast<size_t>(y - lo)] = inset;
+    };
+    int64_t a = g.w - 1, b = g.h - 1;
+    if (a + b > kWalkLimit) {
+        for (int64_t uy = needLo; uy <= needHi; ++uy) store(uy, ContinuousInset(g, uy));
+        return true;
+    }
+    int64_t b1 = b & 1;
+    __int128 A = a, B = b;
+    __int128 dx = 4 * (1 - A) * B * B, dy = 4 * (b1 + 1) * A * A, err = dx + dy + b1 * A * A;
+    __int128 a8 = 8 * A * A, b8 = 8 * B * B;
+    int64_t x0 = 0, x1 = a, yUp = (b + 1) / 2 - b1;
+    do {
+        if (yUp < needLo) break;  // every row still to come is above the ones asked for
+        if (yUp <= needHi) store(yUp, x0);
+        __int128 e2 = 2 * err;
+        if (e2 >= dx) {
+            ++x0;
+            --x1;
+            dx += b8;
+            err += dx;
         }
-        lo = std::min(lo, first);
-    }
+        if (e2 <= dy) {
+            --yUp;
+            dy += a8;
+            err += dy;
+        }
+    } while (x0 <= x1);
+    return true;
+}
+
+EllipseRow TableRow(const EllipseTable& t, int64_t y) noexcept {
+    EllipseRow r;
+    auto inset = [&](int64_t row) -> int64_t {
+        if (row < t.firstRow || row >= t.firstRow + static_cast<int64_t>(t.insets.size())) return -1;
+        return t.insets[static_cast<size_t>(row - t.firstRow)];
+    };
+    int64_t in = inset(y);
+    if (in < 0) return r;
+    const EllipseGeom& g = t.g;
     r.any = true;
-    r.fillL = g.left + lo;
-    r.fillR = g.left + (g.w - 1 - lo);
-    // Mirror every left run onto the right side; merge when the two sides meet.
-    for (int i = 0; i < n; ++i) r.runs[r.runCount++] = ColumnRun{g.left + runs[i][0], g.left + runs[i][1]};
-    for (int i = n - 1; i >= 0; --i)
-        r.runs[r.runCount++] = ColumnRun{g.left + (g.w - 1 - runs[i][1]), g.left + (g.w - 1 - runs[i][0])};
-    // At most four runs: a plain insertion sort by first column.
-    for (int i = 1; i < r.runCount; ++i)
-        for (int j = i; j > 0 && r.runs[j].first < r.runs[j - 1].first; --j) std::swap(r.runs[j], r.runs[j - 1]);
-    int m = 0;
-    for (int i = 0; i < r.runCount; ++i) {
-        if (m > 0 && r.runs[i].first <= r.runs[m - 1].last + 1)
-            r.runs[m - 1].last = std::max(r.runs[m - 1].last, r.runs[i].last);
-        else
-            r.runs[m++] = r.runs[i];
+    r.fillL = g.left + in;
+    r.fillR = g.left + g.w - 1 - in;
+    // Interior pixels have all four neighbours in the fill; the rest is outline.
+    int64_t up = inset(y - 1), down = inset(y + 1);
+    if (up < 0 || down < 0) {
+        r.runs[0] = ColumnRun{r.fillL, r.fillR};
+        r.runCount = 1;
+        return r;
     }
-    r.runCount = m;
+    int64_t innerL = std::max({r.fillL + 1, g.left + up, g.left + down});
+    int64_t innerR = std::min({r.fillR - 1, g.left + g.w - 1 - up, g.left + g.w - 1 - down});
+    if (innerL > innerR) {
+        r.runs[0] = ColumnRun{r.fillL, r.fillR};
+        r.runCount = 1;
+        return r;
+    }
+    r.runs[0] = ColumnRun{r.fillL, innerL - 1};
+    r.runs[1] = ColumnRun{innerR + 1, r.fillR};
+    r.runCount = 2;
     return r;
 }
 

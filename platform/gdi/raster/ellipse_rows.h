@@ -1,30 +1,46 @@
 // Row-by-row description of an ellipse inscribed in a box, shared by Ellipse, RoundRect
-// corners, Arc/Chord/Pie and elliptic regions.
+// corners, Arc/Chord/Pie, elliptic regions and round pen discs.
 #ifndef METAFILTER_GDI_RASTER_ELLIPSE_ROWS_H
 #define METAFILTER_GDI_RASTER_ELLIPSE_ROWS_H
 
 #include <cstdint>
+#include <vector>
 
 namespace gdi::raster {
 
-// An ellipse whose outline pixels lie in columns [left, left + w) and rows [top, top + h).
+// An ellipse whose pixels lie in columns [left, left + w) and rows [top, top + h).
 struct EllipseGeom {
     int64_t left = 0, top = 0, w = 0, h = 0;
 };
 
-// Outline and extent of one row: outline pixels are the columns of up to two runs on
-// each side ([l0, l1] on the left, mirrored on the right); fill covers [fillL, fillR].
+// Outline and extent of one row: outline pixels are up to two runs ([first, last],
+// absolute columns); the fill covers [fillL, fillR].
 struct ColumnRun {
-    int64_t first, last;  // inclusive, absolute device columns
+    int64_t first, last;
 };
 struct EllipseRow {
     bool any = false;
     int64_t fillL = 0, fillR = -1;
-    ColumnRun runs[4];
+    ColumnRun runs[2];
     int runCount = 0;
 };
 
-EllipseRow EllipseRowAt(const EllipseGeom& g, int64_t y) noexcept;
+// The rows [firstRow, firstRow + insets.size()) of one ellipse: each row's fill starts
+// insets[i] columns right of the box's left edge and ends as far left of its right edge;
+// -1 marks a row the ellipse leaves empty.
+struct EllipseTable {
+    EllipseGeom g;
+    int64_t firstRow = 0;
+    std::vector<int64_t> insets;
+};
+
+// Fills the table for rows [y0, y1) (absolute) and one row on either side, which the
+// outline needs. False when out of memory.
+bool BuildEllipseTable(const EllipseGeom& g, int64_t y0, int64_t y1, EllipseTable* out) noexcept;
+
+// Fill extent of row y and its outline: the pixels of the fill that have a left, right,
+// upper or lower neighbour outside it. Rows outside the table are empty.
+EllipseRow TableRow(const EllipseTable& t, int64_t y) noexcept;
 
 }  // namespace gdi::raster
 

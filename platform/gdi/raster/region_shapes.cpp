@@ -3,10 +3,12 @@
 //
 // Polygon regions use the fill rule of polygon drawing (sample points at integer
 // coordinates, left/top edges in, right/bottom edges out). Elliptic and round-rect
-// regions hold the fill of the ellipse one pixel smaller than the box in each direction
-// (box l..r-1 x t..b-1 drawn as if it were the figure's box), which is what real GDI's
-// regions measure for boxes of 6 pixels and more; rows are taken band by band, so the
-// region costs its rows, never its area. Coordinates beyond the 27-bit range are clamped.
+// regions hold the rows of the ellipse one pixel smaller than the box in each direction
+// (box l..r-1 x t..b-1 walked as the figure's box), and a plain rectangle when that box
+// is one pixel thin; measured identical to real GDI for every box up to 64 x 64 except
+// some thin ones (3 to 7 columns and 13 rows or more) where GDI adds a stray row at each
+// tip. Rows are taken band by band, so the region costs its rows, never its area.
+// Coordinates beyond the 27-bit range are clamped.
 #include <algorithm>
 #include <vector>
 
@@ -103,9 +105,11 @@ bool RoundRectRegion(RECT box, int ew, int eh, Region* out) noexcept {
             return ToRegion(rects, out);
         }
         EllipseGeom corner{l, t, cw, ch};
+        EllipseTable cornerRows;
+        if (!BuildEllipseTable(corner, t, t + ch, &cornerRows)) return false;
         int64_t half = (ch - 1) / 2, shiftX = bw - cw;
         auto cornerRow = [&](int64_t y, int64_t cornerY) {
-            EllipseRow er = EllipseRowAt(corner, cornerY);
+            EllipseRow er = TableRow(cornerRows, cornerY);
             if (er.any)
                 rects.push_back(RECT{static_cast<LONG>(er.fillL), static_cast<LONG>(y),
                                      static_cast<LONG>(er.fillR + shiftX + 1), static_cast<LONG>(y + 1)});

@@ -3,9 +3,11 @@
 // Rules (measured against real GDI): the box is normalised and its right and bottom
 // edges are excluded. Rectangle with a one-pixel pen fills the inside only (columns
 // l+1..r-2, rows t+1..b-2) and outlines l..r-1 x t..b-1, so no pixel is painted twice;
-// with PS_NULL it fills l..r-2 x t..b-2. Ellipse fills the whole figure, outline
-// pixels included, and then draws the outline over it. Wide pens are centred on the
-// one-pixel outline; PS_INSIDEFRAME first shrinks the box by w/2 on the left and top and
+// with PS_NULL it fills l..r-2 x t..b-2; a 1 x 1 box draws nothing. Ellipse takes its
+// rows from ellipse_rows.cpp, fills them all (outline pixels included, with a pen or
+// without), then draws the outline over them: the fill pixels with a neighbour left,
+// right, above or below outside the fill. Boxes one or two pixels thin are rectangles.
+// Wide pens are centred on the one-pixel outline; PS_INSIDEFRAME first shrinks the box by w/2 on the left and top and
 // by (w-1)/2 on the right and bottom so the stroke stays inside. Arcs, chords and pies
 // take the part of the ellipse outline between the rays from the centre through the two
 // points, counter-clockwise on screen unless the state says AD_CLOCKWISE.
@@ -84,14 +86,18 @@ void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, con
     RECT vis = VisibleBounds(t);
     bool nullPen = PenIsNull(pen);
     int w = nullPen ? 1 : std::max(pen.width, 1);
-    // Outer and inner outlines of the stroke; one-pixel pens have inner = outer shrunk by one.
-    int64_t grow = w > 1 ? w / 2 : 0, shrink = w > 1 ? w - w / 2 : 1;
+    // Wide pens: the ring between an outer and an inner ellipse, w pixels apart.
+    int64_t grow = w > 1 ? w / 2 : 0;
     EllipseGeom outer = Geom(int64_t{box.left} - grow, int64_t{box.top} - grow, int64_t{box.right} + grow,
                              int64_t{box.bottom} + grow);
     EllipseGeom mid = Geom(box.left, box.top, box.right, box.bottom);
-    EllipseGeom inner = Geom(int64_t{box.left} + shrink - (w > 1 ? 0 : 1), int64_t{box.top} + shrink - (w > 1 ? 0 : 1),
-                             int64_t{box.right} - shrink + (w > 1 ? 0 : 1), int64_t{box.bottom} - shrink + (w > 1 ? 0 : 1));
-    if (w > 1) inner = Geom(outer.left + w, outer.top + w, outer.left + outer.w - w, outer.top + outer.h - w);
+    EllipseGeom inner = Geom(outer.left + w, outer.top + w, outer.left + outer.w - w, outer.top + outer.h - w);
+    int64_t y0 = std::max<int64_t>(outer.top, vis.top), y1 = std::min<int64_t>(outer.top + outer.h, vis.bottom);
+    if (y0 >= y1) return;
+    EllipseTable midRows, outerRows, innerRows;
+    if (!BuildEllipseTable(mid, y0, y1, &midRows)) return;
+    if (w > 1 && (!BuildEllipseTable(outer, y0, y1, &outerRows) || !BuildEllipseTable(inner, y0, y1, &innerRows)))
+        return;
     Painter fill = MakePainter(t, st, brush);
     Brush ink = PenInk(pen);
     Painter inkP = MakePainter(t, st, ink);
@@ -116,11 +122,10 @@ void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, con
         if (kind == ArcKind::Chord) return chordSide(x, y);
         return range->Contains(double(x), double(y));
     };
-    int64_t y0 = std::max<int64_t>(outer.top, vis.top), y1 = std::min<int64_t>(outer.top + outer.h, vis.bottom);
     for (int64_t y = y0; y < y1; ++y) {
         int yi = static_cast<int>(y);
         if (doFill) {
-            EllipseRow fr = EllipseRowAt(w > 1 ? inner : mid, y);
+            EllipseRow fr = TableRow(w > 1 ? innerRows : midRows, y);
             if (fr.any) {
                 int64_t a = std::max<int64_t>(fr.fillL, vis.left), b = std::min<int64_t>(fr.fillR, vis.right - 1);
                 if (!range) {
@@ -133,15 +138,20 @@ void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, con
         }
         if (nullPen) continue;
         if (w <= 1) {
-            EllipseRow orow = EllipseRowAt(mid, y);
+            EllipseRow orow = TableRow(midRows, y);
             for (int i = 0; i < orow.runCount; ++i) {
                 int64_t a = std::max<int64_t>(orow.runs[i].first, vis.left);
                 int64_t b = std::min<int64_t>(orow.runs[i].last, vis.right - 1);
+                if (a > b) continue;
+                if (!range) {
+                    PaintRun(inkP, yi, static_cast<int>(a), static_cast<int>(b + 1));
+                    continue;
+                }
                 for (int64_t x = a; x <= b; ++x)
-                    if (!range || range->Contains(double(x), double(y))) PaintPixel(inkP, static_cast<int>(x), yi);
+                    if (range->Contains(double(x), double(y))) PaintPixel(inkP, static_cast<int>(x), yi);
             }
         } else {
-            EllipseRow o = EllipseRowAt(outer, y), in = EllipseRowAt(inner, y);
+            EllipseRow o = TableRow(outerRows, y), in = TableRow(innerRows, y);
             if (!o.any) continue;
             int64_t a = std::max<int64_t>(o.fillL, vis.left), b = std::min<int64_t>(o.fillR, vis.right - 1);
             for (int64_t x = a; x <= b; ++x) {
@@ -180,7 +190,11 @@ void Rectangle(const Target& t, const DrawState& st, const Pen& pen, const Brush
     if (box.right - box.left == 1 || box.bottom - box.top == 1) {
         // A one-pixel-thin rectangle is a single line, drawn including its last pixel.
         POINT line[2] = {pts[0], {pts[2].x + (box.bottom - box.top == 1 ? 1 : 0), pts[2].y + (box.right - box.left == 1 ? 1 : 0)}};
-        if (box.right - box.left == 1 && box.bottom - box.top == 1) line[1] = POINT{box.left + 1, box.top};
+        // A one-pixel box draws nothing with a one-pixel pen (measured).
+        if (box.right - box.left == 1 && box.bottom - box.top == 1) {
+            if (IsCosmetic(pen)) return;
+            line[1] = POINT{box.left + 1, box.top};
+        }
         Polyline(t, st, pen, line, 2, false, nullptr);
         return;
     }
@@ -188,9 +202,14 @@ void Rectangle(const Target& t, const DrawState& st, const Pen& pen, const Brush
 }
 
 void Ellipse(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box) noexcept {
-    RECT b = NormalizeRect(box);
+    RECT b = ClampBox(box);
     if (b.left == b.right || b.top == b.bottom) return;
-    DrawEllipseFigure(t, st, pen, brush, box, nullptr, ArcKind::Chord);
+    // GDI draws boxes one or two pixels thin as rectangles.
+    if (int64_t{b.right} - b.left <= 2 || int64_t{b.bottom} - b.top <= 2) {
+        Rectangle(t, st, pen, brush, b);
+        return;
+    }
+    DrawEllipseFigure(t, st, pen, brush, b, nullptr, ArcKind::Chord);
 }
 
 void ArcShape(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box, POINT start,
@@ -230,6 +249,19 @@ void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush
     Painter inkP = MakePainter(t, st, ink);
     int64_t y0 = std::max<int64_t>(box.top, vis.top), y1 = std::min<int64_t>(box.bottom, vis.bottom);
     int64_t shiftX = bw - ew;
+    if (y0 >= y1) return;
+    // The corner rows the visible rows map to, in one table.
+    auto cornerRowOf = [&](int64_t y) {
+        int64_t ry = y - box.top;
+        return ry <= half ? box.top + ry : box.top + (eh - (bh - ry));
+    };
+    int64_t c0 = INT64_MAX, c1 = INT64_MIN;
+    for (int64_t y : {y0, y1 - 1, std::min(y1 - 1, box.top + half), std::max(y0, box.bottom - 1 - half)}) {
+        c0 = std::min(c0, cornerRowOf(y));
+        c1 = std::max(c1, cornerRowOf(y));
+    }
+    EllipseTable cornerRows;
+    if (!BuildEllipseTable(corner, c0, c1 + 1, &cornerRows)) return;
     for (int64_t y = y0; y < y1; ++y) {
         int yi = static_cast<int>(y);
         int64_t ry = y - box.top;
@@ -242,8 +274,7 @@ void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush
             }
             continue;
         }
-        int64_t cyRow = top ? box.top + ry : box.top + (eh - (bh - ry));
-        EllipseRow er = EllipseRowAt(corner, cyRow);
+        EllipseRow er = TableRow(cornerRows, cornerRowOf(y));
         if (!er.any) continue;
         int64_t l = er.fillL, r = er.fillR + shiftX;
         if (brush.style != BS_NULL) PaintRun(fill, yi, ClampInt(l), ClampInt(r + 1));

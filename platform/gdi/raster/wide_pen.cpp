@@ -155,8 +155,10 @@ void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int
         for (const POINT& c : discs) {
             EllipseGeom g{int64_t{c.x} - width / 2, int64_t{c.y} - width / 2, width, width};
             int64_t y0 = std::max<int64_t>(g.top, vis.top), y1 = std::min<int64_t>(g.top + g.h, vis.bottom);
+            EllipseTable rows;
+            if (y0 >= y1 || !BuildEllipseTable(g, y0, y1, &rows)) continue;
             for (int64_t y = y0; y < y1; ++y) {
-                EllipseRow r = EllipseRowAt(g, y);
+                EllipseRow r = TableRow(rows, y);
                 if (!r.any) continue;
                 int64_t a = std::max<int64_t>(r.fillL, vis.left), e = std::min<int64_t>(r.fillR + 1, vis.right);
                 if (a < e) spans.push_back(Span{static_cast<int>(y), static_cast<int>(a), static_cast<int>(e)});
