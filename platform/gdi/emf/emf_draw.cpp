@@ -1,5 +1,5 @@
 // EMF drawing records: lines, shapes, the poly families in 32- and 16-bit point forms,
-// region painting and text.
+// region painting. Text is in emf_text.cpp.
 #include "platform/gdi/emf/emf_playback.h"
 #include "platform/gdi/objects/objects.h"
 
@@ -151,78 +151,6 @@ Result PaintRgnRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
-// One EmrText at `at`: reference point, string and advances, all offsets from the
-// record start and checked against it.
-Result PlayEmrText(Playback& p, const Record& r, size_t at, bool wide) {
-    if (!r.Has(at, 40)) return Result::Malformed;
-    int x = r.I32(at), y = r.I32(at + 4);
-    uint32_t chars = r.U32(at + 8), offString = r.U32(at + 12), options = r.U32(at + 16);
-    RECT rect{r.I32(at + 20), r.I32(at + 24), r.I32(at + 28), r.I32(at + 32)};
-    uint32_t offDx = r.U32(at + 36);
-    size_t unit = wide ? 2 : 1;
-    if (chars > 0 && !r.Has(offString, static_cast<size_t>(chars) * unit)) return Result::Malformed;
-    std::vector<INT> dx;
-    size_t perChar = (options & ETO_PDY) ? 2 : 1;
-    if (chars > 0 && offDx != 0 && r.Has(offDx, static_cast<size_t>(chars) * 4 * perChar)) {
-        dx.resize(static_cast<size_t>(chars) * perChar);
-        for (size_t i = 0; i < dx.size(); ++i) dx[i] = r.I32(offDx + 4 * i);
-    }
-    const RECT* rp = (options & (ETO_OPAQUE | ETO_CLIPPED)) ? &rect : nullptr;
-    const INT* dp = dx.empty() ? nullptr : dx.data();
-    if (wide) {
-        std::vector<WCHAR> text(chars);
-        for (uint32_t i = 0; i < chars; ++i) text[i] = r.U16(offString + 2 * i);
-        ExtTextOutW(p.hdc, x, y, options, rp, text.data(), chars, dp);
-    } else {
-        ExtTextOutA(p.hdc, x, y, options, rp, reinterpret_cast<const char*>(r.data + offString), chars, dp);
-    }
-    return Result::Played;
-}
-template <bool wide>
-Result ExtTextOutRec(Playback& p, const Record& r) {
-    NEED(76);
-    return PlayEmrText(p, r, 36, wide);
-}
-template <bool wide>
-Result PolyTextOutRec(Playback& p, const Record& r) {
-    NEED(40);
-    uint32_t strings = r.U32(36);
-    if (strings > (r.size - 40) / 40) return Result::Malformed;
-    for (uint32_t i = 0; i < strings; ++i) {
-        Result one = PlayEmrText(p, r, 40 + 40 * static_cast<size_t>(i), wide);
-        if (one != Result::Played) return one;
-    }
-    return Result::Played;
-}
-Result SmallTextOutRec(Playback& p, const Record& r) {
-    NEED(36);
-    int x = r.I32(8), y = r.I32(12);
-    uint32_t chars = r.U32(16), options = r.U32(20);
-    size_t at = 36;
-    RECT rect{0, 0, 0, 0};
-    if (!(options & ETO_NO_RECT)) {
-        if (!r.Has(36, 16)) return Result::Malformed;
-        rect = RECT{r.I32(36), r.I32(40), r.I32(44), r.I32(48)};
-        at = 52;
-    }
-    const RECT* rp = (options & (ETO_OPAQUE | ETO_CLIPPED)) && !(options & ETO_NO_RECT) ? &rect : nullptr;
-    UINT flags = options & ~(ETO_NO_RECT | ETO_SMALL_CHARS);
-    if (options & ETO_SMALL_CHARS) {
-        if (!r.Has(at, chars)) return Result::Malformed;
-        ExtTextOutA(p.hdc, x, y, flags, rp, reinterpret_cast<const char*>(r.data + at), chars, nullptr);
-    } else {
-        if (!r.Has(at, static_cast<size_t>(chars) * 2)) return Result::Malformed;
-        std::vector<WCHAR> text(chars);
-        for (uint32_t i = 0; i < chars; ++i) text[i] = r.U16(at + 2 * i);
-        ExtTextOutW(p.hdc, x, y, flags, rp, text.data(), chars, nullptr);
-    }
-    return Result::Played;
-}
-Result SetTextJustificationRec(Playback& p, const Record& r) {
-    NEED(16);
-    SetTextJustification(p.hdc, r.I32(8), r.I32(12));
-    return Result::Played;
-}
 
 #undef NEED
 
@@ -252,9 +180,6 @@ const HandlerEntry kDrawHandlers[] = {
     {72, "EMR_FRAMERGN", FrameRgnRec},
     {73, "EMR_INVERTRGN", PaintRgnRec<InvertRgn>},
     {74, "EMR_PAINTRGN", PaintRgnRec<PaintRgn>},
-    // Text is drawn by the text engine behind ExtTextOutW / ExtTextOutA.
-    {83, "EMR_EXTTEXTOUTA", ExtTextOutRec<false>},
-    {84, "EMR_EXTTEXTOUTW", ExtTextOutRec<true>},
     {85, "EMR_POLYBEZIER16", PolyRec<Poly::Bezier, true>},
     {86, "EMR_POLYGON16", PolyRec<Poly::Polygon, true>},
     {87, "EMR_POLYLINE16", PolyRec<Poly::Polyline, true>},
@@ -263,10 +188,6 @@ const HandlerEntry kDrawHandlers[] = {
     {90, "EMR_POLYPOLYLINE16", PolyPolyRec<false, true>},
     {91, "EMR_POLYPOLYGON16", PolyPolyRec<true, true>},
     {92, "EMR_POLYDRAW16", PolyDrawRec<true>},
-    {96, "EMR_POLYTEXTOUTA", PolyTextOutRec<false>},
-    {97, "EMR_POLYTEXTOUTW", PolyTextOutRec<true>},
-    {108, "EMR_SMALLTEXTOUT", SmallTextOutRec},
-    {120, "EMR_SETTEXTJUSTIFICATION", SetTextJustificationRec},
     {118, "EMR_GRADIENTFILL", nullptr},
     {0, nullptr, nullptr},
 };

@@ -86,14 +86,6 @@ Result CreatePaletteRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
-Result CreateFontRec(Playback& p, const Record& r) {
-    NEED(12 + 92);
-    LOGFONTW lf;
-    std::memcpy(&lf, r.data + 12, sizeof lf);
-    StoreObject(p, r.U32(8), CreateFontIndirectW(&lf));
-    return Result::Played;
-}
-
 Result SelectObjectRec(Playback& p, const Record& r) {
     NEED(12);
     HGDIOBJ object = ObjectAt(p, r.U32(8));
@@ -160,7 +152,6 @@ const HandlerEntry kObjectHandlers[] = {
     {50, "EMR_SETPALETTEENTRIES", SetPaletteEntriesRec},
     {51, "EMR_RESIZEPALETTE", ResizePaletteRec},
     {52, "EMR_REALIZEPALETTE", RealizePaletteRec},
-    {82, "EMR_EXTCREATEFONTINDIRECTW", CreateFontRec},
     {93, "EMR_CREATEMONOBRUSH", CreatePatternBrushRec<true>},
     {94, "EMR_CREATEDIBPATTERNBRUSHPT", CreatePatternBrushRec<false>},
     {95, "EMR_EXTCREATEPEN", ExtCreatePenRec},

@@ -22,7 +22,7 @@ namespace {
 constexpr uint32_t kEmrEof = 14;
 constexpr uint32_t kEmrHeader = 1;
 
-const HandlerEntry* const kGroups[] = {kStateHandlers, kDrawHandlers, kObjectHandlers, kBitmapHandlers};
+const HandlerEntry* const kGroups[] = {kStateHandlers, kDrawHandlers, kObjectHandlers, kBitmapHandlers, kTextHandlers};
 
 const HandlerEntry* Find(uint32_t type) {
     for (const HandlerEntry* group : kGroups)

@@ -18,11 +18,6 @@ Result IntSetter(Playback& p, const Record& r) {
     Set(p.hdc, r.I32(8));
     return Result::Played;
 }
-Result SetTextAlignRec(Playback& p, const Record& r) {
-    NEED(12);
-    SetTextAlign(p.hdc, r.U32(8));
-    return Result::Played;
-}
 Result SetTextColorRec(Playback& p, const Record& r) {
     NEED(12);
     SetTextColor(p.hdc, r.U32(8));
@@ -170,13 +165,11 @@ const HandlerEntry kStateHandlers[] = {
     {11, "EMR_SETVIEWPORTEXTEX", SizeSetter<SetViewportExtEx>},
     {12, "EMR_SETVIEWPORTORGEX", PointSetter<SetViewportOrgEx>},
     {13, "EMR_SETBRUSHORGEX", SetBrushOrgRec},
-    {16, "EMR_SETMAPPERFLAGS", Ignore},
     {17, "EMR_SETMAPMODE", IntSetter<SetMapMode>},
     {18, "EMR_SETBKMODE", IntSetter<SetBkMode>},
     {19, "EMR_SETPOLYFILLMODE", IntSetter<SetPolyFillMode>},
     {20, "EMR_SETROP2", IntSetter<SetROP2>},
     {21, "EMR_SETSTRETCHBLTMODE", IntSetter<SetStretchBltMode>},
-    {22, "EMR_SETTEXTALIGN", SetTextAlignRec},
     {23, "EMR_SETCOLORADJUSTMENT", Ignore},
     {24, "EMR_SETTEXTCOLOR", SetTextColorRec},
     {25, "EMR_SETBKCOLOR", SetBkColorRec},

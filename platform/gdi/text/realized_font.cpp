@@ -264,6 +264,12 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
         // Device linear map: dev = L * logical.
         double l11 = m.m11, l12 = m.m21, l21 = m.m12, l22 = m.m22;
         double sx = Length(m.m11, m.m12), sy = Length(m.m21, m.m22);
+        // Upright glyphs take their scales from the diagonal alone, so a turning transform
+        // shrinks them as it does on the reference; a diagonal of zero keeps the lengths.
+        if (!advanced) {
+            if (std::fabs(m.m11) > 1e-12) sx = std::fabs(m.m11);
+            if (std::fabs(m.m22) > 1e-12) sy = std::fabs(m.m22);
+        }
 
         double alongX, alongY, alongLen, downX, downY, downLen;
         // Glyph space (y up, one em per unit) to device (y down), as two column vectors.

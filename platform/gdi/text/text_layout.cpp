@@ -25,7 +25,8 @@ bool LayoutText(const RealizedFont& font, const LayoutRequest& req, TextLayout* 
             if (font.drawable) out->images[i] = RenderGlyph(font, req.glyphs[i]);
             if (req.dx != nullptr) {
                 logAlong += req.pdy ? req.dx[2 * i] : req.dx[i];
-                if (req.pdy) logAcross += req.dx[2 * i + 1];
+                // A y advance moves towards the ascent, up the glyphs.
+                if (req.pdy) logAcross -= req.dx[2 * i + 1];
                 along = snap(logAlong * lta);
                 across = snap(logAcross * ltd);
                 measured = along;

@@ -11,6 +11,7 @@
 #include "platform/gdi/text/text_api.h"
 #include "platform/gdi/text/text_dc.h"
 #include "platform/gdi/text/text_layout.h"
+#include "platform/gdi/text/text_playback.h"
 
 using namespace gdi;
 using namespace gdi::text;
@@ -47,7 +48,7 @@ void FillBand(const raster::Target& t, const RealizedFont& f, double ox, double 
 }
 
 bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16_t* text, UINT count,
-              const INT* dx) {
+              const INT* dx, bool advanced) {
     DcState& s = dc.state;
     bool updateCp = (s.textAlign & TA_UPDATECP) != 0;
     double lx = updateCp ? s.current.x : x, ly = updateCp ? s.current.y : y;
@@ -71,7 +72,7 @@ bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16
     if (count == 0) return true;
 
     RealizedFont font;
-    if (!RealizeSelectedFont(dc, &font)) return false;
+    if (!RealizeFont(SelectedLogFont(dc), m, advanced, &font)) return false;
     std::vector<uint32_t> glyphs(count);
     for (UINT i = 0; i < count; ++i)
         glyphs[i] = (options & ETO_GLYPH_INDEX) ? text[i] : GlyphIndex(font, text[i]);
@@ -142,35 +143,33 @@ bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16
     return true;
 }
 
-}  // namespace
-
-extern "C" {
-
-BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, const WCHAR* lpString, UINT c,
-                        const INT* lpDx) {
+BOOL TextW(HDC hdc, int x, int y, UINT options, const RECT* lprect, const WCHAR* lpString, UINT c,
+           const INT* lpDx, int graphicsMode) {
     auto dc = LookupDc(hdc);
     if (!dc) return FALSE;
     if (lpString == nullptr) c = 0;
     if (c > kMaxTextLength) return FALSE;
+    bool advanced = (graphicsMode == 0 ? dc->state.graphicsMode : graphicsMode) == GM_ADVANCED;
     try {
-        return DrawText(*dc, x, y, options, lprect, lpString, c, lpDx) ? TRUE : FALSE;
+        return DrawText(*dc, x, y, options, lprect, lpString, c, lpDx, advanced) ? TRUE : FALSE;
     } catch (...) {
         return FALSE;
     }
 }
 
-BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
-                        const INT* lpDx) {
+BOOL TextA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c, const INT* lpDx,
+           int graphicsMode) {
     auto dc = LookupDc(hdc);
     if (!dc) return FALSE;
     if (lpString == nullptr) c = 0;
     if (c > kMaxTextLength) return FALSE;
+    bool advanced = (graphicsMode == 0 ? dc->state.graphicsMode : graphicsMode) == GM_ADVANCED;
     try {
         if (options & ETO_GLYPH_INDEX) {
             // Glyph indices given as bytes.
             std::vector<uint16_t> glyphs(lpString, lpString + c);
             for (uint16_t& g : glyphs) g &= 0xFF;
-            return DrawText(*dc, x, y, options, lprect, glyphs.data(), c, lpDx) ? TRUE : FALSE;
+            return DrawText(*dc, x, y, options, lprect, glyphs.data(), c, lpDx, advanced) ? TRUE : FALSE;
         }
         std::vector<uint16_t> text;
         std::vector<size_t> first;
@@ -188,12 +187,40 @@ BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
             }
         }
         return DrawText(*dc, x, y, options, lprect, text.data(), static_cast<UINT>(text.size()),
-                        lpDx != nullptr ? dx.data() : nullptr)
+                        lpDx != nullptr ? dx.data() : nullptr, advanced)
                    ? TRUE
                    : FALSE;
     } catch (...) {
         return FALSE;
     }
+}
+
+}  // namespace
+
+namespace gdi::text {
+
+bool PlayTextW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WCHAR* text, UINT count, const INT* dx,
+               int graphicsMode) noexcept {
+    return TextW(hdc, x, y, options, rect, text, count, dx, graphicsMode) != FALSE;
+}
+
+bool PlayTextA(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const INT* dx,
+               int graphicsMode) noexcept {
+    return TextA(hdc, x, y, options, rect, text, count, dx, graphicsMode) != FALSE;
+}
+
+}  // namespace gdi::text
+
+extern "C" {
+
+BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, const WCHAR* lpString, UINT c,
+                        const INT* lpDx) {
+    return TextW(hdc, x, y, options, lprect, lpString, c, lpDx, 0);
+}
+
+BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
+                        const INT* lpDx) {
+    return TextA(hdc, x, y, options, lprect, lpString, c, lpDx, 0);
 }
 
 BOOL WINAPI TextOutW(HDC hdc, int x, int y, const WCHAR* lpString, int c) {

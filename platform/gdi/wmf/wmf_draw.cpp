@@ -122,43 +122,6 @@ Result PaintRegionRec(Playback& p, const Record& r) {
     PaintRgn(p.hdc, static_cast<HRGN>(rgn));
     return Result::Played;
 }
-Result TextOutRec(Playback& p, const Record& r) {
-    NEED(1);
-    int16_t length = r.I16(0);
-    if (length < 0) return Result::Malformed;
-    size_t padded = (static_cast<size_t>(length) + 1) & ~size_t{1};
-    if (r.paramBytes < 2 + padded + 4) return Result::Malformed;
-    size_t after = (2 + padded) / 2;
-    TextOutA(p.hdc, r.I16(after + 1), r.I16(after), reinterpret_cast<const char*>(r.params + 2), length);
-    return Result::Played;
-}
-Result ExtTextOutRec(Playback& p, const Record& r) {
-    NEED(4);
-    int y = r.I16(0), x = r.I16(1);
-    int16_t count = r.I16(2);
-    UINT options = r.U16(3);
-    if (count < 0) return Result::Malformed;
-    size_t offset = 8;
-    RECT rect{0, 0, 0, 0};
-    bool hasRect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
-    if (hasRect) {
-        if (r.paramBytes < offset + 8) return Result::Malformed;
-        rect = RECT{r.I16(4), r.I16(5), r.I16(6), r.I16(7)};
-        offset += 8;
-    }
-    size_t padded = (static_cast<size_t>(count) + 1) & ~size_t{1};
-    if (r.paramBytes < offset + padded) return Result::Malformed;
-    const char* text = reinterpret_cast<const char*>(r.params + offset);
-    offset += padded;
-    std::vector<INT> dx;
-    if (count > 0 && r.paramBytes - offset >= static_cast<size_t>(count) * 2) {
-        dx.resize(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) dx[static_cast<size_t>(i)] = r.I16(offset / 2 + static_cast<size_t>(i));
-    }
-    ExtTextOutA(p.hdc, x, y, options, hasRect ? &rect : nullptr, text, static_cast<UINT>(count),
-                dx.empty() ? nullptr : dx.data());
-    return Result::Played;
-}
 
 #undef NEED
 
@@ -183,9 +146,6 @@ const HandlerEntry kDrawHandlers[] = {
     {0x0429, "META_FRAMEREGION", FrameRegionRec},
     {0x012A, "META_INVERTREGION", InvertRegionRec},
     {0x012B, "META_PAINTREGION", PaintRegionRec},
-    // Text is drawn by the text engine behind TextOutA / ExtTextOutA.
-    {0x0521, "META_TEXTOUT", TextOutRec},
-    {0x0A32, "META_EXTTEXTOUT", ExtTextOutRec},
     {0, nullptr, nullptr},
 };
 

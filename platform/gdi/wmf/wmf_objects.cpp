@@ -45,39 +45,6 @@ Result CreateBrushRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
-Result CreateFontRec(Playback& p, const Record& r) {
-    LOGFONTW lf;
-    std::memset(&lf, 0, sizeof lf);
-    if (r.Words() < 9) {
-        AddObject(p, CreateFontIndirectW(&lf));
-        return Result::Malformed;
-    }
-    lf.lfHeight = r.I16(0);
-    lf.lfWidth = r.I16(1);
-    lf.lfEscapement = r.I16(2);
-    lf.lfOrientation = r.I16(3);
-    lf.lfWeight = r.I16(4);
-    const uint8_t* b = r.params + 10;
-    lf.lfItalic = b[0];
-    lf.lfUnderline = b[1];
-    lf.lfStrikeOut = b[2];
-    lf.lfCharSet = b[3];
-    lf.lfOutPrecision = b[4];
-    lf.lfClipPrecision = b[5];
-    lf.lfQuality = b[6];
-    lf.lfPitchAndFamily = b[7];
-    // The face name is 8-bit text in the font's character set; it ends at its NUL or
-    // at the record's end. Latin-1 is close enough for matching face names.
-    size_t available = r.paramBytes > 18 ? r.paramBytes - 18 : 0;
-    for (size_t i = 0; i < LF_FACESIZE - 1 && i < available; ++i) {
-        uint8_t c = r.params[18 + i];
-        if (c == 0) break;
-        lf.lfFaceName[i] = c;
-    }
-    AddObject(p, CreateFontIndirectW(&lf));
-    return Result::Played;
-}
-
 Result CreatePaletteRec(Playback& p, const Record& r) {
     size_t count = r.Words() >= 2 ? r.U16(1) : 0;
     if (r.Words() < 2 || count == 0 || r.paramBytes < 4 + 4 * count) {
@@ -208,7 +175,6 @@ Result DeleteObjectRec(Playback& p, const Record& r) {
 const HandlerEntry kObjectHandlers[] = {
     {0x02FA, "META_CREATEPENINDIRECT", CreatePenRec},
     {0x02FC, "META_CREATEBRUSHINDIRECT", CreateBrushRec},
-    {0x02FB, "META_CREATEFONTINDIRECT", CreateFontRec},
     {0x00F7, "META_CREATEPALETTE", CreatePaletteRec},
     {0x06FF, "META_CREATEREGION", CreateRegionRec},
     {0x01F9, "META_CREATEPATTERNBRUSH", CreatePatternBrushRec},

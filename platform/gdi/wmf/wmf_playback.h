@@ -51,6 +51,7 @@ extern const HandlerEntry kStateHandlers[];
 extern const HandlerEntry kDrawHandlers[];
 extern const HandlerEntry kObjectHandlers[];
 extern const HandlerEntry kBitmapHandlers[];
+extern const HandlerEntry kTextHandlers[];
 
 // The name of a record type, null when unknown.
 const char* RecordName(uint16_t function);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint16_t kMetaEof = 0x0000;
 
-const HandlerEntry* const kGroups[] = {kStateHandlers, kDrawHandlers, kObjectHandlers, kBitmapHandlers};
+const HandlerEntry* const kGroups[] = {kStateHandlers, kDrawHandlers, kObjectHandlers, kBitmapHandlers, kTextHandlers};
 
 const HandlerEntry* Find(uint16_t function) {
     for (const HandlerEntry* group : kGroups)

@@ -54,21 +54,6 @@ Result SetStretchModeRec(Playback& p, const Record& r) {
     SetStretchBltMode(p.hdc, r.U16(0));
     return Result::Played;
 }
-Result SetTextAlignRec(Playback& p, const Record& r) {
-    NEED(1);
-    SetTextAlign(p.hdc, r.U16(0));
-    return Result::Played;
-}
-Result SetTextCharExtraRec(Playback& p, const Record& r) {
-    NEED(1);
-    SetTextCharacterExtra(p.hdc, r.I16(0));
-    return Result::Played;
-}
-Result SetTextJustificationRec(Playback& p, const Record& r) {
-    NEED(2);
-    SetTextJustification(p.hdc, r.I16(1), r.I16(0));
-    return Result::Played;
-}
 Result SetLayoutRec(Playback& p, const Record& r) {
     NEED(1);
     SetLayout(p.hdc, r.U16(0));
@@ -188,10 +173,6 @@ const HandlerEntry kStateHandlers[] = {
     {0x0105, "META_SETRELABS", Ignore},
     {0x0106, "META_SETPOLYFILLMODE", SetPolyFillModeRec},
     {0x0107, "META_SETSTRETCHBLTMODE", SetStretchModeRec},
-    {0x0108, "META_SETTEXTCHAREXTRA", SetTextCharExtraRec},
-    {0x012E, "META_SETTEXTALIGN", SetTextAlignRec},
-    {0x020A, "META_SETTEXTJUSTIFICATION", SetTextJustificationRec},
-    {0x0231, "META_SETMAPPERFLAGS", Ignore},
     {0x0149, "META_SETLAYOUT", SetLayoutRec},
     {0x020B, "META_SETWINDOWORG", SetWindowOrg},
     {0x020C, "META_SETWINDOWEXT", SetWindowExt},
