@@ -94,18 +94,20 @@ Result PatBltRec(Playback& p, const Record& r) {
     PatBlt(p.hdc, r.I16(5), r.I16(4), r.I16(3), r.I16(2), r.U32(0));
     return Result::Played;
 }
+// FILLREGION stores the brush first and the region second; FRAMEREGION stores the
+// stroke height, the stroke width, the brush and then the region (measured against GDI).
 Result FillRegionRec(Playback& p, const Record& r) {
     NEED(2);
-    HGDIOBJ rgn = ObjectAt(p, r.U16(0)), brush = ObjectAt(p, r.U16(1));
+    HGDIOBJ brush = ObjectAt(p, r.U16(0)), rgn = ObjectAt(p, r.U16(1));
     if (rgn == nullptr || brush == nullptr) return Result::Malformed;
     FillRgn(p.hdc, static_cast<HRGN>(rgn), static_cast<HBRUSH>(brush));
     return Result::Played;
 }
 Result FrameRegionRec(Playback& p, const Record& r) {
     NEED(4);
-    HGDIOBJ rgn = ObjectAt(p, r.U16(0)), brush = ObjectAt(p, r.U16(1));
+    HGDIOBJ brush = ObjectAt(p, r.U16(2)), rgn = ObjectAt(p, r.U16(3));
     if (rgn == nullptr || brush == nullptr) return Result::Malformed;
-    FrameRgn(p.hdc, static_cast<HRGN>(rgn), static_cast<HBRUSH>(brush), r.I16(3), r.I16(2));
+    FrameRgn(p.hdc, static_cast<HRGN>(rgn), static_cast<HBRUSH>(brush), r.I16(1), r.I16(0));
     return Result::Played;
 }
 Result InvertRegionRec(Playback& p, const Record& r) {

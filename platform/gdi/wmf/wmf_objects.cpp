@@ -149,9 +149,10 @@ Result SelectObjectRec(Playback& p, const Record& r) {
 
 Result SelectClipRegionRec(Playback& p, const Record& r) {
     NEED(1);
-    // Index 0 with no region there resets the clip, as SelectClipRgn(NULL) does.
+    // A slot without a region (empty, or holding a pen or brush) resets the clip, as
+    // SelectClipRgn(NULL) does; writers use index 0 for exactly that.
     HGDIOBJ object = ObjectAt(p, r.U16(0));
-    if (object != nullptr && GetObjectType(object) != OBJ_REGION) return Result::Malformed;
+    if (object != nullptr && GetObjectType(object) != OBJ_REGION) object = nullptr;
     SelectClipRgn(p.hdc, static_cast<HRGN>(object));
     return Result::Played;
 }

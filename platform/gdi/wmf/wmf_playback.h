@@ -16,6 +16,20 @@ struct Record {
     const uint8_t* params;  // parameter bytes, after the 6-byte record head
     size_t paramBytes;
     uint32_t sizeWords;     // rdSize as stored
+    size_t followingBytes = 0;  // bytes of the metafile after the record
+
+    // A parameter word that may lie past the record's end but inside the metafile, for
+    // the records GDI reads beyond their size; false when it lies past the metafile.
+    bool WordPastEnd(size_t word, uint16_t* out) const {
+        if (word < Words()) {
+            *out = U16(word);
+            return true;
+        }
+        size_t at = 2 * word;
+        if (at + 2 > paramBytes + followingBytes) return false;
+        *out = static_cast<uint16_t>(params[at] | (params[at + 1] << 8));
+        return true;
+    }
 
     size_t Words() const { return paramBytes / 2; }
     uint16_t U16(size_t word) const { return static_cast<uint16_t>(params[2 * word] | (params[2 * word + 1] << 8)); }

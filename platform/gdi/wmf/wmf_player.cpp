@@ -83,7 +83,8 @@ BOOL WINAPI PlayMetaFile(HDC hdc, HMETAFILE hmf) {
             CountRecord(function, RecordOutcome::Malformed);
             break;
         }
-        Record rec{function, &b[pos + 6], static_cast<size_t>(sizeWords) * 2 - 6, sizeWords};
+        Record rec{function, &b[pos + 6], static_cast<size_t>(sizeWords) * 2 - 6, sizeWords,
+                   b.size() - pos - static_cast<size_t>(sizeWords) * 2};
         const HandlerEntry* entry = Find(function);
         RecordOutcome outcome = RecordOutcome::Skipped;
         if (entry != nullptr && entry->handler != nullptr) {

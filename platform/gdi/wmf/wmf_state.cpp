@@ -121,10 +121,15 @@ Result IntersectClip(Playback& p, const Record& r) {
     IntersectClipRect(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0));
     return Result::Played;
 }
+// GDI takes the slot from the second parameter word, which the one-word records that
+// writers produce do not have: it reads the word after the record (the next record's
+// size), which seldom names a palette, and the default palette stays selected.
 Result SelectPaletteRec(Playback& p, const Record& r) {
     NEED(1);
-    HGDIOBJ pal = ObjectAt(p, r.U16(0));
-    if (pal == nullptr || GetObjectType(pal) != OBJ_PAL) return Result::Malformed;
+    uint16_t slot = 0;
+    if (!r.WordPastEnd(1, &slot)) return Result::Malformed;
+    HGDIOBJ pal = ObjectAt(p, slot);
+    if (pal == nullptr || GetObjectType(pal) != OBJ_PAL) return Result::Played;
     SelectPalette(p.hdc, static_cast<HPALETTE>(pal), FALSE);
     return Result::Played;
 }
