@@ -106,16 +106,8 @@ TEST_P(RoundTripTest, ReportsTheSavedSizeAndDeliversEveryRow) {
     SaveInfoAndLoad(host, &loaded);
 }
 
-// Real GDI (the Windows build) plays the saved files back to the saved pixels. Our engine's
-// players do not draw META_STRETCHDIB and EMR_STRETCHDIBITS yet: the load path and the sizes
-// work (the test above), but every row comes back white, so the test is disabled there
-// until they do.
-#ifdef _WIN32
-#define MF_ROUND_TRIP_PIXELS LoadsBackTheSavedPixels
-#else
-#define MF_ROUND_TRIP_PIXELS DISABLED_LoadsBackTheSavedPixels
-#endif
-TEST_P(RoundTripTest, MF_ROUND_TRIP_PIXELS) {
+// Both platforms play the saved files back to exactly the saved pixels.
+TEST_P(RoundTripTest, LoadsBackTheSavedPixels) {
     TestHost host;
     LoadedRows loaded;
     SaveInfoAndLoad(host, &loaded);
