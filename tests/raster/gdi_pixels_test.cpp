@@ -147,6 +147,21 @@ std::vector<PixelCase> Cases() {
              }
          },
          {".#...#..##..", "###..#..##..", ".#...#......", ".....#......", "............"}},
+        {"round rectangle whose corners lose their tips", 16, 14,
+         [=](const Target& t) { RoundRect(t, def, black, NullBrush(), RECT{1, 1, 15, 13}, 4, 9); },
+         {"................", "................", "..############..", ".#............#.", ".#............#.",
+          ".#............#.", ".#............#.", ".#............#.", ".#............#.", ".#............#.",
+          ".#............#.", "..############..", "................", "................"}},
+        {"round rectangle under XOR: the fill runs under the outline", 14, 11,
+         [=](const Target& t) {
+             RoundRect(t, xorState, MakePen(PS_SOLID, 0, kRed), SolidBrush(kBlue), RECT{1, 1, 13, 10}, 6, 5);
+         },
+         {"..............", "..aaaaaaaaaa..", ".abbbbbbbbbba.", ".abbbbbbbbbba.", ".abbbbbbbbbba.", ".abbbbbbbbbba.",
+          ".abbbbbbbbbba.", ".abbbbbbbbbba.", ".abbbbbbbbbba.", "..aaaaaaaaaa..", ".............."},
+         {{0x00FF00, 'a'}, {0x00FFFF, 'b'}}},
+        {"round rectangle with two-pixel corners is a rectangle", 10, 6,
+         [=](const Target& t) { RoundRect(t, def, black, NullBrush(), RECT{1, 1, 9, 5}, 2, 4); },
+         {"..........", ".########.", ".#......#.", ".#......#.", ".########.", ".........."}},
         {"flat wide pens of widths 3 and 4", 14, 10,
          [=](const Target& t) {
              Line(t, def, MakePen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 3, 0), 2, 2, 10, 2);

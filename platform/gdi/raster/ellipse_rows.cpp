@@ -93,28 +93,16 @@ bool BuildEllipseTable(const EllipseGeom& g, int64_t y0, int64_t y1, EllipseTabl
     return true;
 }
 
-EllipseRow TableRow(const EllipseTable& t, int64_t y) noexcept {
+EllipseRow RowFromInsets(int64_t left, int64_t right, int64_t in, int64_t up, int64_t down) noexcept {
     EllipseRow r;
-    auto inset = [&](int64_t row) -> int64_t {
-        if (row < t.firstRow || row >= t.firstRow + static_cast<int64_t>(t.insets.size())) return -1;
-        return t.insets[static_cast<size_t>(row - t.firstRow)];
-    };
-    int64_t in = inset(y);
     if (in < 0) return r;
-    const EllipseGeom& g = t.g;
     r.any = true;
-    r.fillL = g.left + in;
-    r.fillR = g.left + g.w - 1 - in;
+    r.fillL = left + in;
+    r.fillR = right - in;
     // Interior pixels have all four neighbours in the fill; the rest is outline.
-    int64_t up = inset(y - 1), down = inset(y + 1);
-    if (up < 0 || down < 0) {
-        r.runs[0] = ColumnRun{r.fillL, r.fillR};
-        r.runCount = 1;
-        return r;
-    }
-    int64_t innerL = std::max({r.fillL + 1, g.left + up, g.left + down});
-    int64_t innerR = std::min({r.fillR - 1, g.left + g.w - 1 - up, g.left + g.w - 1 - down});
-    if (innerL > innerR) {
+    int64_t innerL = std::max({r.fillL + 1, left + up, left + down});
+    int64_t innerR = std::min({r.fillR - 1, right - up, right - down});
+    if (up < 0 || down < 0 || innerL > innerR) {
         r.runs[0] = ColumnRun{r.fillL, r.fillR};
         r.runCount = 1;
         return r;
@@ -123,6 +111,16 @@ EllipseRow TableRow(const EllipseTable& t, int64_t y) noexcept {
     r.runs[1] = ColumnRun{innerR + 1, r.fillR};
     r.runCount = 2;
     return r;
+}
+
+int64_t TableInset(const EllipseTable& t, int64_t y) noexcept {
+    if (y < t.firstRow || y >= t.firstRow + static_cast<int64_t>(t.insets.size())) return -1;
+    return t.insets[static_cast<size_t>(y - t.firstRow)];
+}
+
+EllipseRow TableRow(const EllipseTable& t, int64_t y) noexcept {
+    return RowFromInsets(t.g.left, t.g.left + t.g.w - 1, TableInset(t, y), TableInset(t, y - 1),
+                         TableInset(t, y + 1));
 }
 
 }  // namespace gdi::raster

@@ -38,6 +38,14 @@ struct EllipseTable {
 // outline needs. False when out of memory.
 bool BuildEllipseTable(const EllipseGeom& g, int64_t y0, int64_t y1, EllipseTable* out) noexcept;
 
+// The inset of row y, -1 when the row is empty or outside the table.
+int64_t TableInset(const EllipseTable& t, int64_t y) noexcept;
+
+// A row of a figure whose rows span [left + in, right - in] (in < 0: empty row), given
+// the insets of the rows above and below: its fill extent and its outline, the pixels
+// with a left, right, upper or lower neighbour outside the figure.
+EllipseRow RowFromInsets(int64_t left, int64_t right, int64_t in, int64_t up, int64_t down) noexcept;
+
 // Fill extent of row y and its outline: the pixels of the fill that have a left, right,
 // upper or lower neighbour outside it. Rows outside the table are empty.
 EllipseRow TableRow(const EllipseTable& t, int64_t y) noexcept;

@@ -231,7 +231,8 @@ void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush
     int bw = box.right - box.left, bh = box.bottom - box.top;
     ew = std::min(std::abs(ew), bw);
     eh = std::min(std::abs(eh), bh);
-    if (ew <= 1 || eh <= 1) {
+    // Corners of one or two pixels make a plain rectangle (measured).
+    if (ew <= 2 || eh <= 2) {
         Rectangle(t, st, pen, brush, box);
         return;
     }
@@ -240,6 +241,9 @@ void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush
         return;
     }
     // The corners are the quarters of an ew x eh ellipse; the straight parts join them.
+    // Rows are the corner rows stretched across the box; the outline is the figure's
+    // edge pixels, as for an ellipse, so the straight top and bottom edges lie on the
+    // first and last rows the corners reach.
     bool nullPen = PenIsNull(pen);
     RECT vis = VisibleBounds(t);
     EllipseGeom corner{box.left, box.top, ew, eh};
@@ -248,48 +252,33 @@ void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush
     Brush ink = PenInk(pen);
     Painter inkP = MakePainter(t, st, ink);
     int64_t y0 = std::max<int64_t>(box.top, vis.top), y1 = std::min<int64_t>(box.bottom, vis.bottom);
-    int64_t shiftX = bw - ew;
     if (y0 >= y1) return;
-    // The corner rows the visible rows map to, in one table.
+    // The corner rows the visible rows (and one on either side) map to, in one table.
     auto cornerRowOf = [&](int64_t y) {
         int64_t ry = y - box.top;
         return ry <= half ? box.top + ry : box.top + (eh - (bh - ry));
     };
     int64_t c0 = INT64_MAX, c1 = INT64_MIN;
-    for (int64_t y : {y0, y1 - 1, std::min(y1 - 1, box.top + half), std::max(y0, box.bottom - 1 - half)}) {
+    int64_t ya = std::max<int64_t>(y0 - 1, box.top), yb = std::min<int64_t>(y1, box.bottom - 1);
+    for (int64_t y : {ya, yb, std::clamp<int64_t>(box.top + half, ya, yb), std::clamp<int64_t>(box.bottom - 1 - half, ya, yb)}) {
         c0 = std::min(c0, cornerRowOf(y));
         c1 = std::max(c1, cornerRowOf(y));
     }
     EllipseTable cornerRows;
     if (!BuildEllipseTable(corner, c0, c1 + 1, &cornerRows)) return;
+    auto inset = [&](int64_t y) -> int64_t {
+        if (y < box.top || y >= box.bottom) return -1;
+        int64_t ry = y - box.top;
+        if (ry > half && bh - 1 - ry > half) return 0;
+        return TableInset(cornerRows, cornerRowOf(y));
+    };
     for (int64_t y = y0; y < y1; ++y) {
         int yi = static_cast<int>(y);
-        int64_t ry = y - box.top;
-        bool top = ry <= half, bottom = bh - 1 - ry <= half;
-        if (!top && !bottom) {
-            if (brush.style != BS_NULL) PaintRun(fill, yi, box.left + (nullPen ? 0 : 1), box.right - (nullPen ? 0 : 1));
-            if (!nullPen) {
-                PaintPixel(inkP, box.left, yi);
-                PaintPixel(inkP, box.right - 1, yi);
-            }
-            continue;
-        }
-        EllipseRow er = TableRow(cornerRows, cornerRowOf(y));
+        EllipseRow er = RowFromInsets(box.left, int64_t{box.right} - 1, inset(y), inset(y - 1), inset(y + 1));
         if (!er.any) continue;
-        int64_t l = er.fillL, r = er.fillR + shiftX;
-        if (brush.style != BS_NULL) PaintRun(fill, yi, ClampInt(l), ClampInt(r + 1));
+        if (brush.style != BS_NULL) PaintRun(fill, yi, ClampInt(er.fillL), ClampInt(er.fillR + 1));
         if (nullPen) continue;
-        int64_t splitX = box.left + (ew - 1) / 2;
-        for (int i = 0; i < er.runCount; ++i) {
-            for (int64_t x = std::max<int64_t>(er.runs[i].first, vis.left - shiftX);
-                 x <= std::min<int64_t>(er.runs[i].last, vis.right); ++x) {
-                int64_t dx = x <= splitX ? x : x + shiftX;
-                PaintPixel(inkP, ClampInt(dx), yi);
-            }
-        }
-        // The straight top and bottom edges between the two corner halves.
-        if ((top && ry == 0) || (bottom && ry == bh - 1))
-            PaintRun(inkP, yi, ClampInt(splitX + 1), ClampInt(splitX + shiftX + 1));
+        for (int i = 0; i < er.runCount; ++i) PaintRun(inkP, yi, ClampInt(er.runs[i].first), ClampInt(er.runs[i].last + 1));
     }
 }
 
