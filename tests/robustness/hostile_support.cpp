@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include "filter/filter_api.h"
+#include "platform/gdi/gdi_surface.h"
 #include "tests/robustness/host_load.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -51,6 +52,22 @@ void ExpectEachSurvives(const std::vector<HostileCase>& cases, int64_t maxPixels
             EXPECT_TRUE(load.rowsInOrder);
         }
     }
+}
+
+void ExpectEmfPlaysIntoCanvas(const mftest::Bytes& emf, int width, int height) {
+    const Live before = LiveNow();
+    HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(emf.size()), emf.data());
+    ASSERT_NE(metafile, nullptr);
+    const int stride = (width * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> pixels(static_cast<size_t>(stride) * static_cast<size_t>(height), 0xFF);
+    HDC dc = GdiCreateSurfaceDC(pixels.data(), width, height, stride, TRUE);
+    ASSERT_NE(dc, nullptr);
+    RECT frame{0, 0, width, height};
+    PlayEnhMetaFile(dc, metafile, &frame);
+    DeleteDC(dc);
+    DeleteEnhMetaFile(metafile);
+    const Live after = LiveNow();
+    EXPECT_EQ(after, before) << "before: " << Describe(before) << "\nafter:  " << Describe(after);
 }
 
 mftest::WmfBuilder SmallWmf(uint16_t objects) {

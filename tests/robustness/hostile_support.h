@@ -22,6 +22,10 @@ struct HostileCase {
 // Loads each case within maxPixels and checks the outcome as described above.
 void ExpectEachSurvives(const std::vector<HostileCase>& cases, int64_t maxPixels = int64_t{1} << 22);
 
+// Plays EMF bytes straight into a width x height canvas through the playback rectangle
+// (as the fuzz target does), and checks that GDI holds nothing more afterwards.
+void ExpectEmfPlaysIntoCanvas(const mftest::Bytes& emf, int width, int height);
+
 // A placeable WMF of 1000 x 800 twips (67 x 54 pixels at 96 dpi) with room for objects.
 mftest::WmfBuilder SmallWmf(uint16_t objects = 4);
 // An EMF of about 100 x 100 pixels with room for objects.

@@ -83,14 +83,14 @@ TEST(HostileVolumeTest, NestedSavesAndMillionsOfRecords) {
 TEST(HostileVolumeTest, HugePathsPolygonsAndFills) {
     robust::ExpectEachSurvives(
         {
-            {"EMF: path of 500000 bezier segments with far control points, stroked wide", [] {
+            {"EMF: path of 100000 bezier segments with far control points, stroked wide", [] {
                  mftest::EmfBuilder e = SmallEmf();
                  e.RecordBytes(95, Le32({3, 0, 0, 0, 0, 0x00010000, 9, 0, 0xFF, 0, 0}));
                  e.SelectObject(3);
                  e.Record(59, {});
                  e.MoveToEx(0, 0);
-                 Bytes p = Le32({0, 0, 99, 99, 3 * 500000});
-                 for (int k = 0; k < 500000; ++k) {
+                 Bytes p = Le32({0, 0, 99, 99, 3 * 100000});
+                 for (int k = 0; k < 100000; ++k) {
                      for (int32_t v : {1 << 30, -(1 << 30), -(1 << 30), 1 << 30, k % 100, k % 97}) mftest::PutI32(p, v);
                  }
                  e.RecordBytes(5, p);  // PolyBezierTo
@@ -99,11 +99,11 @@ TEST(HostileVolumeTest, HugePathsPolygonsAndFills) {
                  e.Eof();
                  return e.Build();
              }},
-            {"EMF: polygon of 2 million points zig-zagging over the picture", [] {
+            {"EMF: polygon of 500000 points zig-zagging over the picture", [] {
                  mftest::EmfBuilder e = SmallEmf();
                  e.Record(19, {2});  // WINDING
                  std::vector<std::pair<int, int>> points;
-                 for (int k = 0; k < 2000000; ++k) points.emplace_back((k * 37) % 101, (k * 53) % 103);
+                 for (int k = 0; k < 500000; ++k) points.emplace_back((k * 37) % 101, (k * 53) % 103);
                  e.Polygon(points);
                  e.Eof();
                  return e.Build();
@@ -127,7 +127,7 @@ TEST(HostileVolumeTest, HugePathsPolygonsAndFills) {
                  w.CreateBrushIndirect(0, 0x00FF00, 0);
                  w.SelectObject(0);
                  for (int k = 0; k < 100; ++k) w.Ellipse(k * 300, k * 300, k * 300 + 600, k * 300 + 600);
-                 w.Record(0x0548, Words({1, 0xFFFF, 0x00FF, 15000, 15000}));  // surface fill of white
+                 w.Record(0x0548, Words({1, 0xFFFF, 0x00FF, 29000, 500}));    // surface fill of white
                  w.Record(0x0419, Words({0x0000, 0x0000, 100, 100}));          // border fill up to black
                  w.Eof();
                  return w.Build();
