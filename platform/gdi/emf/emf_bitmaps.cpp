@@ -1,6 +1,7 @@
 // EMF bitmap records. The bitmap of each lies at the offsets the record gives, checked
 // against the record; a blt without a bitmap paints with the brush only.
 #include "platform/gdi/dc/draw_bitmaps.h"
+#include "platform/gdi/dc/draw_composite.h"
 #include "platform/gdi/dc/mapping.h"
 #include "platform/gdi/emf/emf_playback.h"
 #include "platform/gdi/objects/dib_layout.h"
@@ -70,6 +71,31 @@ Result StretchDibitsRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
+// ALPHABLEND has the STRETCHBLT layout with the BLENDFUNCTION in the ROP field. GDI
+// refuses a blend whose source does not lie inside the bitmap, which draws nothing.
+Result AlphaBlendRec(Playback& p, const Record& r) {
+    NEED(108);
+    UINT usage = r.U32(80);
+    Bitmap bm;
+    if (!ReadBitmap(r, 84, usage, &bm)) return Result::Malformed;
+    Matrix xf{r.F32(52), r.F32(56), r.F32(60), r.F32(64), r.F32(68), r.F32(72)};
+    double x0, y0, x1, y1;
+    int xSrc = r.I32(44), ySrc = r.I32(48), cxSrc = r.I32(100), cySrc = r.I32(104);
+    Apply(xf, xSrc, ySrc, &x0, &y0);
+    Apply(xf, static_cast<double>(xSrc) + cxSrc, static_cast<double>(ySrc) + cySrc, &x1, &y1);
+    int sx = RoundCoord(x0), sy = RoundCoord(y0);
+    CompositeSource src{bm.info, bm.infoBytes, bm.bits, bm.bitsBytes, usage, sx, sy, RoundCoord(x1) - sx,
+                        RoundCoord(y1) - sy};
+    AlphaBlendChecked(*p.dc, r.I32(24), r.I32(28), r.I32(32), r.I32(36), src, r.U32(40));
+    return Result::Played;
+}
+
+// The reference GDI draws nothing for TRANSPARENTBLT, whatever its bitmap and colour key.
+Result TransparentBltRec(Playback&, const Record& r) {
+    NEED(108);
+    return Result::Played;
+}
+
 Result SetDibitsToDeviceRec(Playback& p, const Record& r) {
     NEED(76);
     UINT usage = r.U32(64);
@@ -93,8 +119,8 @@ const HandlerEntry kBitmapHandlers[] = {
     {79, "EMR_PLGBLT", nullptr},
     {80, "EMR_SETDIBITSTODEVICE", SetDibitsToDeviceRec},
     {81, "EMR_STRETCHDIBITS", StretchDibitsRec},
-    {114, "EMR_ALPHABLEND", nullptr},
-    {116, "EMR_TRANSPARENTBLT", nullptr},
+    {114, "EMR_ALPHABLEND", AlphaBlendRec},
+    {116, "EMR_TRANSPARENTBLT", TransparentBltRec},
     {0, nullptr, nullptr},
 };
 
