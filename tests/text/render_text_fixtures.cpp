@@ -1,4 +1,4 @@
-// Renders every text fixture through this engine as <dir>/<name>.wmf.ppm, next to what
+// Renders every text fixture through this engine as <dir>/<name>.wmf.ppm or .emf.ppm, next to what
 // the reference renderer writes for the same files.
 #include <cstdio>
 
@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
     for (const mftest::TextCase& c : mftest::TextCases()) {
         mftest::Picture p = mftest::RenderCase(c);
         if (!mftest::WritePpm(p, std::string(argv[1]) + "/" + c.name + ".wmf.ppm")) ++failed;
+    }
+    for (const mftest::EmfTextCase& c : mftest::EmfTextCases()) {
+        mftest::Picture p = mftest::RenderCase(c);
+        if (!mftest::WritePpm(p, std::string(argv[1]) + "/" + c.name + ".emf.ppm")) ++failed;
     }
     return failed == 0 ? 0 : 1;
 }

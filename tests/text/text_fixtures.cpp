@@ -257,6 +257,22 @@ std::vector<TextCase> TextCases() {
         t.Font(FontSpec{}).TextOut(20, 20, "Mapped");
         add("mapped_half", t);
     }
+    {  // Odd lengths: the pad byte sits between the string and what follows it.
+        TextWmf t(200, 60);
+        t.Font(FontSpec{}).TextOut(10, 10, "Odd");
+        add("odd_textout", t);
+    }
+    {
+        TextWmf t(200, 60);
+        t.Font(FontSpec{}).ExtTextOut(10, 10, 0, none, "ABC", {40, 10, 40});
+        add("odd_exttextout_dx", t);
+    }
+    {
+        TextWmf t(200, 60);
+        const int rc[4] = {12, 16, 60, 26};
+        t.Font(FontSpec{}).ExtTextOut(10, 10, kEtoClipped, rc, "Clip", {20, 20, 20, 20});
+        add("clipped_exttextout_dx", t);
+    }
     return cases;
 }
 

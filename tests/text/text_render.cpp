@@ -43,6 +43,32 @@ Picture RenderCase(const TextCase& c) {
     return pic;
 }
 
+Picture RenderEmf(const Bytes& emf, int w, int h) {
+    Picture pic;
+    pic.width = w;
+    pic.height = h;
+    int stride = (w * 3 + 3) & ~3;
+    std::vector<uint8_t> bgr(static_cast<size_t>(stride) * h, 0xFF);
+    HDC dc = GdiCreateSurfaceDC(bgr.data(), w, h, stride, FALSE);
+    if (dc != nullptr) {
+        HENHMETAFILE mf = SetEnhMetaFileBits(static_cast<UINT>(emf.size()), emf.data());
+        if (mf != nullptr) {
+            RECT rc{0, 0, w, h};
+            pic.played = PlayEnhMetaFile(dc, mf, &rc) != FALSE;
+            DeleteEnhMetaFile(mf);
+        }
+        DeleteDC(dc);
+    }
+    pic.rgb.resize(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* s = &bgr[static_cast<size_t>(y) * stride + x * 3];
+            uint8_t* d = &pic.rgb[(static_cast<size_t>(y) * w + x) * 3];
+            d[0] = s[2], d[1] = s[1], d[2] = s[0];
+        }
+    return pic;
+}
+
 InkBox Ink(const Picture& p, uint32_t background) {
     InkBox box{p.width, p.height, -1, -1};
     for (int y = 0; y < p.height; ++y)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/text/emf_text_fixtures.h"
 #include "tests/text/text_fixtures.h"
 
 namespace mftest {
@@ -20,6 +21,9 @@ struct Picture {
 };
 
 Picture RenderCase(const TextCase& c);
+// An EMF played onto a white w x h bitmap through the rectangle (0, 0, w, h).
+Picture RenderEmf(const Bytes& emf, int w, int h);
+inline Picture RenderCase(const EmfTextCase& c) { return RenderEmf(c.emf, c.width, c.height); }
 
 struct InkBox {
     int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom excluded; all 0: no ink

@@ -118,7 +118,13 @@ const char* SubstituteFamily(const std::string& windowsFace) noexcept {
     if (*face == '@') ++face;
     for (const Substitute& s : kSubstitutes)
         if (strcasecmp(face, s.windowsFace) == 0) return s.family;
-    return kDefaultFamily;
+    return nullptr;
+}
+
+std::string FamilyForFace(const std::string& windowsFace) {
+    if (const char* mapped = SubstituteFamily(windowsFace)) return mapped;
+    std::string face = !windowsFace.empty() && windowsFace[0] == '@' ? windowsFace.substr(1) : windowsFace;
+    return face.empty() ? kDefaultFamily : face;
 }
 
 bool FindFontFile(const std::string& family, int weight, bool italic, FontFile* out) noexcept {

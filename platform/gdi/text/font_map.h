@@ -9,8 +9,12 @@
 namespace gdi::text {
 
 // The free family that stands in for a Windows face name (case does not matter, a
-// leading '@' of vertical faces is ignored). Unknown faces get the default family.
+// leading '@' of vertical faces is ignored); null for a face the table does not know.
 const char* SubstituteFamily(const std::string& windowsFace) noexcept;
+// The family that draws a face: its substitute, else the face itself (without a leading
+// '@'), which is found when a family of that name is installed, as the reference finds
+// every installed family. An empty face gets the default family.
+std::string FamilyForFace(const std::string& windowsFace);
 const char* DefaultFamily() noexcept;
 
 struct FontFile {

@@ -236,7 +236,7 @@ double Length(double x, double y) { return std::sqrt(x * x + y * y); }
 bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFont* out) noexcept {
     try {
         std::string face = Utf8Face(lf.lfFaceName);
-        const char* family = SubstituteFamily(face);
+        std::string family = FamilyForFace(face);
         int weight = lf.lfWeight == 0 ? 400 : static_cast<int>(lf.lfWeight);
         FontFile file;
         if (!FindFontFile(family, weight, lf.lfItalic != 0, &file)) return false;
