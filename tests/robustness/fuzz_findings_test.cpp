@@ -88,7 +88,7 @@ TEST(FuzzFindingsTest, EmfGlyphOfNoWidthAndSomeRows) {
     e.header.frame[2] = static_cast<int32_t>(0x90006978u);
     e.header.frame[3] = 47;
     e.header.device[0] = 1024;
-    e.header.device[1] = 0x0E000003;
+    e.header.device[1] = 768;
     e.header.millimeters[0] = 270;
     e.header.millimeters[1] = 203;
     e.header.nHandles = 6;
