@@ -477,6 +477,35 @@ MF_PLATFORM_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hd
 MF_PLATFORM_API BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest,
                                        HDC hdcSrc, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop);
 
+/* ---- gradients ---- */
+#define GRADIENT_FILL_RECT_H 0x00000000
+#define GRADIENT_FILL_RECT_V 0x00000001
+#define GRADIENT_FILL_TRIANGLE 0x00000002
+
+typedef USHORT COLOR16;
+typedef struct _TRIVERTEX {
+    LONG x;
+    LONG y;
+    COLOR16 Red;
+    COLOR16 Green;
+    COLOR16 Blue;
+    COLOR16 Alpha;
+} TRIVERTEX;
+
+typedef struct _GRADIENT_RECT {
+    ULONG UpperLeft;
+    ULONG LowerRight;
+} GRADIENT_RECT;
+
+typedef struct _GRADIENT_TRIANGLE {
+    ULONG Vertex1;
+    ULONG Vertex2;
+    ULONG Vertex3;
+} GRADIENT_TRIANGLE;
+
+MF_PLATFORM_API BOOL WINAPI GdiGradientFill(HDC hdc, const TRIVERTEX* pVertex, ULONG nVertex, const void* pMesh,
+                                            ULONG nMesh, ULONG ulMode);
+
 /* ---- paths ---- */
 MF_PLATFORM_API BOOL WINAPI BeginPath(HDC hdc);
 MF_PLATFORM_API BOOL WINAPI EndPath(HDC hdc);

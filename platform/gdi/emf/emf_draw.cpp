@@ -152,6 +152,27 @@ Result PaintRgnRec(Playback& p, const Record& r) {
 }
 
 
+// Vertices (x, y and four 16-bit channels) follow the counts, then the rectangles (two
+// indexes) or triangles (three).
+Result GradientFillRec(Playback& p, const Record& r) {
+    NEED(36);
+    uint32_t vertices = r.U32(24), objects = r.U32(28), mode = r.U32(32);
+    if (mode > GRADIENT_FILL_TRIANGLE) return Result::Malformed;
+    size_t perObject = mode == GRADIENT_FILL_TRIANGLE ? 12 : 8;
+    if (vertices > (r.size - 36) / 16) return Result::Malformed;
+    size_t meshAt = 36 + static_cast<size_t>(vertices) * 16;
+    if (objects > (r.size - meshAt) / perObject) return Result::Malformed;
+    std::vector<TRIVERTEX> v(vertices);
+    for (uint32_t i = 0; i < vertices; ++i) {
+        size_t o = 36 + 16 * static_cast<size_t>(i);
+        v[i] = TRIVERTEX{r.I32(o), r.I32(o + 4), r.U16(o + 8), r.U16(o + 10), r.U16(o + 12), r.U16(o + 14)};
+    }
+    std::vector<ULONG> mesh(objects * perObject / 4);
+    for (size_t i = 0; i < mesh.size(); ++i) mesh[i] = r.U32(meshAt + 4 * i);
+    if (vertices > 0 && objects > 0) GdiGradientFill(p.hdc, v.data(), vertices, mesh.data(), objects, mode);
+    return Result::Played;
+}
+
 #undef NEED
 
 }  // namespace
@@ -188,7 +209,7 @@ const HandlerEntry kDrawHandlers[] = {
     {90, "EMR_POLYPOLYLINE16", PolyPolyRec<false, true>},
     {91, "EMR_POLYPOLYGON16", PolyPolyRec<true, true>},
     {92, "EMR_POLYDRAW16", PolyDrawRec<true>},
-    {118, "EMR_GRADIENTFILL", nullptr},
+    {118, "EMR_GRADIENTFILL", GradientFillRec},
     {0, nullptr, nullptr},
 };
 
