@@ -33,8 +33,9 @@ void BoxCorners(const DcState& s, int left, int top, int right, int bottom, POIN
 void RecordEllipseFx(Dc& dc, int left, int top, int right, int bottom) {
     // Four Bézier quarters with the usual 0.5523 handle length, flattened.
     const double k = 0.5522847498;
-    double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
-    double rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
+    // In double: box edges near the 32-bit limits must not overflow their sums.
+    double cx = (static_cast<double>(left) + right) / 2.0, cy = (static_cast<double>(top) + bottom) / 2.0;
+    double rx = (static_cast<double>(right) - left) / 2.0, ry = (static_cast<double>(bottom) - top) / 2.0;
     const DcState& s = dc.state;
     auto fx = [&](double x, double y) { return ToDeviceFx(s, x, y); };
     std::vector<raster::PointFx> pts;
@@ -158,8 +159,9 @@ BOOL WINAPI ArcTo(HDC hdc, int left, int top, int right, int bottom, int xr1, in
     if (!dc) return FALSE;
     // The line to the arc's start, the arc, and the current position at its end: the
     // points where the radials cut the ellipse.
-    double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
-    double rx = std::fabs(right - left) / 2.0, ry = std::fabs(bottom - top) / 2.0;
+    double cx = (static_cast<double>(left) + right) / 2.0, cy = (static_cast<double>(top) + bottom) / 2.0;
+    double rx = std::fabs(static_cast<double>(right) - left) / 2.0;
+    double ry = std::fabs(static_cast<double>(bottom) - top) / 2.0;
     auto onEllipse = [&](int x, int y) {
         double a = std::atan2((y - cy) / (ry > 0 ? ry : 1), (x - cx) / (rx > 0 ? rx : 1));
         return POINT{RoundCoord(cx + rx * std::cos(a)), RoundCoord(cy + ry * std::sin(a))};

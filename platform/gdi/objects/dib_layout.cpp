@@ -65,6 +65,8 @@ bool MeasureDibHeader(const uint8_t* h, size_t headerBytes, unsigned usage, DibL
         if (d.headerSize == 40) {
             if (headerBytes < 52) return false;
             offset += 12;
+        } else if (d.headerSize < 52 || headerBytes < 52) {
+            return false;  // a header between the two forms holds only part of the masks
         }
         d.masks[0] = U32(h + 40);
         d.masks[1] = U32(h + 44);
