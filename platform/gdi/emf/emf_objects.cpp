@@ -1,6 +1,7 @@
 // EMF object records: creation at the index each record names, selection and deletion.
 #include "platform/gdi/emf/emf_playback.h"
 #include "platform/gdi/objects/dib_layout.h"
+#include "platform/gdi/objects/mono_bitmap.h"
 #include "platform/gdi/objects/objects.h"
 
 namespace gdi::emf {
@@ -64,14 +65,42 @@ Result CreateBrushRec(Playback& p, const Record& r) {
     return brush ? Result::Played : Result::Malformed;
 }
 
-template <bool mono>
-Result CreatePatternBrushRec(Playback& p, const Record& r) {
+Result CreateDibPatternBrushRec(Playback& p, const Record& r) {
     NEED(32);
-    UINT usage = mono ? DIB_RGB_COLORS : r.U32(12);
+    UINT usage = r.U32(12);
     std::vector<uint8_t> dib;
     HBRUSH brush = nullptr;
     if (usage <= DIB_PAL_INDICES && PackedDibOf(r, 16, usage, &dib))
-        brush = CreatePatternBrushFromDib(dib.data(), dib.size(), usage, mono);
+        brush = CreatePatternBrushFromDib(dib.data(), dib.size(), usage, false);
+    StoreObject(p, r.U32(8), brush ? brush : CreateSolidBrush(RGB(0, 0, 0)));
+    return brush ? Result::Played : Result::Malformed;
+}
+
+// As GDI plays it: with DIB_PAL_INDICES the bits are a device-dependent bitmap (rows
+// top-down, padded to 16 bits) in the text and background colours; otherwise the DIB
+// paints with its own colour table, read where it would follow the header even when the
+// record's header size leaves it out.
+Result CreateMonoBrushRec(Playback& p, const Record& r) {
+    NEED(32);
+    UINT usage = r.U32(12);
+    const uint8_t *bmi, *bits;
+    size_t bmiBytes, bitsBytes;
+    HBRUSH brush = nullptr;
+    DibLayout layout;
+    if (r.Range(16, 20, &bmi, &bmiBytes) && r.Range(24, 28, &bits, &bitsBytes) && bmiBytes >= 16) {
+        size_t headerAt = static_cast<size_t>(bmi - r.data), available = r.size - headerAt;
+        if (usage == DIB_PAL_INDICES && MeasureDibHeader(bmi, bmiBytes, DIB_PAL_INDICES, &layout) &&
+            layout.bitCount == 1) {
+            size_t rowBytes = ((static_cast<size_t>(layout.width) + 15) / 16) * 2;
+            std::vector<uint8_t> dib = DibFromMonoRows(layout.width, layout.height, rowBytes, bits, bitsBytes);
+            if (!dib.empty()) brush = CreatePatternBrushFromDib(dib.data(), dib.size(), DIB_RGB_COLORS, true);
+        } else if (usage == DIB_RGB_COLORS && MeasureDibHeader(bmi, available, usage, &layout)) {
+            size_t infoBytes = layout.colorTableOffset + static_cast<size_t>(layout.colorCount) * layout.colorEntrySize;
+            std::vector<uint8_t> dib(bmi, bmi + infoBytes);
+            dib.insert(dib.end(), bits, bits + bitsBytes);
+            brush = CreatePatternBrushFromDib(dib.data(), dib.size(), usage, false);
+        }
+    }
     StoreObject(p, r.U32(8), brush ? brush : CreateSolidBrush(RGB(0, 0, 0)));
     return brush ? Result::Played : Result::Malformed;
 }
@@ -152,8 +181,8 @@ const HandlerEntry kObjectHandlers[] = {
     {50, "EMR_SETPALETTEENTRIES", SetPaletteEntriesRec},
     {51, "EMR_RESIZEPALETTE", ResizePaletteRec},
     {52, "EMR_REALIZEPALETTE", RealizePaletteRec},
-    {93, "EMR_CREATEMONOBRUSH", CreatePatternBrushRec<true>},
-    {94, "EMR_CREATEDIBPATTERNBRUSHPT", CreatePatternBrushRec<false>},
+    {93, "EMR_CREATEMONOBRUSH", CreateMonoBrushRec},
+    {94, "EMR_CREATEDIBPATTERNBRUSHPT", CreateDibPatternBrushRec},
     {95, "EMR_EXTCREATEPEN", ExtCreatePenRec},
     {0, nullptr, nullptr},
 };

@@ -3,6 +3,7 @@
 // indexes in step with the ones the file was written with.
 #include <cstring>
 
+#include "platform/gdi/objects/mono_bitmap.h"
 #include "platform/gdi/objects/objects.h"
 #include "platform/gdi/wmf/wmf_playback.h"
 
@@ -89,38 +90,14 @@ Result CreateRegionRec(Playback& p, const Record& r) {
     return ok ? Result::Played : Result::Malformed;
 }
 
-// Rows of a device-dependent bitmap re-packed as a DIB: rows word-aligned top-down
-// become rows dword-aligned, with a black and white colour table.
-std::vector<uint8_t> DibFromBitmap16(int width, int height, int bitsPixel, int widthBytes, const uint8_t* bits,
-                                     size_t bitsBytes) {
-    std::vector<uint8_t> dib;
-    if (width <= 0 || height <= 0 || bitsPixel != 1 || widthBytes <= 0) return dib;
-    size_t rowIn = static_cast<size_t>(widthBytes);
-    if (rowIn * static_cast<size_t>(height) > bitsBytes) return dib;
-    size_t rowOut = ((static_cast<size_t>(width) + 31) / 32) * 4;
-    dib.assign(40 + 8 + rowOut * static_cast<size_t>(height), 0);
-    uint8_t* h = dib.data();
-    auto put32 = [](uint8_t* at, uint32_t v) { std::memcpy(at, &v, 4); };
-    put32(h, 40);
-    put32(h + 4, static_cast<uint32_t>(width));
-    put32(h + 8, static_cast<uint32_t>(-height));
-    h[12] = 1;
-    h[14] = 1;
-    put32(h + 32, 2);
-    const uint8_t white[4] = {255, 255, 255, 0};
-    std::memcpy(h + 44, white, 4);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(h + 48 + rowOut * y, bits + rowIn * y, std::min(rowIn, rowOut));
-    return dib;
-}
-
 Result CreatePatternBrushRec(Playback& p, const Record& r) {
     HBRUSH brush = nullptr;
     if (r.Words() >= 16) {
         int width = r.I16(1), height = r.I16(2), widthBytes = r.I16(3);
         int bitsPixel = r.params[9];
-        std::vector<uint8_t> dib =
-            DibFromBitmap16(width, height, bitsPixel, widthBytes, r.params + 32, r.paramBytes - 32);
+        std::vector<uint8_t> dib;
+        if (bitsPixel == 1 && widthBytes > 0)
+            dib = DibFromMonoRows(width, height, static_cast<size_t>(widthBytes), r.params + 32, r.paramBytes - 32);
         if (!dib.empty()) brush = CreatePatternBrushFromDib(dib.data(), dib.size(), DIB_RGB_COLORS, true);
     }
     AddObject(p, brush ? brush : StandInBrush());
