@@ -103,6 +103,15 @@ std::vector<EmfTextCase> EmfTextCases() {
             add(std::string(x.name) + (mode == kCompatible ? "_compatible" : "_advanced"), t);
         }
     }
+    // A reference device of 192 dpi: its logical units are half an output pixel, and the
+    // text shrinks with the picture in either graphics mode.
+    for (uint32_t mode : {kCompatible, kAdvanced}) {
+        TextEmf t(240, 72, 192);
+        FontSpec big;
+        big.height = -40;
+        t.Font(big).ExtTextOut(Text(20, 20, u"Hamburgefonts"), true, mode);
+        add(mode == kCompatible ? "device_192_compatible" : "device_192_advanced", t);
+    }
     return cases;
 }
 

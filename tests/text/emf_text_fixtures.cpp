@@ -91,11 +91,11 @@ Bytes SmallTextParams(int x, int y, uint32_t options, const int32_t rect[4], con
     return p;
 }
 
-TextEmf::TextEmf(int w, int h) : w_(w), h_(h) {
-    // A 96 dpi reference device: 960 pixels on 254 mm.
-    b_.header.device[0] = b_.header.device[1] = 960;
+TextEmf::TextEmf(int w, int h, int deviceDpi) : w_(w), h_(h) {
+    // 10 inches of the reference device on 254 mm.
+    b_.header.device[0] = b_.header.device[1] = deviceDpi * 10;
     b_.header.millimeters[0] = b_.header.millimeters[1] = 254;
-    int32_t bounds[4] = {0, 0, w - 1, h - 1};
+    int32_t bounds[4] = {0, 0, w * deviceDpi / 96 - 1, h * deviceDpi / 96 - 1};
     int32_t frame[4] = {0, 0, w * 2540 / 96, h * 2540 / 96};
     for (int i = 0; i < 4; ++i) b_.header.bounds[i] = bounds[i], b_.header.frame[i] = frame[i];
     BkMode(1);

@@ -42,7 +42,9 @@ Bytes SmallTextParams(int x, int y, uint32_t options, const int32_t rect[4], con
 
 class TextEmf {
 public:
-    TextEmf(int w, int h);
+    // The picture is w x h pixels at 96 dpi; the reference device it was recorded on
+    // has `deviceDpi` pixels per inch, which are its logical units.
+    explicit TextEmf(int w, int h, int deviceDpi = 96);
     TextEmf& Font(const FontSpec& f, FontForm form = FontForm::ExDv);  // creates and selects
     TextEmf& Align(uint32_t align) { return Rec(22, {static_cast<int32_t>(align)}); }
     TextEmf& BkMode(int mode) { return Rec(18, {mode}); }

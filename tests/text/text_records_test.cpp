@@ -38,6 +38,8 @@ const Expected kEmfExpected[] = {
     {"rotate_30_advanced", {38, 95, 73, 120}, 0},
     {"scale_2_compatible", {23, 32, 86, 68}, 0x558070ae1112de1cull},
     {"scale_2_advanced", {23, 32, 86, 68}, 0x558070ae1112de1cull},
+    {"device_192_compatible", {11, 13, 142, 32}, 0xbc036cff0cf3523aull},
+    {"device_192_advanced", {11, 13, 142, 32}, 0xbc036cff0cf3523aull},
 };
 
 const Expected kWmfExpected[] = {
