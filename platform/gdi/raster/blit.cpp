@@ -93,6 +93,10 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
                 } else {
                     int64_t fx = combineX ? ax.first[kx] : ax.centre[kx], lx = combineX ? ax.last[kx] : ax.centre[kx] + 1;
                     int64_t fy = combineY ? ay.first[ky] : ay.centre[ky], ly = combineY ? ay.last[ky] : ay.centre[ky] + 1;
+                    // Only pixels inside the image count, so a vast source extent costs no
+                    // more than the image itself.
+                    fx = std::max<int64_t>(fx, 0), lx = std::min<int64_t>(lx, src.width);
+                    fy = std::max<int64_t>(fy, 0), ly = std::min<int64_t>(ly, src.height);
                     uint32_t acc = mode == WHITEONBLACK ? 0 : 0xFFFFFF;
                     uint64_t sum[3] = {0, 0, 0}, n = 0;
                     for (int64_t py = fy; py < ly; ++py)
