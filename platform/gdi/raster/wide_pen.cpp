@@ -1,7 +1,7 @@
 // Wide (geometric) pens as polygons.
 //
-// A stroke of width w along a polyline is the union of: one rectangle per segment,
-// w wide and centred on it (pixel sample points at integer coordinates, so a horizontal
+// A stroke of width w along a polyline is the union of: one parallelogram per segment,
+// its long sides moved off the segment by whole pixels (SideOffsets; a horizontal
 // stroke of width 3 on row 5 covers rows 4..6 and one of width 4 rows 3..6); a join
 // at every interior vertex (round: a disc, the filled ellipse of a w x w box centred
 // on the vertex, as real GDI draws it; bevel: the triangle between the
@@ -59,6 +59,41 @@ private:
     std::vector<int>* counts_;
 };
 
+// Round half away from zero.
+double RoundAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+// The next whole number beyond |v|, with v's sign (0 stays 0).
+double BeyondAway(double v) { return v == 0 ? 0 : (v < 0 ? -(std::floor(-v) + 1) : std::floor(v) + 1); }
+
+// Whole-pixel offsets of the two long sides of a w-wide segment along direction (dx, dy),
+// as real GDI places them (measured on every direction and width 2..10): a horizontal
+// or vertical segment spans w/2 pixels before the line and w - w/2 after it; otherwise
+// the side whose perpendicular points to negative x is the half-width perpendicular
+// rounded half away from zero, and the other side lies the full-width perpendicular
+// beyond it, each component taken to the next whole number away from zero.
+void SideOffsets(double dx, double dy, int w, Vec* plus, Vec* minus) {
+    double before = -static_cast<double>(w / 2), after = static_cast<double>(w - w / 2);
+    if (dy == 0) {
+        *plus = Vec{0, dx > 0 ? after : before};
+        *minus = Vec{0, dx > 0 ? before : after};
+        return;
+    }
+    if (dx == 0) {
+        *plus = Vec{dy > 0 ? before : after, 0};
+        *minus = Vec{dy > 0 ? after : before, 0};
+        return;
+    }
+    double len = std::hypot(dx, dy);
+    double nx = -dy / len * w / 2, ny = dx / len * w / 2;
+    Vec full{BeyondAway(2 * nx), BeyondAway(2 * ny)};
+    if (nx < 0) {
+        *plus = Vec{RoundAway(nx), RoundAway(ny)};
+        *minus = Vec{plus->x - full.x, plus->y - full.y};
+    } else {
+        *minus = Vec{RoundAway(-nx), RoundAway(-ny)};
+        *plus = Vec{minus->x + full.x, minus->y + full.y};
+    }
+}
+
 void AddDisc(std::vector<POINT>* discs, Vec c) {
     if (discs->size() >= kMaxStrokePoints) throw std::bad_alloc();
     discs->push_back(POINT{static_cast<LONG>(std::floor(c.x + 0.5)), static_cast<LONG>(std::floor(c.y + 0.5))});
@@ -97,13 +132,15 @@ bool WidenPolyline(const Pen& pen, float miterLimit, const PointFx* in, size_t c
             return Vec{dx / len, dy / len};
         };
         for (size_t i = 0; i < segs; ++i) {
-            Vec a = p[i], c = p[(i + 1) % p.size()], u = dir(i), n{-u.y, u.x};
+            Vec a = p[i], c = p[(i + 1) % p.size()], u = dir(i);
             if (!closed && cap == PS_ENDCAP_SQUARE) {
                 if (i == 0) a = Vec{a.x - u.x * h, a.y - u.y * h};
                 if (i + 1 == segs) c = Vec{c.x + u.x * h, c.y + u.y * h};
             }
-            Vec q[4] = {{a.x + n.x * h, a.y + n.y * h}, {c.x + n.x * h, c.y + n.y * h},
-                        {c.x - n.x * h, c.y - n.y * h}, {a.x - n.x * h, a.y - n.y * h}};
+            Vec op, om;
+            SideOffsets(c.x - a.x, c.y - a.y, pen.width, &op, &om);
+            Vec q[4] = {{a.x + op.x, a.y + op.y}, {c.x + op.x, c.y + op.y}, {c.x + om.x, c.y + om.y},
+                        {a.x + om.x, a.y + om.y}};
             b.Add(q, 4);
         }
         if (!closed && cap == PS_ENDCAP_ROUND) {
