@@ -132,13 +132,32 @@ bool WidenPolyline(const Pen& pen, float miterLimit, const PointFx* in, size_t c
             return Vec{dx / len, dy / len};
         };
         for (size_t i = 0; i < segs; ++i) {
-            Vec a = p[i], c = p[(i + 1) % p.size()], u = dir(i);
+            Vec a = p[i], c = p[(i + 1) % p.size()];
             if (!closed && cap == PS_ENDCAP_SQUARE) {
-                if (i == 0) a = Vec{a.x - u.x * h, a.y - u.y * h};
-                if (i + 1 == segs) c = Vec{c.x + u.x * h, c.y + u.y * h};
+                // The ends move out by the whole-pixel offsets of the crossing direction;
+                // along an axis both move w/2 (measured).
+                Vec ahead, behind;
+                double dx = c.x - a.x, dy = c.y - a.y;
+                if (dx == 0 || dy == 0) {
+                    double len = std::hypot(dx, dy), e = static_cast<double>(pen.width / 2);
+                    ahead = Vec{dx / len * e, dy / len * e};
+                    behind = Vec{-ahead.x, -ahead.y};
+                } else {
+                    // The half-width step along the segment rounded half away from zero at
+                    // one end (the start when the segment runs down, the end when it runs
+                    // up), the rest of the full width at the other.
+                    double len = std::hypot(dx, dy), ux = dx / len * pen.width / 2, uy = dy / len * pen.width / 2;
+                    Vec half{RoundAway(ux), RoundAway(uy)}, full{BeyondAway(2 * ux), BeyondAway(2 * uy)};
+                    Vec rest{full.x - half.x, full.y - half.y};
+                    ahead = dy > 0 ? rest : half;
+                    Vec back = dy > 0 ? half : rest;
+                    behind = Vec{-back.x, -back.y};
+                }
+                if (i == 0) a = Vec{a.x + behind.x, a.y + behind.y};
+                if (i + 1 == segs) c = Vec{c.x + ahead.x, c.y + ahead.y};
             }
             Vec op, om;
-            SideOffsets(c.x - a.x, c.y - a.y, pen.width, &op, &om);
+            SideOffsets(p[(i + 1) % p.size()].x - p[i].x, p[(i + 1) % p.size()].y - p[i].y, pen.width, &op, &om);
             Vec q[4] = {{a.x + op.x, a.y + op.y}, {c.x + op.x, c.y + op.y}, {c.x + om.x, c.y + om.y},
                         {a.x + om.x, a.y + om.y}};
             b.Add(q, 4);
