@@ -1,5 +1,6 @@
 // SaveDC and RestoreDC: a stack of whole states.
 #include "platform/gdi/dc/dc.h"
+#include "platform/gdi/objects/handle_table.h"
 
 using namespace gdi;
 
@@ -7,6 +8,15 @@ namespace {
 
 // Keeps a runaway SaveDC loop in a metafile from growing the stack without end.
 constexpr size_t kMaxSavedStates = 1u << 16;
+
+// A saved state selects its objects again by handle: one deleted since the save cannot be
+// selected, and the object the DC holds now stays, as GDI restores.
+template <typename Handle, typename Object>
+void KeepIfDeleted(Handle& savedHandle, Object& saved, Handle current, const Object& currentObject, ObjectKind kind) {
+    if (savedHandle == nullptr || KindOf(reinterpret_cast<uintptr_t>(savedHandle)) == kind) return;
+    savedHandle = current;
+    saved = currentObject;
+}
 
 }  // namespace
 
@@ -29,7 +39,12 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
     long long depth = static_cast<long long>(dc->saved.size());
     long long level = nSavedDC > 0 ? nSavedDC : depth + nSavedDC + 1;
     if (level < 1 || level > depth || level <= static_cast<long long>(dc->restoreFloor)) return FALSE;
-    dc->state = std::move(dc->saved[static_cast<size_t>(level - 1)]);
+    DcState& back = dc->saved[static_cast<size_t>(level - 1)];
+    const DcState& now = dc->state;
+    KeepIfDeleted(back.penHandle, back.pen, now.penHandle, now.pen, ObjectKind::Pen);
+    KeepIfDeleted(back.brushHandle, back.brush, now.brushHandle, now.brush, ObjectKind::Brush);
+    KeepIfDeleted(back.fontHandle, back.font, now.fontHandle, now.font, ObjectKind::Font);
+    dc->state = std::move(back);
     dc->saved.resize(static_cast<size_t>(level - 1));
     UpdateEffectiveClip(*dc);
     return TRUE;
