@@ -178,12 +178,22 @@ bool WidenPolyline(const Pen& pen, float miterLimit, const PointFx* in, size_t c
             if (cross == 0) continue;
             double s = cross > 0 ? -1 : 1;
             Vec n1{-u1.y * s, u1.x * s}, n2{-u2.y * s, u2.x * s};
-            Vec c1{v.x + n1.x * h, v.y + n1.y * h}, c2{v.x + n2.x * h, v.y + n2.y * h};
+            // The outer corners of the two segments, at their whole-pixel side offsets.
+            size_t prev = (j + p.size() - 1) % p.size(), next = (j + 1) % p.size();
+            Vec p1, m1, p2, m2;
+            SideOffsets(v.x - p[prev].x, v.y - p[prev].y, pen.width, &p1, &m1);
+            SideOffsets(p[next].x - v.x, p[next].y - v.y, pen.width, &p2, &m2);
+            Vec o1 = s > 0 ? p1 : m1, o2 = s > 0 ? p2 : m2;
+            Vec c1{v.x + o1.x, v.y + o1.y}, c2{v.x + o2.x, v.y + o2.y};
             double dot = u1.x * u2.x + u1.y * u2.y;
             Vec sum{n1.x + n2.x, n1.y + n2.y};
             double ratio = dot > -1 ? std::hypot(sum.x, sum.y) / (1 + dot) : 1e30;
             if (join == PS_JOIN_MITER && ratio <= miterLimit) {
-                Vec m{v.x + sum.x * h / (1 + dot), v.y + sum.y * h / (1 + dot)};
+                // Where the two outer edges (through the whole-pixel corners) meet, to
+                // the nearest pixel.
+                double den = u1.x * u2.y - u1.y * u2.x;
+                double tt = ((c2.x - c1.x) * u2.y - (c2.y - c1.y) * u2.x) / den;
+                Vec m{RoundAway(c1.x + u1.x * tt), RoundAway(c1.y + u1.y * tt)};
                 Vec q[4] = {v, c1, m, c2};
                 b.Add(q, 4);
             } else {
@@ -206,8 +216,17 @@ void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int
     RECT vis = VisibleBounds(t);
     if (vis.left >= vis.right) return;
     std::vector<Span> spans;
-    if (!PolygonSpans(pts.data(), counts.data(), counts.size(), WINDING, vis, &spans)) return;
     try {
+        // Each piece is scan-converted on its own and the pieces are united, as GDI
+        // combines the regions of the pieces: a sample on an edge two pieces share is
+        // decided by each piece, not by the winding of both.
+        std::vector<Span> piece;
+        size_t base = 0;
+        for (int n : counts) {
+            if (!PolygonSpans(pts.data() + base, &n, 1, WINDING, vis, &piece)) return;
+            spans.insert(spans.end(), piece.begin(), piece.end());
+            base += static_cast<size_t>(n);
+        }
         for (const POINT& c : discs) {
             EllipseGeom g{int64_t{c.x} - width / 2, int64_t{c.y} - width / 2, width, width};
             int64_t y0 = std::max<int64_t>(g.top, vis.top), y1 = std::min<int64_t>(g.top + g.h, vis.bottom);
