@@ -117,7 +117,6 @@ bool WidenPolyline(const Pen& pen, float miterLimit, const PointFx* in, size_t c
             if (p.empty() || v.x != p.back().x || v.y != p.back().y) p.push_back(v);
         }
         if (closed && p.size() > 1 && p.front().x == p.back().x && p.front().y == p.back().y) p.pop_back();
-        double h = pen.width / 2.0;
         DWORD cap = pen.style & PS_ENDCAP_MASK, join = pen.style & PS_JOIN_MASK;
         Builder b(outPts, outCounts);
         if (p.size() == 1) {
