@@ -4,6 +4,7 @@
 
 #include "platform/gdi/dc/draw_objects.h"
 #include "platform/gdi/dc/mapping.h"
+#include "platform/gdi/path/path_arc.h"
 #include "platform/gdi/path/path_record.h"
 
 using namespace gdi;
@@ -54,7 +55,12 @@ void RecordEllipseFx(Dc& dc, int left, int top, int right, int bottom) {
 BOOL ArcCommon(HDC hdc, int l, int t, int r, int b, int x3, int y3, int x4, int y4, raster::ArcKind kind) {
     auto dc = LookupDc(hdc);
     if (!dc) return FALSE;
-    if (RecordingPath(*dc)) return TRUE;  // arcs in paths are not recorded yet
+    if (RecordingPath(*dc)) {
+        ArcFigure figure = kind == raster::ArcKind::Arc ? ArcFigure::Arc
+                           : kind == raster::ArcKind::Chord ? ArcFigure::Chord : ArcFigure::Pie;
+        RecordArc(*dc, l, t, r, b, x3, y3, x4, y4, figure, nullptr);
+        return TRUE;
+    }
     const DcState& s = dc->state;
     DrawContext c = MakeDrawContext(*dc);
     if (kind == raster::ArcKind::Arc) c.brush.style = BS_NULL;
@@ -122,7 +128,10 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
     auto dc = LookupDc(hdc);
     if (!dc) return FALSE;
-    if (RecordingPath(*dc)) return Rectangle(hdc, left, top, right, bottom);
+    if (RecordingPath(*dc)) {
+        RecordRoundRect(*dc, left, top, right, bottom, width, height);
+        return TRUE;
+    }
     const DcState& s = dc->state;
     DrawContext c = MakeDrawContext(*dc);
     SIZE corner = SizeToDevice(s, width, height);
@@ -157,6 +166,12 @@ BOOL WINAPI Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int 
 BOOL WINAPI ArcTo(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2) {
     auto dc = LookupDc(hdc);
     if (!dc) return FALSE;
+    if (RecordingPath(*dc)) {
+        POINT end;
+        RecordArc(*dc, left, top, right, bottom, xr1, yr1, xr2, yr2, ArcFigure::ArcTo, &end);
+        dc->state.current = end;
+        return TRUE;
+    }
     // The line to the arc's start, the arc, and the current position at its end: the
     // points where the radials cut the ellipse.
     double cx = (static_cast<double>(left) + right) / 2.0, cy = (static_cast<double>(top) + bottom) / 2.0;
