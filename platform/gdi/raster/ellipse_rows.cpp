@@ -123,4 +123,49 @@ EllipseRow TableRow(const EllipseTable& t, int64_t y) noexcept {
                          TableInset(t, y + 1));
 }
 
+bool EllipseOutlinePoints(const EllipseGeom& g, std::vector<POINT>* out) noexcept {
+    out->clear();
+    if (g.w <= 0 || g.h <= 0) return true;
+    int64_t a = g.w - 1, b = g.h - 1;
+    if (a + b > kWalkLimit) return false;
+    try {
+        // The upper-left quadrant, from the middle row up to the top.
+        std::vector<POINT> q;
+        int64_t b1 = b & 1;
+        __int128 A = a, B = b;
+        __int128 dx = 4 * (1 - A) * B * B, dy = 4 * (b1 + 1) * A * A, err = dx + dy + b1 * A * A;
+        __int128 a8 = 8 * A * A, b8 = 8 * B * B;
+        int64_t x0 = 0, x1 = a, yUp = (b + 1) / 2 - b1;
+        do {
+            q.push_back(POINT{static_cast<LONG>(x0), static_cast<LONG>(yUp)});
+            __int128 e2 = 2 * err;
+            if (e2 >= dx) {
+                ++x0;
+                --x1;
+                dx += b8;
+                err += dx;
+            }
+            if (e2 <= dy) {
+                --yUp;
+                dy += a8;
+                err += dy;
+            }
+        } while (x0 <= x1);
+        auto push = [&](int64_t x, int64_t y) {
+            POINT p{static_cast<LONG>(g.left + x), static_cast<LONG>(g.top + y)};
+            if (out->empty() || out->back().x != p.x || out->back().y != p.y) out->push_back(p);
+        };
+        size_t n = q.size();
+        for (size_t i = 0; i < n; ++i) push(a - q[i].x, q[i].y);              // right middle to top
+        for (size_t i = n; i-- > 0;) push(q[i].x, q[i].y);                    // top to left middle
+        for (size_t i = 0; i < n; ++i) push(q[i].x, b - q[i].y);              // left middle to bottom
+        for (size_t i = n; i-- > 0;) push(a - q[i].x, b - q[i].y);            // bottom to right middle
+        while (out->size() > 1 && out->front().x == out->back().x && out->front().y == out->back().y) out->pop_back();
+        return true;
+    } catch (...) {
+        out->clear();
+        return false;
+    }
+}
+
 }  // namespace gdi::raster

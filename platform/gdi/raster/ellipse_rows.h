@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gdi/gdi_api.h"
+
 namespace gdi::raster {
 
 // An ellipse whose pixels lie in columns [left, left + w) and rows [top, top + h).
@@ -49,6 +51,11 @@ EllipseRow RowFromInsets(int64_t left, int64_t right, int64_t in, int64_t up, in
 // Fill extent of row y and its outline: the pixels of the fill that have a left, right,
 // upper or lower neighbour outside it. Rows outside the table are empty.
 EllipseRow TableRow(const EllipseTable& t, int64_t y) noexcept;
+
+// The walk's points all round the ellipse, counter-clockwise on screen from the right
+// end of the middle row, each once (absolute pixels). False when out of memory or when
+// the box is beyond the walk's limit.
+bool EllipseOutlinePoints(const EllipseGeom& g, std::vector<POINT>* out) noexcept;
 
 }  // namespace gdi::raster
 

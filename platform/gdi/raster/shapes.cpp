@@ -22,6 +22,10 @@
 namespace gdi::raster {
 namespace {
 
+// Bound on the work of stroking an ellipse's walk with a wide pen (points x rows); beyond
+// it the ring between two ellipses stands in.
+constexpr uint64_t kMaxRingWork = uint64_t{1} << 26;
+
 Brush PenInk(const Pen& pen) noexcept { return pen.brushSet ? pen.brush : SolidBrush(pen.color); }
 
 bool PenIsNull(const Pen& pen) noexcept { return (pen.style & PS_STYLE_MASK) == PS_NULL; }
@@ -94,6 +98,45 @@ void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, con
     EllipseGeom inner = Geom(outer.left + w, outer.top + w, outer.left + outer.w - w, outer.top + outer.h - w);
     int64_t y0 = std::max<int64_t>(outer.top, vis.top), y1 = std::min<int64_t>(outer.top + outer.h, vis.bottom);
     if (y0 >= y1) return;
+    // A whole ellipse with a wide pen: the walk's points stroked as a closed figure, the
+    // brush filling the walk's rows where the stroke does not go (measured under XOR).
+    std::vector<POINT> ring;
+    if (w > 1 && !range && EllipseOutlinePoints(mid, &ring) && ring.size() >= 2 &&
+        ring.size() * static_cast<uint64_t>(std::min<int64_t>(w, y1 - y0)) <= kMaxRingWork) {
+        std::vector<PointFx> fx, poly;
+        std::vector<int> counts;
+        std::vector<POINT> discs;
+        std::vector<Span> stroke;
+        try {
+            fx.reserve(ring.size());
+            for (const POINT& p : ring) fx.push_back(PointFx{p.x * 16, p.y * 16});
+        } catch (...) {
+            return;
+        }
+        if (!WidenPolyline(pen, st.miterLimit, fx.data(), fx.size(), true, &poly, &counts, &discs) ||
+            !WideStrokeSpans(t, w, poly, counts, discs, &stroke))
+            return;
+        if (brush.style != BS_NULL) {
+            EllipseTable rows;
+            if (!BuildEllipseTable(mid, y0, y1, &rows)) return;
+            Painter fill = MakePainter(t, st, brush);
+            size_t k = 0;
+            for (int64_t y = y0; y < y1; ++y) {
+                EllipseRow fr = TableRow(rows, y);
+                while (k < stroke.size() && stroke[k].y < y) ++k;
+                if (!fr.any) continue;
+                // The row's fill minus the stroke's spans on that row.
+                int64_t x = fr.fillL;
+                for (size_t j = k; j < stroke.size() && stroke[j].y == y && x <= fr.fillR; ++j) {
+                    if (stroke[j].x0 > x) PaintRun(fill, static_cast<int>(y), ClampInt(x), ClampInt(std::min<int64_t>(stroke[j].x0, fr.fillR + 1)));
+                    x = std::max<int64_t>(x, stroke[j].x1);
+                }
+                if (x <= fr.fillR) PaintRun(fill, static_cast<int>(y), ClampInt(x), ClampInt(fr.fillR + 1));
+            }
+        }
+        FillSpans(t, st, PenInk(pen), stroke.data(), stroke.size());
+        return;
+    }
     EllipseTable midRows, outerRows, innerRows;
     if (!BuildEllipseTable(mid, y0, y1, &midRows)) return;
     if (w > 1 && (!BuildEllipseTable(outer, y0, y1, &outerRows) || !BuildEllipseTable(inner, y0, y1, &innerRows)))

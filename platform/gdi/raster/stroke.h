@@ -30,6 +30,11 @@ bool IsCosmetic(const Pen& pen) noexcept;
 bool WidenPolyline(const Pen& pen, float miterLimit, const PointFx* pts, size_t count, bool closed,
                    std::vector<PointFx>* outPts, std::vector<int>* outCounts, std::vector<POINT>* discs) noexcept;
 
+// The visible pixels of a wide stroke, the union of its polygons and discs, as spans
+// sorted by row and column that never overlap. False when out of memory or too large.
+bool WideStrokeSpans(const Target& t, int width, const std::vector<PointFx>& pts, const std::vector<int>& counts,
+                     const std::vector<POINT>& discs, std::vector<Span>* out) noexcept;
+
 // Paints a wide stroke: the union of its polygons and discs, each pixel once.
 void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int width,
                      const std::vector<PointFx>& pts, const std::vector<int>& counts,

@@ -209,11 +209,11 @@ bool WidenPolyline(const Pen& pen, float miterLimit, const PointFx* in, size_t c
     }
 }
 
-void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int width,
-                     const std::vector<PointFx>& pts, const std::vector<int>& counts,
-                     const std::vector<POINT>& discs) noexcept {
+bool WideStrokeSpans(const Target& t, int width, const std::vector<PointFx>& pts, const std::vector<int>& counts,
+                     const std::vector<POINT>& discs, std::vector<Span>* out) noexcept {
+    out->clear();
     RECT vis = VisibleBounds(t);
-    if (vis.left >= vis.right) return;
+    if (vis.left >= vis.right) return true;
     std::vector<Span> spans;
     try {
         // Each piece is scan-converted on its own and the pieces are united, as GDI
@@ -222,19 +222,22 @@ void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int
         std::vector<Span> piece;
         size_t base = 0;
         for (int n : counts) {
-            if (!PolygonSpans(pts.data() + base, &n, 1, WINDING, vis, &piece)) return;
+            if (!PolygonSpans(pts.data() + base, &n, 1, WINDING, vis, &piece)) return false;
             spans.insert(spans.end(), piece.begin(), piece.end());
             base += static_cast<size_t>(n);
         }
+        // Every disc is the same w x w ellipse: one table, moved to each centre.
+        EllipseTable disc;
+        if (!discs.empty() && !BuildEllipseTable(EllipseGeom{0, 0, width, width}, 0, width, &disc)) return false;
         for (const POINT& c : discs) {
-            EllipseGeom g{int64_t{c.x} - width / 2, int64_t{c.y} - width / 2, width, width};
-            int64_t y0 = std::max<int64_t>(g.top, vis.top), y1 = std::min<int64_t>(g.top + g.h, vis.bottom);
-            EllipseTable rows;
-            if (y0 >= y1 || !BuildEllipseTable(g, y0, y1, &rows)) continue;
+            int64_t left = int64_t{c.x} - width / 2, top = int64_t{c.y} - width / 2;
+            if (left >= vis.right || left + width <= vis.left) continue;
+            int64_t y0 = std::max<int64_t>(top, vis.top), y1 = std::min<int64_t>(top + width, vis.bottom);
             for (int64_t y = y0; y < y1; ++y) {
-                EllipseRow r = TableRow(rows, y);
-                if (!r.any) continue;
-                int64_t a = std::max<int64_t>(r.fillL, vis.left), e = std::min<int64_t>(r.fillR + 1, vis.right);
+                int64_t in = TableInset(disc, y - top);
+                if (in < 0) continue;
+                int64_t a = std::max<int64_t>(left + in, vis.left), e = std::min<int64_t>(left + width - in, vis.right);
+                if (spans.size() >= kMaxStrokePoints * 4) return false;
                 if (a < e) spans.push_back(Span{static_cast<int>(y), static_cast<int>(a), static_cast<int>(e)});
             }
         }
@@ -242,16 +245,24 @@ void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int
         std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
             return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
         });
-        std::vector<Span> merged;
         for (const Span& s : spans) {
-            if (!merged.empty() && merged.back().y == s.y && merged.back().x1 >= s.x0)
-                merged.back().x1 = std::max(merged.back().x1, s.x1);
+            if (!out->empty() && out->back().y == s.y && out->back().x1 >= s.x0)
+                out->back().x1 = std::max(out->back().x1, s.x1);
             else
-                merged.push_back(s);
+                out->push_back(s);
         }
-        FillSpans(t, st, ink, merged.data(), merged.size());
+        return true;
     } catch (...) {
+        out->clear();
+        return false;
     }
+}
+
+void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int width,
+                     const std::vector<PointFx>& pts, const std::vector<int>& counts,
+                     const std::vector<POINT>& discs) noexcept {
+    std::vector<Span> merged;
+    if (WideStrokeSpans(t, width, pts, counts, discs, &merged)) FillSpans(t, st, ink, merged.data(), merged.size());
 }
 
 }  // namespace gdi::raster
