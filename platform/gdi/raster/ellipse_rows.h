@@ -53,9 +53,10 @@ EllipseRow RowFromInsets(int64_t left, int64_t right, int64_t in, int64_t up, in
 EllipseRow TableRow(const EllipseTable& t, int64_t y) noexcept;
 
 // The walk's points all round the ellipse, counter-clockwise on screen from the right
-// end of the middle row, each once (absolute pixels). False when out of memory or when
-// the box is beyond the walk's limit.
-bool EllipseOutlinePoints(const EllipseGeom& g, std::vector<POINT>* out) noexcept;
+// end of the middle row (absolute pixels). The right half moves shiftX to the right and
+// the lower half shiftY down (round rectangles; 0 for an ellipse, whose points then
+// appear once each). False when out of memory or when the box is beyond the walk's limit.
+bool EllipseOutlinePoints(const EllipseGeom& g, int64_t shiftX, int64_t shiftY, std::vector<POINT>* out) noexcept;
 
 }  // namespace gdi::raster
 

@@ -82,6 +82,45 @@ POINT RayPoint(const EllipseGeom& g, double ang) noexcept {
     return POINT{ClampInt(static_cast<int64_t>(std::floor(x + 0.5))), ClampInt(static_cast<int64_t>(std::floor(y + 0.5)))};
 }
 
+// A closed figure given by its outline points, stroked with a wide pen; the brush fills
+// the figure's rows (rowAt(y) gives the fill extent of row y) where the stroke does not
+// go, as GDI does (measured under XOR).
+template <typename RowAt>
+void StrokeRing(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush,
+                const std::vector<POINT>& ring, int64_t y0, int64_t y1, RowAt&& rowAt) noexcept {
+    std::vector<PointFx> fx, poly;
+    std::vector<int> counts;
+    std::vector<POINT> discs;
+    std::vector<Span> stroke;
+    try {
+        fx.reserve(ring.size());
+        for (const POINT& p : ring) fx.push_back(PointFx{p.x * 16, p.y * 16});
+    } catch (...) {
+        return;
+    }
+    if (!WidenPolyline(pen, st.miterLimit, fx.data(), fx.size(), true, &poly, &counts, &discs) ||
+        !WideStrokeSpans(t, pen.width, poly, counts, discs, &stroke))
+        return;
+    if (brush.style != BS_NULL) {
+        Painter fill = MakePainter(t, st, brush);
+        size_t k = 0;
+        for (int64_t y = y0; y < y1; ++y) {
+            EllipseRow fr = rowAt(y);
+            while (k < stroke.size() && stroke[k].y < y) ++k;
+            if (!fr.any) continue;
+            // The row's fill minus the stroke's spans on that row.
+            int64_t x = fr.fillL;
+            for (size_t j = k; j < stroke.size() && stroke[j].y == y && x <= fr.fillR; ++j) {
+                if (stroke[j].x0 > x)
+                    PaintRun(fill, static_cast<int>(y), ClampInt(x), ClampInt(std::min<int64_t>(stroke[j].x0, fr.fillR + 1)));
+                x = std::max<int64_t>(x, stroke[j].x1);
+            }
+            if (x <= fr.fillR) PaintRun(fill, static_cast<int>(y), ClampInt(x), ClampInt(fr.fillR + 1));
+        }
+    }
+    FillSpans(t, st, PenInk(pen), stroke.data(), stroke.size());
+}
+
 // Fill and outline of an ellipse (or part of one) with a one-pixel or wide pen.
 void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box,
                        const ArcRange* range, ArcKind kind) noexcept {
@@ -98,43 +137,13 @@ void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, con
     EllipseGeom inner = Geom(outer.left + w, outer.top + w, outer.left + outer.w - w, outer.top + outer.h - w);
     int64_t y0 = std::max<int64_t>(outer.top, vis.top), y1 = std::min<int64_t>(outer.top + outer.h, vis.bottom);
     if (y0 >= y1) return;
-    // A whole ellipse with a wide pen: the walk's points stroked as a closed figure, the
-    // brush filling the walk's rows where the stroke does not go (measured under XOR).
+    // A whole ellipse with a wide pen: the walk's points stroked as a closed figure.
     std::vector<POINT> ring;
-    if (w > 1 && !range && EllipseOutlinePoints(mid, &ring) && ring.size() >= 2 &&
+    if (w > 1 && !range && EllipseOutlinePoints(mid, 0, 0, &ring) && ring.size() >= 2 &&
         ring.size() * static_cast<uint64_t>(std::min<int64_t>(w, y1 - y0)) <= kMaxRingWork) {
-        std::vector<PointFx> fx, poly;
-        std::vector<int> counts;
-        std::vector<POINT> discs;
-        std::vector<Span> stroke;
-        try {
-            fx.reserve(ring.size());
-            for (const POINT& p : ring) fx.push_back(PointFx{p.x * 16, p.y * 16});
-        } catch (...) {
-            return;
-        }
-        if (!WidenPolyline(pen, st.miterLimit, fx.data(), fx.size(), true, &poly, &counts, &discs) ||
-            !WideStrokeSpans(t, w, poly, counts, discs, &stroke))
-            return;
-        if (brush.style != BS_NULL) {
-            EllipseTable rows;
-            if (!BuildEllipseTable(mid, y0, y1, &rows)) return;
-            Painter fill = MakePainter(t, st, brush);
-            size_t k = 0;
-            for (int64_t y = y0; y < y1; ++y) {
-                EllipseRow fr = TableRow(rows, y);
-                while (k < stroke.size() && stroke[k].y < y) ++k;
-                if (!fr.any) continue;
-                // The row's fill minus the stroke's spans on that row.
-                int64_t x = fr.fillL;
-                for (size_t j = k; j < stroke.size() && stroke[j].y == y && x <= fr.fillR; ++j) {
-                    if (stroke[j].x0 > x) PaintRun(fill, static_cast<int>(y), ClampInt(x), ClampInt(std::min<int64_t>(stroke[j].x0, fr.fillR + 1)));
-                    x = std::max<int64_t>(x, stroke[j].x1);
-                }
-                if (x <= fr.fillR) PaintRun(fill, static_cast<int>(y), ClampInt(x), ClampInt(fr.fillR + 1));
-            }
-        }
-        FillSpans(t, st, PenInk(pen), stroke.data(), stroke.size());
+        EllipseTable rows;
+        if (!BuildEllipseTable(mid, y0, y1, &rows)) return;
+        StrokeRing(t, st, pen, brush, ring, y0, y1, [&](int64_t y) { return TableRow(rows, y); });
         return;
     }
     EllipseTable midRows, outerRows, innerRows;
@@ -269,7 +278,7 @@ void ArcShape(const Target& t, const DrawState& st, const Pen& pen, const Brush&
 
 void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box, int ew,
                int eh) noexcept {
-    box = ClampBox(box);
+    box = InsideFrame(pen, ClampBox(box));
     if (box.left == box.right || box.top == box.bottom) return;
     int bw = box.right - box.left, bh = box.bottom - box.top;
     ew = std::min(std::abs(ew), bw);
@@ -315,9 +324,21 @@ void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush
         if (ry > half && bh - 1 - ry > half) return 0;
         return TableInset(cornerRows, cornerRowOf(y));
     };
+    auto rowAt = [&](int64_t y) {
+        return RowFromInsets(box.left, int64_t{box.right} - 1, inset(y), inset(y - 1), inset(y + 1));
+    };
+    // A wide pen strokes the corner walk's points pulled apart to the box's corners.
+    if (!nullPen && pen.width > 1) {
+        std::vector<POINT> ring;
+        if (EllipseOutlinePoints(corner, bw - ew, bh - eh, &ring) && ring.size() >= 2 &&
+            ring.size() * static_cast<uint64_t>(std::min<int64_t>(pen.width, y1 - y0)) <= kMaxRingWork) {
+            StrokeRing(t, st, pen, brush, ring, y0, y1, rowAt);
+            return;
+        }
+    }
     for (int64_t y = y0; y < y1; ++y) {
         int yi = static_cast<int>(y);
-        EllipseRow er = RowFromInsets(box.left, int64_t{box.right} - 1, inset(y), inset(y - 1), inset(y + 1));
+        EllipseRow er = rowAt(y);
         if (!er.any) continue;
         if (brush.style != BS_NULL) PaintRun(fill, yi, ClampInt(er.fillL), ClampInt(er.fillR + 1));
         if (nullPen) continue;
