@@ -13,7 +13,9 @@ POINT Map(HDC dc, int x, int y) {
     return p;
 }
 
-// The surface DC claims 1280 x 1024 pixels on 320 x 256 mm: 4 pixels per millimetre.
+// The fixed map modes measure the reference platform's display, 1024 x 768 pixels on
+// 271 x 203 mm, as its renders of MM_LOMETRIC and MM_HIMETRIC pictures show (WMF and EMF
+// alike), while GetDeviceCaps reports 1280 x 1024 on 320 x 256 mm.
 struct FixedModeCase {
     int mode;
     POINT logical;
@@ -23,10 +25,11 @@ struct FixedModeCase {
 TEST(MappingTest, FixedModesUseTheDeviceMeasures) {
     const FixedModeCase cases[] = {
         {MM_TEXT, {10, 20}, {10, 20}},
-        {MM_LOMETRIC, {100, 100}, {40, -40}},     // 10 mm
-        {MM_HIMETRIC, {1000, -2000}, {40, 80}},   // 10 mm, 20 mm down
-        {MM_LOENGLISH, {100, 0}, {102, 0}},       // 1 inch: 25.4 mm -> window 1260 of 320 mm
-        {MM_TWIPS, {1440, 1440}, {102, -102}},
+        {MM_LOMETRIC, {100, 100}, {38, -38}},     // 10 mm: 37.79 across, 37.83 down
+        {MM_HIMETRIC, {1000, -2000}, {38, 76}},   // 10 mm, 20 mm down
+        {MM_LOENGLISH, {100, 0}, {96, 0}},        // 1 inch: 25.4 mm of 271 across
+        {MM_TWIPS, {1440, 1440}, {96, -96}},
+        {MM_LOMETRIC, {5000, -5000}, {1889, 1892}},  // GDI's fill of this box ends at 1887, 1890
     };
     for (const FixedModeCase& c : cases) {
         Canvas canvas(8, 8);
@@ -47,13 +50,13 @@ TEST(MappingTest, ExtentsAreIgnoredInFixedModesAndResetBySwitching) {
     SIZE after;
     GetWindowExtEx(dc, &after);
     EXPECT_EQ(after.cx, before.cx);
-    EXPECT_EQ(after.cx, 3200);
-    EXPECT_EQ(after.cy, 2560);
+    EXPECT_EQ(after.cx, 2710);
+    EXPECT_EQ(after.cy, 2030);
 
     // Anisotropic keeps the extents it inherits; MM_TEXT brings back 1:1.
     SetMapMode(dc, MM_ANISOTROPIC);
     GetWindowExtEx(dc, &after);
-    EXPECT_EQ(after.cx, 3200);
+    EXPECT_EQ(after.cx, 2710);
     EXPECT_FALSE(SetWindowExtEx(dc, 0, 10, nullptr));
     SetMapMode(dc, MM_TEXT);
     SIZE vp;

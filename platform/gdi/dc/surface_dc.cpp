@@ -19,14 +19,22 @@ constexpr int kHorzSize = 320;
 constexpr int kVertSize = 256;
 constexpr int kLogPixels = 96;
 
+// What the fixed map modes measure: the display of the reference platform, 1024 x 768
+// pixels on 271 x 203 mm. Its renders size a MM_LOMETRIC millimetre at 1024 / 271 pixels
+// across and 768 / 203 down, in WMF and EMF playback alike (EMF playback does not take
+// the metafile's reference device for this). GetDeviceCaps keeps reporting the measures
+// above, which saved EMF frames are computed from.
+constexpr SIZE kMetricPixels{1024, 768};
+constexpr SIZE kMetricMillimeters{271, 203};
+
 }  // namespace
 
 std::shared_ptr<Dc> LookupDc(HDC hdc) noexcept { return Lookup<Dc>(hdc, ObjectKind::Dc); }
 
 void ResetDcState(Dc& dc) {
     DcState s;
-    s.devicePixels = dc.capsPixels;
-    s.deviceMillimeters = dc.capsMillimeters;
+    s.devicePixels = kMetricPixels;
+    s.deviceMillimeters = kMetricMillimeters;
     s.penHandle = static_cast<HPEN>(StockObject(BLACK_PEN));
     s.pen = LookupPen(s.penHandle);
     s.brushHandle = static_cast<HBRUSH>(StockObject(WHITE_BRUSH));

@@ -104,11 +104,9 @@ extern "C" BOOL WINAPI PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lp
     s.palette = outer.palette;
     s.metaRegion = meta;
     s.graphicsMode = GM_ADVANCED;  // EMF world transforms always apply
-    const ENHMETAHEADER& h = file->header;
-    if (h.szlDevice.cx > 0 && h.szlDevice.cy > 0 && h.szlMillimeters.cx > 0 && h.szlMillimeters.cy > 0) {
-        s.devicePixels = h.szlDevice;
-        s.deviceMillimeters = h.szlMillimeters;
-    }
+    // The fixed map modes measure the DC played into, not the metafile's reference
+    // device: GDI sizes a MM_LOMETRIC millimetre by the output's own measures and only
+    // then maps the reference device onto the rectangle (ResetDcState set them).
     UpdateEffectiveClip(*dc);
 
     const std::vector<uint8_t>& b = file->bytes;
