@@ -45,12 +45,26 @@ Brush NullBrush() {
     return b;
 }
 
+Image Row(std::vector<uint32_t> colors) {
+    Image img;
+    img.width = static_cast<int>(colors.size());
+    img.height = 1;
+    img.pixels = std::move(colors);
+    return img;
+}
+
+void Stretch(const Target& t, int stretchMode, int x, int y, int w, const Image& img, int xSrc, int wSrc) {
+    DrawState st;
+    st.stretchMode = stretchMode;
+    StretchImage(t, st, x, y, w, 1, img, xSrc, 0, wSrc, 1, SRCCOPY, SolidBrush(0));
+}
+
 void Line(const Target& t, const DrawState& st, const Pen& pen, int x0, int y0, int x1, int y1) {
     POINT pts[2] = {{x0, y0}, {x1, y1}};
     Polyline(t, st, pen, pts, 2, false, nullptr);
 }
 
-const uint32_t kRed = 0x0000FF, kBlue = 0xFF0000;
+const uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kGrey = 0x808080, kWhite = 0xFFFFFF;
 
 std::vector<PixelCase> Cases() {
     DrawState def;
@@ -162,6 +176,26 @@ std::vector<PixelCase> Cases() {
         {"round rectangle with two-pixel corners is a rectangle", 10, 6,
          [=](const Target& t) { RoundRect(t, def, black, NullBrush(), RECT{1, 1, 9, 5}, 2, 4); },
          {"..........", ".########.", ".#......#.", ".#......#.", ".########.", ".........."}},
+        {"enlarging 2 to 3 and 5 to 7 pixels: centre ties go to the lower source pixel", 8, 2,
+         [=](const Target& t) {
+             Stretch(t, COLORONCOLOR, 0, 0, 3, Row({kRed, kGreen}), 0, 2);
+             Stretch(t, COLORONCOLOR, 0, 1, 7, Row({kRed, kGreen, kBlue, 0, kGrey}), 0, 5);
+         },
+         {"rrg.....", "rggb##a."},
+         {{kRed, 'r'}, {kGreen, 'g'}, {kBlue, 'b'}, {kGrey, 'a'}}},
+        {"shrinking 3 to 2 pixels keeps the last source pixel of each step", 3, 1,
+         [=](const Target& t) { Stretch(t, COLORONCOLOR, 0, 0, 2, Row({kRed, kGreen, kBlue}), 0, 3); },
+         {"gb."},
+         {{kGreen, 'g'}, {kBlue, 'b'}}},
+        {"shrinking 7 to 3 pixels in BLACKONWHITE: steps of 2, 3 and 2 source pixels", 4, 1,
+         [=](const Target& t) {
+             Stretch(t, BLACKONWHITE, 0, 0, 3, Row({kWhite, kWhite, kWhite, kWhite, 0, kWhite, kWhite}), 0, 7);
+         },
+         {".#.."}},
+        {"mirrored source counts down from its far end", 4, 1,
+         [=](const Target& t) { Stretch(t, COLORONCOLOR, 0, 0, 3, Row({kRed, kGreen}), 1, -2); },
+         {"ggr."},
+         {{kRed, 'r'}, {kGreen, 'g'}}},
         {"flat wide pens of widths 3 and 4", 14, 10,
          [=](const Target& t) {
              Line(t, def, MakePen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 3, 0), 2, 2, 10, 2);

@@ -1,14 +1,18 @@
 // StretchImage: StretchDIBits / StretchBlt from a decoded image, with any ROP3.
 //
-// Geometry: destination pixel i of an extent of n pixels takes source pixel
-// floor((2i + 1) * m / 2n) of an extent of m pixels (the source pixel under its centre);
-// when shrinking in BLACKONWHITE or WHITEONBLACK mode, every source pixel in
-// [floor(i * m / n), floor((i + 1) * m / n)) is combined with AND or OR, in HALFTONE the
-// block is averaged, and COLORONCOLOR keeps the centre pixel. A negative extent on either
-// side mirrors that axis (two negatives cancel) and, as real GDI does, covers the
-// pixels from x + w + 1 to x. For a bottom-up image the source y counts
-// from the bottom row. Source pixels outside the image, and pixels an RLE stream left
-// unset, leave the destination alone. Only visible destination pixels are visited.
+// Geometry (measured for every extent pair up to 16 -> 24): enlarging an extent of m
+// source pixels to n, destination pixel i takes source pixel ceil((2i + 1) m / 2n) - 1,
+// the one under its centre with ties going to the lower. Shrinking, destination pixel i
+// ends at source pixel round((i + 1) m / n) - 1 (halves up); COLORONCOLOR keeps that
+// pixel, BLACKONWHITE and WHITEONBLACK combine it with AND or OR with every source
+// pixel after the previous destination pixel's end, and HALFTONE averages them. A
+// negative extent on either side mirrors that axis (two negatives cancel) and, as real
+// GDI does, covers the pixels from x + w + 1 to x; a mirrored axis counts its source
+// pixels down from the far end. For a bottom-up image the source y counts from the
+// bottom row. Source pixels outside the image, and pixels an RLE stream left unset,
+// leave the destination alone (real GDI instead cuts a source rectangle that leaves
+// the image and moves the destination to match; that is not reproduced). Only visible
+// destination pixels are visited.
 #include <algorithm>
 #include <vector>
 
@@ -33,10 +37,26 @@ bool BuildAxis(int64_t v0, int64_t v1, int64_t d0, int64_t n, int64_t s0, int64_
         a->centre.resize(count);
         for (size_t k = 0; k < count; ++k) {
             int64_t i = v0 + static_cast<int64_t>(k) - d0;
-            if (mirror) i = n - 1 - i;
-            __int128 c = (static_cast<__int128>(2 * i + 1) * m) / (2 * n);
-            __int128 f = (static_cast<__int128>(i) * m) / n, l = (static_cast<__int128>(i + 1) * m) / n;
-            if (l <= f) l = f + 1;
+            __int128 c, f, l;
+            if (n >= m) {
+                // The source pixel under the destination pixel's centre, ties to the lower.
+                c = (static_cast<__int128>(2 * i + 1) * m - 1) / (2 * n);
+                f = c;
+                l = c + 1;
+            } else {
+                // Destination pixel i ends at source pixel round((i + 1) m / n) - 1 and
+                // takes every source pixel after the previous one's end.
+                c = (static_cast<__int128>(2 * (i + 1)) * m + n) / (2 * n) - 1;
+                f = (static_cast<__int128>(2 * i) * m + n) / (2 * n);
+                l = c + 1;
+            }
+            // A mirrored axis counts source pixels down from the far end.
+            if (mirror) {
+                __int128 mf = m - l, ml = m - f;
+                c = m - 1 - c;
+                f = mf;
+                l = ml;
+            }
             a->centre[k] = s0 + static_cast<int64_t>(c);
             a->first[k] = s0 + static_cast<int64_t>(f);
             a->last[k] = s0 + static_cast<int64_t>(l);
