@@ -117,3 +117,31 @@ TEST(EmfBrushRecordsTest, HostileMonoBrushesGetAStandIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EmfBrushRecordsTest, HatchValuesPastTheSixStylesAsGdiPlaysThem) {
+    // Red brush selected, then a blue BS_HATCHED brush of each hatch value selected and a
+    // PATCOPY: GDI painted 6 to 11 solid blue and could not make 12, leaving red.
+    for (int hatch = 6; hatch <= 12; ++hatch) {
+        mftest::EmfBuilder b;
+        b.header.frame[2] = 800;
+        b.header.frame[3] = 800;
+        b.header.nHandles = 3;
+        b.CreateBrushIndirect(1, BS_SOLID, RGB(255, 0, 0), 0).SelectObject(1);
+        b.CreateBrushIndirect(2, BS_HATCHED, RGB(0, 0, 255), hatch).SelectObject(2);
+        b.Record(76, {0, 0, 0, 0, 0, 0, 16, 16, static_cast<int32_t>(PATCOPY), 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0, 0,
+                      0, 0, 0, 0, 0, 0});
+        b.Eof();
+        HENHMETAFILE emf = gditest::MakeEmf(b.Build());
+        ASSERT_NE(emf, nullptr);
+        gditest::Canvas canvas(32, 32);
+        RECT rc{0, 0, 32, 32};
+        PlayEnhMetaFile(canvas.dc(), emf, &rc);
+        DeleteEnhMetaFile(emf);
+        uint32_t expected = hatch <= 11 ? 0x0000FF : 0xFF0000;
+        EXPECT_EQ(canvas.Count(expected), 16 * 16) << "hatch " << hatch;
+    }
+}
+
+}  // namespace

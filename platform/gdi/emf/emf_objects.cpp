@@ -56,12 +56,17 @@ Result ExtCreatePenRec(Playback& p, const Record& r) {
     return pen ? Result::Played : Result::Malformed;
 }
 
+// As GDI plays it: the hatch values past HS_DIAGCROSS up to 11 give a solid brush of the
+// colour; anything else it cannot make leaves the index empty, so selecting it later
+// keeps the brush the DC has.
 Result CreateBrushRec(Playback& p, const Record& r) {
     NEED(24);
     LOGBRUSH lb{r.U32(12), r.U32(16), r.U32(20)};
+    constexpr ULONG_PTR kLastSolidHatch = 11;
+    if (lb.lbStyle == BS_HATCHED && lb.lbHatch > HS_DIAGCROSS && lb.lbHatch <= kLastSolidHatch) lb.lbStyle = BS_SOLID;
     HBRUSH brush = nullptr;
     if (lb.lbStyle == BS_SOLID || lb.lbStyle == BS_NULL || lb.lbStyle == BS_HATCHED) brush = CreateBrushIndirect(&lb);
-    StoreObject(p, r.U32(8), brush ? brush : CreateSolidBrush(RGB(0, 0, 0)));
+    StoreObject(p, r.U32(8), brush);
     return brush ? Result::Played : Result::Malformed;
 }
 
