@@ -1,4 +1,4 @@
-// EMR_EXTSELECTCLIPRGN against real GDI: the region's rectangles are in the reference
+// EMF clipping records against real GDI. EMR_EXTSELECTCLIPRGN: the region's rectangles are in the reference
 // device's pixels, untouched by the page mapping or the world transform in force, while
 // EMR_INTERSECTCLIPRECT is logical. In every case below GDI filled 10..49 both ways.
 #include <gtest/gtest.h>
@@ -52,6 +52,49 @@ TEST(EmfClipRecordsTest, ClipRegionsAreInReferenceDevicePixels) {
         EXPECT_EQ(ink.top, 10) << c.what;
         EXPECT_EQ(ink.right, 50) << c.what;
         EXPECT_EQ(ink.bottom, 50) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EmfClipRecordsTest, MetaRegionLimitsLaterClipsUntilRestored) {
+    // IntersectClipRect(10, 10, 50, 50), SETMETARGN, then something else, then a PATCOPY
+    // of (0, 0)-(100, 100); the ink boxes are GDI's.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, std::vector<uint32_t>>> after;
+        bool saveFirst;
+        RECT ink;
+    } cases[] = {
+        {"clip reset", {{75, {0, RGN_COPY}}}, false, {10, 10, 50, 50}},
+        {"clip intersected again", {{30, {30, 30, 80, 80}}}, false, {30, 30, 50, 50}},
+        {"restored", {{34, {static_cast<uint32_t>(-1)}}}, true, {0, 0, 100, 100}},
+    };
+    for (const Case& c : cases) {
+        mftest::EmfBuilder b;
+        b.header.frame[2] = 3000;
+        b.header.frame[3] = 3000;
+        b.header.nHandles = 2;
+        b.CreateBrushIndirect(1, BS_SOLID, RGB(255, 0, 0), 0).SelectObject(1);
+        if (c.saveFirst) b.Record(33, {});
+        b.Record(30, {10, 10, 50, 50}).Record(28, {});
+        for (const auto& [type, words] : c.after) b.Record(type, words);
+        b.Record(76, {0, 0, 0, 0, 0, 0, 100, 100, static_cast<int32_t>(PATCOPY), 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0,
+                      0, 0, 0, 0, 0, 0, 0});
+        b.Eof();
+        HENHMETAFILE emf = gditest::MakeEmf(b.Build());
+        ASSERT_NE(emf, nullptr);
+        gditest::Canvas canvas(120, 120);
+        RECT rc{0, 0, 120, 120};
+        PlayEnhMetaFile(canvas.dc(), emf, &rc);
+        DeleteEnhMetaFile(emf);
+        RECT ink = canvas.InkBox();
+        EXPECT_EQ(ink.left, c.ink.left) << c.what;
+        EXPECT_EQ(ink.top, c.ink.top) << c.what;
+        EXPECT_EQ(ink.right, c.ink.right) << c.what;
+        EXPECT_EQ(ink.bottom, c.ink.bottom) << c.what;
     }
 }
 
