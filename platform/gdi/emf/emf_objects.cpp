@@ -32,6 +32,9 @@ Result CreatePenRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
+// The last hatch value GDI turns into a solid colour rather than refusing.
+constexpr ULONG_PTR kLastSolidHatch = 11;
+
 Result ExtCreatePenRec(Playback& p, const Record& r) {
     NEED(52);
     uint32_t index = r.U32(8);
@@ -41,6 +44,8 @@ Result ExtCreatePenRec(Playback& p, const Record& r) {
     if (entries > 16 || !r.Has(52, static_cast<size_t>(entries) * 4)) return Result::Malformed;
     std::vector<DWORD> dashes(entries);
     for (uint32_t i = 0; i < entries; ++i) dashes[i] = r.U32(52 + 4 * i);
+    // Hatch values 6 to 11 make a solid pen, as they make a solid brush.
+    if (lb.lbStyle == BS_HATCHED && lb.lbHatch > HS_DIAGCROSS && lb.lbHatch <= kLastSolidHatch) lb.lbStyle = BS_SOLID;
     HBRUSH pattern = nullptr;
     if (lb.lbStyle == BS_DIBPATTERNPT || lb.lbStyle == BS_DIBPATTERN || lb.lbStyle == BS_PATTERN) {
         std::vector<uint8_t> dib;
@@ -51,8 +56,9 @@ Result ExtCreatePenRec(Playback& p, const Record& r) {
     }
     HPEN pen = ExtCreatePen(style, width, &lb, entries, entries ? dashes.data() : nullptr);
     if (pattern) DeleteObject(pattern);
-    // A pen GDI would refuse still takes its index, so later selections stay aligned.
-    StoreObject(p, index, pen ? pen : CreatePen(PS_SOLID, 0, lb.lbColor));
+    // A pen GDI refuses (a hatch past 11, dashes for a style that takes none) leaves the
+    // index empty: selecting it keeps the DC's pen, as the reference renders show.
+    StoreObject(p, index, pen);
     return pen ? Result::Played : Result::Malformed;
 }
 
@@ -62,7 +68,6 @@ Result ExtCreatePenRec(Playback& p, const Record& r) {
 Result CreateBrushRec(Playback& p, const Record& r) {
     NEED(24);
     LOGBRUSH lb{r.U32(12), r.U32(16), r.U32(20)};
-    constexpr ULONG_PTR kLastSolidHatch = 11;
     if (lb.lbStyle == BS_HATCHED && lb.lbHatch > HS_DIAGCROSS && lb.lbHatch <= kLastSolidHatch) lb.lbStyle = BS_SOLID;
     HBRUSH brush = nullptr;
     if (lb.lbStyle == BS_SOLID || lb.lbStyle == BS_NULL || lb.lbStyle == BS_HATCHED) brush = CreateBrushIndirect(&lb);
