@@ -8,9 +8,12 @@
 // without), then draws the outline over them: the fill pixels with a neighbour left,
 // right, above or below outside the fill. Boxes one or two pixels thin are rectangles.
 // Wide pens are centred on the one-pixel outline; PS_INSIDEFRAME first shrinks the box by w/2 on the left and top and
-// by (w-1)/2 on the right and bottom so the stroke stays inside. Arcs, chords and pies
-// take the part of the ellipse outline between the rays from the centre through the two
-// points, counter-clockwise on screen unless the state says AD_CLOCKWISE.
+// by (w-1)/2 on the right and bottom so the stroke stays inside; a wide pen strokes
+// the ellipse walk's points as a closed figure. Arcs with a one-pixel pen take the walk's
+// points between the rays from the centre through the two points (ArcOutline), counter-
+// clockwise on screen unless the state says AD_CLOCKWISE; chords and pies are polygons
+// of those points, the arc's end point and (pies) the box centre ((l + r) / 2,
+// (t + b) / 2). Wide-pen arcs, chords and pies still cut the ring between two ellipses.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -264,10 +267,88 @@ void Ellipse(const Target& t, const DrawState& st, const Pen& pen, const Brush& 
     DrawEllipseFigure(t, st, pen, brush, b, nullptr, ArcKind::Chord);
 }
 
+// The outline points of an arc drawn with a one-pixel pen: the ellipse walk's points
+// (counter-clockwise, or clockwise with AD_CLOCKWISE) from the first one at or past the
+// start ray up to the last one at or before the end ray, that last one left out, as a
+// line leaves out its last pixel. Directions are taken from the centre pixel of the box.
+// A point exactly on a ray counts as lying a little further along the sweep when it is
+// in the half the sweep leaves the right-hand end of the middle row into (the upper
+// half counter-clockwise), and a little short of it in the other half. Measured on
+// sweeps of both rays round a circle in one-degree steps and at every 45 degrees.
+bool ArcOutline(const DrawState& st, RECT b, POINT start, POINT end, std::vector<POINT>* out, POINT* last = nullptr) noexcept {
+    out->clear();
+    std::vector<POINT> ring;
+    EllipseGeom g = Geom(b.left, b.top, b.right, b.bottom);
+    if (!EllipseOutlinePoints(g, 0, 0, &ring) || ring.empty()) return false;
+    int64_t cx2 = int64_t{b.left} + b.right - 1, cy2 = int64_t{b.top} + b.bottom - 1;
+    double ySign = st.arcDirection == AD_CLOCKWISE ? 1 : -1;
+    constexpr double kTwoPi = 2 * M_PI, kTie = 1e-9;
+    // Angle in [0, 2 pi) of a direction in doubled units, growing along the sweep.
+    auto angle = [&](double dx, double dy) {
+        double a = std::atan2(ySign * dy, dx);
+        return a < 0 ? a + kTwoPi : a;
+    };
+    double a0 = angle(2.0 * start.x - cx2, 2.0 * start.y - cy2);
+    double a1 = angle(2.0 * end.x - cx2, 2.0 * end.y - cy2);
+    double span = std::fmod(a1 - a0 + kTwoPi, kTwoPi);
+    if (span == 0) span = kTwoPi;
+    try {
+        std::vector<std::pair<double, POINT>> picked;
+        for (const POINT& p : ring) {
+            double dx = 2.0 * p.x - cx2, dy = ySign * (2.0 * p.y - cy2);
+            double a = angle(dx, 2.0 * p.y - cy2);
+            if (dy > 0 || (dy == 0 && dx < 0)) a += kTie;
+            else if (dy < 0) a -= kTie;
+            double d = std::fmod(a - a0 + 2 * kTwoPi, kTwoPi);
+            if (d <= span) picked.push_back({d, p});
+        }
+        std::sort(picked.begin(), picked.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        if (!picked.empty()) {
+            if (last) *last = picked.back().second;
+            picked.pop_back();
+        } else if (last) {
+            return false;
+        }
+        for (const auto& e : picked) out->push_back(e.second);
+        return true;
+    } catch (...) {
+        out->clear();
+        return false;
+    }
+}
+
 void ArcShape(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box, POINT start,
               POINT end, ArcKind kind) noexcept {
     RECT b = ClampBox(box);
     if (b.left == b.right || b.top == b.bottom) return;
+    if (kind == ArcKind::Arc && IsCosmetic(pen) && !PenIsNull(pen)) {
+        std::vector<POINT> pts;
+        if (ArcOutline(st, b, start, end, &pts)) {
+            Brush ink = PenInk(pen);
+            Painter inkP = MakePainter(t, st, ink);
+            for (const POINT& p : pts) PaintPixel(inkP, p.x, p.y);
+            return;
+        }
+    }
+    if (kind != ArcKind::Arc && (IsCosmetic(pen) || PenIsNull(pen))) {
+        // Chords and pies: the arc's points, its end point and (pies) the centre make a
+        // polygon, filled as polygons are and outlined with the pen.
+        std::vector<POINT> pts;
+        POINT last{};
+        if (ArcOutline(st, b, start, end, &pts, &last)) {
+            try {
+                pts.push_back(last);
+                if (kind == ArcKind::Pie)
+                    pts.push_back(POINT{static_cast<LONG>((int64_t{b.left} + b.right) / 2),
+                                        static_cast<LONG>((int64_t{b.top} + b.bottom) / 2)});
+            } catch (...) {
+                return;
+            }
+            int n = static_cast<int>(pts.size());
+            PolyPolygon(t, st, pen, brush, pts.data(), &n, 1);
+            return;
+        }
+    }
     double cx = b.left + (b.right - b.left - 1) / 2.0, cy = b.top + (b.bottom - b.top - 1) / 2.0;
     double a0 = AngleOf(cx, cy, start.x, start.y), a1 = AngleOf(cx, cy, end.x, end.y);
     if (st.arcDirection == AD_CLOCKWISE) std::swap(a0, a1);
