@@ -14,6 +14,8 @@
 // clockwise on screen unless the state says AD_CLOCKWISE; chords and pies are polygons
 // of those points, the arc's end point and (pies) the box centre ((l + r) / 2,
 // (t + b) / 2). Wide-pen arcs, chords and pies still cut the ring between two ellipses.
+// Styled one-pixel pens run their pattern along the outline points of ellipses and
+// round rectangles (StyledRing).
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -85,6 +87,22 @@ POINT RayPoint(const EllipseGeom& g, double ang) noexcept {
     return POINT{ClampInt(static_cast<int64_t>(std::floor(x + 0.5))), ClampInt(static_cast<int64_t>(std::floor(y + 0.5)))};
 }
 
+// A closed outline drawn with a styled one-pixel pen: the dash pattern runs along the
+// outline points from the first one (the right-hand end of the middle row, counter-
+// clockwise), starting afresh, as GDI draws dotted and dashed ellipses.
+void StyledRing(const Target& t, const DrawState& st, const Pen& pen, const std::vector<POINT>& ring) noexcept {
+    Brush ink = PenInk(pen), bk = SolidBrush(st.bkColor);
+    Painter inkP = MakePainter(t, st, ink), bkP = MakePainter(t, st, bk);
+    DashPattern dash = CosmeticPattern(pen);
+    bool gaps = st.bkMode == OPAQUE && (pen.style & PS_STYLE_MASK) != PS_USERSTYLE &&
+                (pen.style & PS_STYLE_MASK) != PS_ALTERNATE;
+    LineStyleState style;
+    for (size_t i = 0; i < ring.size(); ++i)
+        CosmeticSegment(t, inkP, gaps ? &bkP : nullptr, dash, style, ring[i], ring[(i + 1) % ring.size()]);
+}
+
+bool IsStyled(const Pen& pen) noexcept { return IsCosmetic(pen) && !PenIsNull(pen) && CosmeticPattern(pen).count > 0; }
+
 // A closed figure given by its outline points, stroked with a wide pen; the brush fills
 // the figure's rows (rowAt(y) gives the fill extent of row y) where the stroke does not
 // go, as GDI does (measured under XOR).
@@ -147,6 +165,19 @@ void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, con
         EllipseTable rows;
         if (!BuildEllipseTable(mid, y0, y1, &rows)) return;
         StrokeRing(t, st, pen, brush, ring, y0, y1, [&](int64_t y) { return TableRow(rows, y); });
+        return;
+    }
+    if (w <= 1 && !range && IsStyled(pen) && EllipseOutlinePoints(mid, 0, 0, &ring) && ring.size() >= 2) {
+        if (brush.style != BS_NULL) {
+            EllipseTable rows;
+            if (!BuildEllipseTable(mid, y0, y1, &rows)) return;
+            Painter fill = MakePainter(t, st, brush);
+            for (int64_t y = y0; y < y1; ++y) {
+                EllipseRow fr = TableRow(rows, y);
+                if (fr.any) PaintRun(fill, static_cast<int>(y), ClampInt(fr.fillL), ClampInt(fr.fillR + 1));
+            }
+        }
+        StyledRing(t, st, pen, ring);
         return;
     }
     EllipseTable midRows, outerRows, innerRows;
@@ -408,6 +439,20 @@ void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush
     auto rowAt = [&](int64_t y) {
         return RowFromInsets(box.left, int64_t{box.right} - 1, inset(y), inset(y - 1), inset(y + 1));
     };
+    // A styled one-pixel pen runs its pattern along the corner walk's points pulled apart
+    // to the box's corners, the straight edges drawn as lines between them.
+    if (IsStyled(pen)) {
+        std::vector<POINT> ring;
+        if (EllipseOutlinePoints(corner, bw - ew, bh - eh, &ring) && ring.size() >= 2) {
+            if (brush.style != BS_NULL)
+                for (int64_t y = y0; y < y1; ++y) {
+                    EllipseRow er = rowAt(y);
+                    if (er.any) PaintRun(fill, static_cast<int>(y), ClampInt(er.fillL), ClampInt(er.fillR + 1));
+                }
+            StyledRing(t, st, pen, ring);
+            return;
+        }
+    }
     // A wide pen strokes the corner walk's points pulled apart to the box's corners.
     if (!nullPen && pen.width > 1) {
         std::vector<POINT> ring;
