@@ -30,6 +30,9 @@ namespace {
 // Bound on the work of stroking an ellipse's walk with a wide pen (points x rows); beyond
 // it the ring between two ellipses stands in.
 constexpr uint64_t kMaxRingWork = uint64_t{1} << 26;
+// Boxes whose width plus height exceed this take the ring between two ellipses for arcs
+// and styled outlines instead of walking every outline point.
+constexpr int64_t kMaxOutlineWalk = int64_t{1} << 18;
 
 Brush PenInk(const Pen& pen) noexcept { return pen.brushSet ? pen.brush : SolidBrush(pen.color); }
 
@@ -167,7 +170,8 @@ void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, con
         StrokeRing(t, st, pen, brush, ring, y0, y1, [&](int64_t y) { return TableRow(rows, y); });
         return;
     }
-    if (w <= 1 && !range && IsStyled(pen) && EllipseOutlinePoints(mid, 0, 0, &ring) && ring.size() >= 2) {
+    if (w <= 1 && !range && IsStyled(pen) && mid.w + mid.h <= kMaxOutlineWalk && EllipseOutlinePoints(mid, 0, 0, &ring) &&
+        ring.size() >= 2) {
         if (brush.style != BS_NULL) {
             EllipseTable rows;
             if (!BuildEllipseTable(mid, y0, y1, &rows)) return;
@@ -310,7 +314,7 @@ bool ArcOutline(const DrawState& st, RECT b, POINT start, POINT end, std::vector
     out->clear();
     std::vector<POINT> ring;
     EllipseGeom g = Geom(b.left, b.top, b.right, b.bottom);
-    if (!EllipseOutlinePoints(g, 0, 0, &ring) || ring.empty()) return false;
+    if (g.w + g.h > kMaxOutlineWalk || !EllipseOutlinePoints(g, 0, 0, &ring) || ring.empty()) return false;
     int64_t cx2 = int64_t{b.left} + b.right - 1, cy2 = int64_t{b.top} + b.bottom - 1;
     double ySign = st.arcDirection == AD_CLOCKWISE ? 1 : -1;
     constexpr double kTwoPi = 2 * M_PI, kTie = 1e-9;
@@ -441,7 +445,7 @@ void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush
     };
     // A styled one-pixel pen runs its pattern along the corner walk's points pulled apart
     // to the box's corners, the straight edges drawn as lines between them.
-    if (IsStyled(pen)) {
+    if (IsStyled(pen) && int64_t{ew} + eh <= kMaxOutlineWalk) {
         std::vector<POINT> ring;
         if (EllipseOutlinePoints(corner, bw - ew, bh - eh, &ring) && ring.size() >= 2) {
             if (brush.style != BS_NULL)
