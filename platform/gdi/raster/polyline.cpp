@@ -2,9 +2,13 @@
 //
 // A pen draws one-pixel lines when it is PS_COSMETIC, or when its device width is 0 or 1.
 // Wide pens are turned into polygons (see wide_pen.cpp) and filled with WINDING, so the
-// overlaps of one stroke are painted once. Polygons are filled first (state's fill mode)
+// overlaps of one stroke are painted once; a styled wide pen cuts the figure into dashes
+// first, each an open stroke with the pen's caps (GeometricDashes). Dash lengths along
+// horizontal and vertical lines match real GDI; along slanted ones GDI places them a
+// pixel or two differently. Polygons are filled first (state's fill mode)
 // and outlined second. Sub-pixel points are rounded to the nearest pixel (halves up) for
 // cosmetic strokes.
+#include <cmath>
 #include <vector>
 
 #include "platform/gdi/raster/raster_internal.h"
@@ -38,12 +42,108 @@ void CosmeticPolyline(const Target& t, const DrawState& st, const Pen& pen, cons
     if (closed && count > 2) CosmeticSegment(t, inkP, gaps ? &bkP : nullptr, dash, s, pts[count - 1], pts[0]);
 }
 
+// Dash and gap lengths of a styled geometric pen in device pixels (measured): PS_DASH
+// 3w on w off, PS_DOT w w, PS_DASHDOT 3w w w w, PS_DASHDOTDOT 3w w w w w w, and
+// PS_USERSTYLE its own entries. With round or square caps the predefined dashes keep
+// their length caps included, so each dash's own run is w shorter (a dot is a cap
+// alone); user dashes get their caps on top. Empty for solid pens.
+std::vector<double> GeometricDashes(const Pen& pen) {
+    double w = pen.width;
+    double c = (pen.style & PS_ENDCAP_MASK) == PS_ENDCAP_FLAT ? 0 : w;
+    switch (pen.style & PS_STYLE_MASK) {
+        case PS_DASH: return {3 * w - c, w + c};
+        case PS_DOT: return {w - c, w + c};
+        case PS_DASHDOT: return {3 * w - c, w + c, w - c, w + c};
+        case PS_DASHDOTDOT: return {3 * w - c, w + c, w - c, w + c, w - c, w + c};
+        case PS_USERSTYLE: {
+            std::vector<double> d;
+            double total = 0;
+            for (size_t i = 0; i < pen.userStyle.size() && i < 16; ++i) {
+                d.push_back(static_cast<double>(pen.userStyle[i]));
+                total += d.back();
+            }
+            // An odd count swaps dash and gap on every repetition.
+            if (d.size() % 2) d.insert(d.end(), d.begin(), d.end());
+            if (total <= 0) d.clear();
+            return d;
+        }
+        default: return {};
+    }
+}
+
+// Bound on the dashes one styled wide stroke may cut (visible or not).
+constexpr size_t kMaxDashes = size_t{1} << 16;
+
 void WidePolylineFx(const Target& t, const DrawState& st, const Pen& pen, const PointFx* pts, size_t count,
                     bool closed) noexcept {
     std::vector<PointFx> poly;
     std::vector<int> counts;
     std::vector<POINT> discs;
-    if (!WidenPolyline(pen, st.miterLimit, pts, count, closed, &poly, &counts, &discs)) return;
+    std::vector<double> dashes;
+    try {
+        dashes = GeometricDashes(pen);
+    } catch (...) {
+        return;
+    }
+    if (dashes.empty()) {
+        if (!WidenPolyline(pen, st.miterLimit, pts, count, closed, &poly, &counts, &discs)) return;
+        PaintWideStroke(t, st, PenBrush(pen), pen.width, poly, counts, discs);
+        return;
+    }
+    // A styled pen: every dash is an open stroke of its own, with the pen's caps at both
+    // ends and its joins at the corners inside it; the pattern runs on along the figure.
+    try {
+        std::vector<PointFx> path(pts, pts + count);
+        if (closed && count > 1) path.push_back(pts[0]);
+        std::vector<PointFx> piece, pp;
+        std::vector<int> pc;
+        std::vector<POINT> pd;
+        size_t entry = 0, dashCount = 0;
+        double left = dashes[0];  // pixels still to go in the current entry
+        auto flush = [&]() {
+            if (piece.size() >= 2 && WidenPolyline(pen, st.miterLimit, piece.data(), piece.size(), false, &pp, &pc, &pd)) {
+                poly.insert(poly.end(), pp.begin(), pp.end());
+                counts.insert(counts.end(), pc.begin(), pc.end());
+                discs.insert(discs.end(), pd.begin(), pd.end());
+            }
+            piece.clear();
+        };
+        auto toFx = [](double v) { return static_cast<int32_t>(std::floor(v * 16.0 + 0.5)); };
+        for (size_t i = 0; i + 1 < path.size() && dashCount < kMaxDashes; ++i) {
+            double x0 = path[i].x / 16.0, y0 = path[i].y / 16.0, x1 = path[i + 1].x / 16.0, y1 = path[i + 1].y / 16.0;
+            double len = std::hypot(x1 - x0, y1 - y0), at = 0;
+            if (len == 0) continue;
+            if (entry % 2 == 0 && piece.empty()) piece.push_back(path[i]);
+            while (len - at >= left && dashCount < kMaxDashes) {
+                at += left;
+                PointFx p{toFx(x0 + (x1 - x0) * at / len), toFx(y0 + (y1 - y0) * at / len)};
+                if (entry % 2 == 0) {
+                    piece.push_back(p);
+                    flush();
+                    ++dashCount;
+                } else {
+                    piece.push_back(p);
+                }
+                entry = (entry + 1) % dashes.size();
+                left = dashes[entry];
+                while (left <= 0 && dashCount < kMaxDashes) {  // zero-length entries toggle at once
+                    if (entry % 2 == 0) {
+                        // A dash of no length: its caps alone, around the point.
+                        piece.push_back(p);
+                        flush();
+                        ++dashCount;
+                    }
+                    entry = (entry + 1) % dashes.size();
+                    left = dashes[entry];
+                }
+            }
+            left -= len - at;
+            if (entry % 2 == 0) piece.push_back(path[i + 1]);
+        }
+        if (entry % 2 == 0) flush();
+    } catch (...) {
+        return;
+    }
     PaintWideStroke(t, st, PenBrush(pen), pen.width, poly, counts, discs);
 }
 
