@@ -8,6 +8,7 @@
 // pixel or two differently. Polygons are filled first (state's fill mode)
 // and outlined second. Sub-pixel points are rounded to the nearest pixel (halves up) for
 // cosmetic strokes.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -71,8 +72,9 @@ std::vector<double> GeometricDashes(const Pen& pen) {
     }
 }
 
-// Bound on the dashes one styled wide stroke may cut (visible or not).
-constexpr size_t kMaxDashes = size_t{1} << 16;
+// Bound on the dashes one styled wide stroke may cut (visible or not); dashes off the
+// surface cost a step each and are not widened.
+constexpr size_t kMaxDashes = size_t{1} << 22;
 
 void WidePolylineFx(const Target& t, const DrawState& st, const Pen& pen, const PointFx* pts, size_t count,
                     bool closed) noexcept {
@@ -100,8 +102,21 @@ void WidePolylineFx(const Target& t, const DrawState& st, const Pen& pen, const 
         std::vector<POINT> pd;
         size_t entry = 0, dashCount = 0;
         double left = dashes[0];  // pixels still to go in the current entry
+        RECT vis = VisibleBounds(t);
+        int64_t reach = (int64_t{pen.width} + 2) * 16;
+        auto offScreen = [&]() {
+            int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+            for (const PointFx& q : piece) {
+                x0 = std::min<int64_t>(x0, q.x);
+                y0 = std::min<int64_t>(y0, q.y);
+                x1 = std::max<int64_t>(x1, q.x);
+                y1 = std::max<int64_t>(y1, q.y);
+            }
+            return x1 + reach < int64_t{vis.left} * 16 || x0 - reach > int64_t{vis.right} * 16 ||
+                   y1 + reach < int64_t{vis.top} * 16 || y0 - reach > int64_t{vis.bottom} * 16;
+        };
         auto flush = [&]() {
-            if (piece.size() >= 2 && WidenPolyline(pen, st.miterLimit, piece.data(), piece.size(), false, &pp, &pc, &pd)) {
+            if (piece.size() >= 2 && !offScreen() && WidenPolyline(pen, st.miterLimit, piece.data(), piece.size(), false, &pp, &pc, &pd)) {
                 poly.insert(poly.end(), pp.begin(), pp.end());
                 counts.insert(counts.end(), pc.begin(), pc.end());
                 discs.insert(discs.end(), pd.begin(), pd.end());
