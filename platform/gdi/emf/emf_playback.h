@@ -73,6 +73,7 @@ extern const HandlerEntry kStateHandlers[];
 extern const HandlerEntry kDrawHandlers[];
 extern const HandlerEntry kObjectHandlers[];
 extern const HandlerEntry kBitmapHandlers[];
+extern const HandlerEntry kMaskedBlitHandlers[];
 extern const HandlerEntry kTextHandlers[];
 
 const char* RecordName(uint32_t type);

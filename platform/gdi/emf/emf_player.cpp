@@ -22,7 +22,8 @@ namespace {
 constexpr uint32_t kEmrEof = 14;
 constexpr uint32_t kEmrHeader = 1;
 
-const HandlerEntry* const kGroups[] = {kStateHandlers, kDrawHandlers, kObjectHandlers, kBitmapHandlers, kTextHandlers};
+const HandlerEntry* const kGroups[] = {kStateHandlers, kDrawHandlers, kObjectHandlers, kBitmapHandlers, kMaskedBlitHandlers,
+                                         kTextHandlers};
 
 const HandlerEntry* Find(uint32_t type) {
     for (const HandlerEntry* group : kGroups)

@@ -1,0 +1,138 @@
+// EMR_MASKBLT: the foreground ROP3 where the mask has a 1 bit, the background ROP3 (the
+// ROP4's high byte) where it has a 0 bit.
+#include <gtest/gtest.h>
+
+#include "tests/gdi/gdi_test_support.h"
+
+namespace {
+
+using gditest::Canvas;
+
+constexpr uint32_t kMaskBlt = 78;
+
+// A BITMAPINFOHEADER (and colour table) for a width x height DIB.
+mftest::Bytes Header(int width, int height, int bpp, const std::vector<uint32_t>& colours) {
+    mftest::Bytes b;
+    mftest::PutU32(b, 40);
+    mftest::PutI32(b, width);
+    mftest::PutI32(b, height);
+    mftest::PutU16(b, 1);
+    mftest::PutU16(b, static_cast<uint16_t>(bpp));
+    for (int i = 0; i < 6; ++i) mftest::PutU32(b, i == 4 ? static_cast<uint32_t>(colours.size()) : 0);
+    for (uint32_t c : colours) mftest::PutU32(b, c);
+    return b;
+}
+
+struct Part {
+    mftest::Bytes info, bits;
+};
+
+// 4 x 2 source, every pixel red, top-down.
+Part RedSource() {
+    Part p{Header(4, -2, 24, {}), {}};
+    for (int i = 0; i < 8; ++i) p.bits.insert(p.bits.end(), {0, 0, 255});
+    return p;
+}
+
+// 4 x 2 mask, bottom-up: top row 1010, bottom row 0110.
+Part Mask() { return Part{Header(4, 2, 1, {0x000000, 0xFFFFFF}), {0x60, 0, 0, 0, 0xA0, 0, 0, 0}}; }
+
+mftest::Bytes MaskBltParams(int x, int y, int w, int h, uint32_t rop4, const Part& src, const Part& mask) {
+    mftest::Bytes p;
+    for (int v : {x, y, x + w - 1, y + h - 1, x, y, w, h}) mftest::PutI32(p, v);
+    mftest::PutU32(p, rop4);
+    mftest::PutI32(p, 0);
+    mftest::PutI32(p, 0);
+    for (float f : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) mftest::PutF32(p, f);
+    mftest::PutU32(p, 0xFFFFFF);
+    mftest::PutU32(p, DIB_RGB_COLORS);
+    uint32_t at = 128;
+    auto place = [&](const Part& part) {
+        mftest::PutU32(p, part.info.empty() ? 0 : at);
+        mftest::PutU32(p, static_cast<uint32_t>(part.info.size()));
+        at += static_cast<uint32_t>(part.info.size());
+        mftest::PutU32(p, part.bits.empty() ? 0 : at);
+        mftest::PutU32(p, static_cast<uint32_t>(part.bits.size()));
+        at += static_cast<uint32_t>(part.bits.size());
+    };
+    place(src);
+    mftest::PutI32(p, 0);
+    mftest::PutI32(p, 0);
+    mftest::PutU32(p, DIB_RGB_COLORS);
+    place(mask);
+    for (const Part* part : {&src, &mask}) {
+        mftest::PutBytes(p, part->info);
+        mftest::PutBytes(p, part->bits);
+    }
+    return p;
+}
+
+// One logical unit per pixel: a 25 mm frame at 4 pixels per mm onto 100 x 100.
+void Play(mftest::EmfBuilder& b, Canvas& canvas) {
+    b.header.frame[2] = 2500;
+    b.header.frame[3] = 2500;
+    HENHMETAFILE emf = gditest::MakeEmf(b.Eof().Build());
+    ASSERT_NE(emf, nullptr);
+    RECT rc{0, 0, 100, 100};
+    PlayEnhMetaFile(canvas.dc(), emf, &rc);
+    DeleteEnhMetaFile(emf);
+}
+
+TEST(EmfMaskedBlitTest, MaskSelectsForegroundOrBackgroundRop) {
+    struct Case {
+        uint32_t rop4;
+        uint32_t zeroBits;  // what the background ROP leaves on a green canvas
+    } cases[] = {
+        {0x00CC0020u, 0x000000},  // SRCCOPY over BLACKNESS
+        {0x55CC0020u, 0xFF00FF},  // SRCCOPY over DSTINVERT
+        {0xCCCC0020u, 0xFF0000},  // the same ROP3 twice: a plain copy
+    };
+    for (const Case& c : cases) {
+        mftest::EmfBuilder b;
+        b.RecordBytes(kMaskBlt, MaskBltParams(10, 20, 4, 2, c.rop4, RedSource(), Mask()));
+        Canvas canvas(100, 100, 0x00FF00);
+        Play(b, canvas);
+        const bool top[4] = {true, false, true, false}, bottom[4] = {false, true, true, false};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(canvas.At(10 + i, 20), top[i] ? 0xFF0000u : c.zeroBits) << std::hex << c.rop4 << " x" << i;
+            EXPECT_EQ(canvas.At(10 + i, 21), bottom[i] ? 0xFF0000u : c.zeroBits) << std::hex << c.rop4 << " x" << i;
+        }
+        EXPECT_EQ(canvas.Count(0x00FF00), 100 * 100 - 8) << std::hex << c.rop4;
+    }
+}
+
+TEST(EmfMaskedBlitTest, WithoutAMaskItIsABitBlt) {
+    mftest::EmfBuilder b;
+    b.RecordBytes(kMaskBlt, MaskBltParams(10, 20, 4, 2, 0x00CC0020u, RedSource(), Part{}));
+    Canvas canvas(100, 100, 0x00FF00);
+    Play(b, canvas);
+    EXPECT_EQ(canvas.Count(0xFF0000), 8);
+}
+
+TEST(EmfMaskedBlitTest, HostileMasksDrawNothing) {
+    Part huge = Mask();
+    huge.info = Header(0x7FFFFFFF, 0x7FFFFFFF, 1, {0, 0xFFFFFF});
+    Part deep = Mask();
+    deep.info = Header(4, 2, 8, {0, 0xFFFFFF});
+    Part shortBits = Mask();
+    shortBits.bits.resize(4);
+    const Part masks[] = {huge, deep, shortBits};
+    for (const Part& m : masks) {
+        mftest::EmfBuilder b;
+        b.RecordBytes(kMaskBlt, MaskBltParams(10, 20, 4, 2, 0x00CC0020u, RedSource(), m));
+        Canvas canvas(100, 100, 0x00FF00);
+        Play(b, canvas);
+        EXPECT_EQ(canvas.Count(0x00FF00), 100 * 100);
+    }
+    // Huge destination, and a record cut short of its fixed part.
+    mftest::EmfBuilder b;
+    b.RecordBytes(kMaskBlt, MaskBltParams(0, 0, 0x7FFFFFF0, 0x7FFFFFF0, 0x00CC0020u, RedSource(), Mask()));
+    mftest::Bytes cut = MaskBltParams(10, 20, 4, 2, 0x00CC0020u, RedSource(), Mask());
+    cut.resize(100);
+    b.RecordBytes(kMaskBlt, cut);
+    Canvas canvas(100, 100, 0x00FF00);
+    Play(b, canvas);
+    EXPECT_EQ(canvas.Count(0x00FF00), 100 * 100);
+}
+
+}  // namespace
