@@ -1,5 +1,6 @@
 // EMR_MASKBLT: the foreground ROP3 where the mask has a 1 bit, the background ROP3 (the
-// ROP4's high byte) where it has a 0 bit.
+// ROP4's high byte) where it has a 0 bit. EMR_PLGBLT with its edges on the axes, against
+// what real GDI drew for the same records.
 #include <gtest/gtest.h>
 
 #include "tests/gdi/gdi_test_support.h"
@@ -9,6 +10,7 @@ namespace {
 using gditest::Canvas;
 
 constexpr uint32_t kMaskBlt = 78;
+constexpr uint32_t kPlgBlt = 79;
 
 // A BITMAPINFOHEADER (and colour table) for a width x height DIB.
 mftest::Bytes Header(int width, int height, int bpp, const std::vector<uint32_t>& colours) {
@@ -133,6 +135,97 @@ TEST(EmfMaskedBlitTest, HostileMasksDrawNothing) {
     Canvas canvas(100, 100, 0x00FF00);
     Play(b, canvas);
     EXPECT_EQ(canvas.Count(0x00FF00), 100 * 100);
+}
+
+// 8 x 8 source, top-down, a checkerboard of 2 x 2 cells starting with red.
+Part Checker() {
+    Part p{Header(8, -8, 24, {}), {}};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool red = (x / 2 + y / 2) % 2 == 0;
+            p.bits.insert(p.bits.end(), {static_cast<uint8_t>(red ? 0 : 255), 0, static_cast<uint8_t>(red ? 255 : 0)});
+        }
+    return p;
+}
+
+mftest::Bytes PlgBltParams(const int (&pts)[6], const Part& src, const Part& mask) {
+    mftest::Bytes p;
+    for (int v : {0, 0, 99, 99}) mftest::PutI32(p, v);
+    for (int v : pts) mftest::PutI32(p, v);
+    for (int v : {0, 0, 8, 8}) mftest::PutI32(p, v);
+    for (float f : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) mftest::PutF32(p, f);
+    mftest::PutU32(p, 0xFFFFFF);
+    mftest::PutU32(p, DIB_RGB_COLORS);
+    uint32_t at = 140;
+    auto place = [&](const Part& part) {
+        mftest::PutU32(p, part.info.empty() ? 0 : at);
+        mftest::PutU32(p, static_cast<uint32_t>(part.info.size()));
+        at += static_cast<uint32_t>(part.info.size());
+        mftest::PutU32(p, part.bits.empty() ? 0 : at);
+        mftest::PutU32(p, static_cast<uint32_t>(part.bits.size()));
+        at += static_cast<uint32_t>(part.bits.size());
+    };
+    place(src);
+    mftest::PutI32(p, 0);
+    mftest::PutI32(p, 0);
+    mftest::PutU32(p, DIB_RGB_COLORS);
+    place(mask);
+    for (const Part* part : {&src, &mask}) {
+        mftest::PutBytes(p, part->info);
+        mftest::PutBytes(p, part->bits);
+    }
+    return p;
+}
+
+TEST(EmfMaskedBlitTest, AxisAlignedPlgBltStretchesTheSourceAndIgnoresTheMask) {
+    // Half the mask's bits are 0; GDI drew the whole source all the same.
+    Part halfMask{Header(8, 8, 1, {0x000000, 0xFFFFFF}), {}};
+    for (int y = 0; y < 8; ++y) halfMask.bits.insert(halfMask.bits.end(), {0xF0, 0, 0, 0});
+    struct Case {
+        int pts[6];
+        Part mask;
+        RECT ink;
+        uint32_t firstCorner;  // the pixel at the first point's corner of the box
+        POINT corner;
+    } cases[] = {
+        {{10, 10, 50, 10, 10, 30}, Part{}, {10, 10, 50, 30}, 0xFF0000, {10, 10}},
+        {{10, 10, 50, 10, 10, 30}, halfMask, {10, 10, 50, 30}, 0xFF0000, {10, 10}},
+        {{60, 60, 20, 60, 60, 90}, Part{}, {21, 60, 61, 90}, 0xFF0000, {60, 60}},
+    };
+    for (const Case& c : cases) {
+        mftest::EmfBuilder b;
+        b.RecordBytes(kPlgBlt, PlgBltParams(c.pts, Checker(), c.mask));
+        Canvas canvas(100, 100);
+        Play(b, canvas);
+        RECT ink = canvas.InkBox();
+        EXPECT_EQ(ink.left, c.ink.left) << c.pts[0];
+        EXPECT_EQ(ink.top, c.ink.top) << c.pts[0];
+        EXPECT_EQ(ink.right, c.ink.right) << c.pts[0];
+        EXPECT_EQ(ink.bottom, c.ink.bottom) << c.pts[0];
+        EXPECT_EQ(canvas.At(c.corner.x, c.corner.y), c.firstCorner) << c.pts[0];
+        int area = (c.ink.right - c.ink.left) * (c.ink.bottom - c.ink.top);
+        EXPECT_EQ(canvas.Count(0xFF0000) + canvas.Count(0x0000FF), area) << c.pts[0];
+    }
+}
+
+TEST(EmfMaskedBlitTest, HostilePlgBltsDrawNothing) {
+    Part huge = Checker();
+    huge.info = Header(0x7FFFFFFF, 0x7FFFFFFF, 24, {});
+    Part shortBits = Checker();
+    shortBits.bits.resize(10);
+    const int pts[6] = {10, 10, 50, 10, 10, 30};
+    mftest::EmfBuilder b;
+    b.RecordBytes(kPlgBlt, PlgBltParams(pts, huge, Part{}));
+    b.RecordBytes(kPlgBlt, PlgBltParams(pts, shortBits, Part{}));
+    b.RecordBytes(kPlgBlt, PlgBltParams(pts, Part{}, Part{}));
+    const int far[6] = {-0x7FFFFFFF, 0, 0x7FFFFFFF, 0, -0x7FFFFFFF, 0x7FFFFFFF};
+    b.RecordBytes(kPlgBlt, PlgBltParams(far, Part{}, Part{}));
+    mftest::Bytes cut = PlgBltParams(pts, Checker(), Part{});
+    cut.resize(120);
+    b.RecordBytes(kPlgBlt, cut);
+    Canvas canvas(100, 100);
+    Play(b, canvas);
+    EXPECT_EQ(canvas.Count(0xFFFFFF), 100 * 100);
 }
 
 }  // namespace

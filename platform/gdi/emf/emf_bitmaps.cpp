@@ -115,7 +115,6 @@ Result SetDibitsToDeviceRec(Playback& p, const Record& r) {
 const HandlerEntry kBitmapHandlers[] = {
     {76, "EMR_BITBLT", BitBltRec},
     {77, "EMR_STRETCHBLT", StretchBltRec},
-    {79, "EMR_PLGBLT", nullptr},
     {80, "EMR_SETDIBITSTODEVICE", SetDibitsToDeviceRec},
     {81, "EMR_STRETCHDIBITS", StretchDibitsRec},
     {114, "EMR_ALPHABLEND", AlphaBlendRec},

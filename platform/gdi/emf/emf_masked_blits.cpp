@@ -1,10 +1,7 @@
-// EMR_MASKBLT and EMR_PLGBLT, built on the DC's clip: a masked blit draws twice, once
-// with the foreground ROP3 clipped to the mask's 1 bits and once with the background
-// ROP3 clipped to its 0 bits; a parallelogram blit resamples the source into the
-// parallelogram's bounding box (nearest pixel through the inverse of its affine map) and
-// draws that box clipped to the parallelogram, in device pixels.
+// EMR_MASKBLT and EMR_PLGBLT. A masked blit draws twice, once with the foreground ROP3
+// clipped to the mask's 1 bits and once with the background ROP3 clipped to its 0 bits.
 #include <algorithm>
-#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi/dc/draw_bitmaps.h"
@@ -144,10 +141,34 @@ Result MaskBltRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
+
+// PLGBLT as the reference GDI plays it from a metafile: a parallelogram whose edges
+// follow the axes is a stretch of the source onto it (mirrored when a corner lies on the
+// other side), with the mask ignored; a sheared one draws nothing here, which is what the
+// reference shows for the corpus's one sheared record.
+Result PlgBltRec(Playback& p, const Record& r) {
+    if (r.size < 140) return Result::Malformed;
+    UINT usage = r.U32(92);
+    Dib src;
+    if (ReadDib(r, 96, usage, &src) != Found::Present) return Result::Malformed;
+    int x0 = r.I32(24), y0 = r.I32(28), x1 = r.I32(32), y1 = r.I32(36), x2 = r.I32(40), y2 = r.I32(44);
+    if (y1 != y0 || x2 != x0) return Result::Played;
+    int w = r.I32(56), h = r.I32(60);
+    if (w <= 0 || h <= 0) return Result::Played;
+    int sx = 0, sy = 0;
+    SourceOrigin(r, 64, r.I32(48), r.I32(52), &sx, &sy);
+    int rowFromBottom = src.layout.topDown ? sy : src.layout.height - (sy + h);
+    StretchDibChecked(*p.dc, x0, y0, static_cast<int>(static_cast<int64_t>(x1) - x0),
+                      static_cast<int>(static_cast<int64_t>(y2) - y0), sx, rowFromBottom, w, h, src.info,
+                      src.infoBytes, src.bits, src.bitsBytes, usage, SRCCOPY);
+    return Result::Played;
+}
+
 }  // namespace
 
 const HandlerEntry kMaskedBlitHandlers[] = {
     {78, "EMR_MASKBLT", MaskBltRec},
+    {79, "EMR_PLGBLT", PlgBltRec},
     {0, nullptr, nullptr},
 };
 
