@@ -226,13 +226,33 @@ bool WideStrokeSpans(const Target& t, int width, const std::vector<PointFx>& pts
             spans.insert(spans.end(), piece.begin(), piece.end());
             base += static_cast<size_t>(n);
         }
-        // Every disc is the same w x w ellipse: one table, moved to each centre.
+        // Every disc is the same w x w ellipse: one table, moved to each centre, over only
+        // the disc rows that some visible disc needs, so a vast pen costs its visible rows.
+        const EllipseGeom discGeom{0, 0, width, width};
         EllipseTable disc;
-        if (!discs.empty() && !BuildEllipseTable(EllipseGeom{0, 0, width, width}, 0, width, &disc)) return false;
+        auto discRows = [&](const POINT& c, int64_t* top, int64_t* y0, int64_t* y1) {
+            int64_t left = int64_t{c.x} - width / 2;
+            *top = int64_t{c.y} - width / 2;
+            *y0 = std::max<int64_t>(*top, vis.top);
+            *y1 = std::min<int64_t>(*top + width, vis.bottom);
+            return left < vis.right && left + width > vis.left && *y0 < *y1;
+        };
+        int64_t needLo = INT64_MAX, needHi = INT64_MIN;
         for (const POINT& c : discs) {
-            int64_t left = int64_t{c.x} - width / 2, top = int64_t{c.y} - width / 2;
-            if (left >= vis.right || left + width <= vis.left) continue;
-            int64_t y0 = std::max<int64_t>(top, vis.top), y1 = std::min<int64_t>(top + width, vis.bottom);
+            int64_t top, y0, y1;
+            if (!discRows(c, &top, &y0, &y1)) continue;
+            needLo = std::min(needLo, y0 - top);
+            needHi = std::max(needHi, y1 - top);
+        }
+        // Discs far apart on a huge pen would need most of its rows: then each disc gets a
+        // table of its own visible rows instead.
+        bool shared = needLo < needHi && needHi - needLo <= (int64_t{1} << 23);
+        if (shared && !BuildEllipseTable(discGeom, needLo, needHi, &disc)) return false;
+        for (const POINT& c : discs) {
+            int64_t top, y0, y1;
+            if (!discRows(c, &top, &y0, &y1)) continue;
+            int64_t left = int64_t{c.x} - width / 2;
+            if (!shared && !BuildEllipseTable(discGeom, y0 - top, y1 - top, &disc)) return false;
             for (int64_t y = y0; y < y1; ++y) {
                 int64_t in = TableInset(disc, y - top);
                 if (in < 0) continue;
