@@ -103,6 +103,17 @@ TEST(EmfMaskedBlitTest, MaskSelectsForegroundOrBackgroundRop) {
     }
 }
 
+TEST(EmfMaskedBlitTest, ATopDownMaskCountsAsAllZeroBits) {
+    Part topDown = Mask();
+    topDown.info = Header(4, -2, 1, {0x000000, 0xFFFFFF});
+    mftest::EmfBuilder b;
+    b.RecordBytes(kMaskBlt, MaskBltParams(10, 20, 4, 2, 0x55CC0020u, RedSource(), topDown));
+    Canvas canvas(100, 100, 0x00FF00);
+    Play(b, canvas);
+    EXPECT_EQ(canvas.Count(0xFF00FF), 8);
+    EXPECT_EQ(canvas.Count(0xFF0000), 0);
+}
+
 TEST(EmfMaskedBlitTest, WithoutAMaskItIsABitBlt) {
     mftest::EmfBuilder b;
     b.RecordBytes(kMaskBlt, MaskBltParams(10, 20, 4, 2, 0x00CC0020u, RedSource(), Part{}));

@@ -34,13 +34,14 @@ Found ReadDib(const Record& r, size_t offBmiField, UINT usage, Dib* out) {
     return Found::Present;
 }
 
-// A monochrome mask's bit at (x, y), y counted from the top; 0 outside the bitmap.
+// A monochrome mask's bit at (x, y), y counted from the top; 0 outside the bitmap. The
+// reference GDI reads every bit of a top-down mask as 0.
 struct Mask {
     Dib dib;
     bool Bit(int64_t x, int64_t y) const {
         const DibLayout& l = dib.layout;
-        if (x < 0 || y < 0 || x >= l.width || y >= l.height) return false;
-        size_t row = static_cast<size_t>(l.topDown ? y : l.height - 1 - y);
+        if (l.topDown || x < 0 || y < 0 || x >= l.width || y >= l.height) return false;
+        size_t row = static_cast<size_t>(l.height - 1 - y);
         size_t at = row * l.rowBytes + static_cast<size_t>(x) / 8;
         if (at >= dib.bitsBytes) return false;
         return (dib.bits[at] >> (7 - x % 8)) & 1;
