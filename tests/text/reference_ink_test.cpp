@@ -64,6 +64,9 @@ const Expected kExpected[] = {
     {"mapped_half", {11, 12, 48, 21}},
     {"height_zero", {11, 13, 55, 23}},
     {"y_up_mapping", {11, 23, 72, 42}},
+    {"mapped_74dpi_em10", {7, 7, 115, 18}},
+    {"mapped_74dpi_cell16", {7, 9, 164, 26}},
+    {"mapped_74dpi_em17", {7, 9, 193, 30}},
 };
 
 const std::map<std::string, uint64_t> kReferenceHashes = {
@@ -76,7 +79,7 @@ const std::map<std::string, uint64_t> kReferenceHashes = {
     {"mapped_half", 0x74f534c36b2eb407ull},  {"char_extra", 0x1f1eee548b372b02ull},
     {"justification", 0x5f731a260d3e4546ull}, {"update_cp", 0x92a2d64c5b65a769ull},
     {"cp1252", 0xc259c59395d47d31ull},      {"height_zero", 0x19f99f60271f9de1ull},
-    {"y_up_mapping", 0xcc3e16b124b8a049ull},
+    {"y_up_mapping", 0xcc3e16b124b8a049ull}, {"mapped_74dpi_cell16", 0x86364a9ba9d668f3ull},
 };
 
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {

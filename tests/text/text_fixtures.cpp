@@ -257,6 +257,20 @@ std::vector<TextCase> TextCases() {
         t.Font(FontSpec{}).TextOut(20, 20, "Mapped");
         add("mapped_half", t);
     }
+    {  // 96 pixels for 74 units: heights cut to whole pixels before the em is derived.
+        struct Scaled {
+            const char* name;
+            int height;
+        } scaled[] = {{"mapped_74dpi_em10", -10}, {"mapped_74dpi_cell16", 16}, {"mapped_74dpi_em17", -17}};
+        for (const Scaled& c : scaled) {
+            TextWmf t(300, 96);
+            t.Builder().SetWindowExt(231, 74);
+            FontSpec f;
+            f.height = c.height;
+            t.Font(f).TextOut(5, 5, "Scaled heights here");
+            add(c.name, t);
+        }
+    }
     {  // Odd lengths: the pad byte sits between the string and what follows it.
         TextWmf t(200, 60);
         t.Font(FontSpec{}).TextOut(10, 10, "Odd");

@@ -304,6 +304,18 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
         }
         alongLen = Length(alongX, alongY);
         double ppemX = Length(gxX, gxY), ppemY = Length(gyX, gyY);
+        // The device em is whole pixels: the height through the transform is cut to whole
+        // device units first (not rounded: 10 units at 96/74 draw a 12 pixel em; a little
+        // slack keeps the float error of a turning transform from costing a pixel), and a
+        // cell height then gives the em by the face's cell ratio, rounded.
+        if (ppemY > 0 && emL > 0) {
+            double heightD = std::floor((lf.lfHeight != 0 ? heightL : 16.0) * ppemY / emL + 1e-3);
+            double target = lf.lfHeight < 0 ? heightD : std::round(heightD * d.upem / cell);
+            if (target >= 1) {
+                double k = target / ppemY;
+                gxX *= k, gxY *= k, gyX *= k, gyY *= k, ppemX *= k, ppemY *= k;
+            }
+        }
         bool degenerate = !(alongLen > 0) || !(ppemX > 0) || !(ppemY > 0);
         if (degenerate) {
             ppemX = ppemY = 1;
