@@ -99,6 +99,7 @@ HRGN MaskRegion(const DcState& s, const Mask& m, int xMask, int yMask, int x, in
                          std::max(bound.bottom, rc.bottom)};
         }
     }
+    if (count == 0) return nullptr;  // no such bits: nothing for this pass
     RGNDATAHEADER head{};
     head.dwSize = sizeof(RGNDATAHEADER);
     head.iType = RDH_RECTANGLES;
