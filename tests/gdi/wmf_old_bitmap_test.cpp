@@ -1,5 +1,5 @@
-// META_BITBLT and META_STRETCHBLT with their device-dependent bitmaps: rows top-down and
-// padded to 16 bits, a monochrome bitmap coloured by the DC's text and background colours.
+// META_BITBLT and META_STRETCHBLT with their device-dependent bitmaps, against what real
+// GDI drew for the same records, and hostile bitmaps that must not crash.
 #include <gtest/gtest.h>
 
 #include "tests/gdi/gdi_test_support.h"
@@ -56,55 +56,23 @@ OldBitmap TwoByTwo() {
     return {2, 2, 6, 1, 24, {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0}};
 }
 
-TEST(WmfOldBitmapTest, BitBltCopiesRowsTopDown) {
-    struct Case {
-        int xSrc, ySrc, w, h;
-        uint32_t topLeft, bottomRight;
-    } cases[] = {
-        {0, 0, 2, 2, 0xFF0000, 0x000000},
-        {1, 0, 1, 2, 0x00FF00, 0x000000},
-        {0, 1, 2, 1, 0x0000FF, 0x000000},
+// Real GDI drew nothing for these records, whatever the bitmap's depth; the brush-only
+// form next to them still paints.
+TEST(WmfOldBitmapTest, BitBltCarryingABitmapDrawsNothing) {
+    const OldBitmap cases[] = {
+        TwoByTwo(),
+        {16, 8, 2, 1, 1, mftest::Bytes(16, 0xF0)},
     };
-    for (const Case& c : cases) {
+    for (const OldBitmap& bm : cases) {
         mftest::WmfBuilder b;
-        b.RecordBytes(kBitBlt, BitBltParams(10, 20, c.w, c.h, c.xSrc, c.ySrc, TwoByTwo()));
+        b.SetTextColor(RGB(0, 0, 255)).SetBkColor(RGB(255, 255, 0));
+        b.RecordBytes(kBitBlt, BitBltParams(10, 20, bm.width, bm.height, 0, 0, bm));
+        b.Record(kBitBlt, {0x0042, 0x0000, 0, 0, 0, 4, 4, 30, 30});  // BLACKNESS, no bitmap
         Canvas canvas(40, 40);
         Play(b, canvas);
-        EXPECT_EQ(canvas.At(10, 20), c.topLeft) << c.xSrc << "," << c.ySrc;
-        EXPECT_EQ(canvas.At(10 + c.w - 1, 20 + c.h - 1), c.bottomRight) << c.xSrc << "," << c.ySrc;
-        RECT ink = canvas.InkBox();
-        EXPECT_EQ(ink.right - ink.left, c.w);
-        EXPECT_EQ(ink.bottom - ink.top, c.h);
+        EXPECT_EQ(canvas.Count(0x000000), 16) << bm.bpp;
+        EXPECT_EQ(canvas.Count(0xFFFFFF), 40 * 40 - 16) << bm.bpp;
     }
-}
-
-TEST(WmfOldBitmapTest, MonochromeBitsTakeTextColourForZeroAndBackgroundForOne) {
-    // 10 pixels across, rows padded to 2 bytes: row 0 is 1111000000, row 1 all zero.
-    OldBitmap mono{10, 2, 2, 1, 1, {0xF0, 0x00, 0x00, 0x00}};
-    mftest::WmfBuilder b;
-    b.SetTextColor(RGB(0, 0, 255)).SetBkColor(RGB(255, 255, 0));
-    b.RecordBytes(kBitBlt, BitBltParams(5, 5, 10, 2, 0, 0, mono));
-    Canvas canvas(30, 30);
-    Play(b, canvas);
-    EXPECT_EQ(canvas.Count(0xFFFF00), 4);
-    EXPECT_EQ(canvas.Count(0x0000FF), 16);
-    EXPECT_EQ(canvas.At(5, 5), 0xFFFF00u);
-    EXPECT_EQ(canvas.At(9, 5), 0x0000FFu);
-    EXPECT_EQ(canvas.At(5, 6), 0x0000FFu);
-}
-
-TEST(WmfOldBitmapTest, StretchBltScalesTheSourceRectangle) {
-    mftest::WmfBuilder b;
-    b.RecordBytes(kStretchBlt, StretchBltParams(4, 4, 8, 8, 0, 0, 2, 2, TwoByTwo()));
-    Canvas canvas(20, 20);
-    Play(b, canvas);
-    EXPECT_EQ(canvas.Count(0xFF0000), 16);
-    EXPECT_EQ(canvas.Count(0x00FF00), 16);
-    EXPECT_EQ(canvas.Count(0x0000FF), 16);
-    EXPECT_EQ(canvas.At(7, 7), 0xFF0000u);
-    EXPECT_EQ(canvas.At(8, 7), 0x00FF00u);
-    EXPECT_EQ(canvas.At(7, 8), 0x0000FFu);
-    EXPECT_EQ(canvas.At(11, 11), 0x000000u);
 }
 
 TEST(WmfOldBitmapTest, HostileBitmapsDrawNothing) {
