@@ -80,6 +80,7 @@ const std::map<std::string, uint64_t> kReferenceHashes = {
     {"justification", 0x5f731a260d3e4546ull}, {"update_cp", 0x92a2d64c5b65a769ull},
     {"cp1252", 0xc259c59395d47d31ull},      {"height_zero", 0x19f99f60271f9de1ull},
     {"y_up_mapping", 0xcc3e16b124b8a049ull}, {"mapped_74dpi_cell16", 0x86364a9ba9d668f3ull},
+    {"mapped_74dpi_em10", 0xecf1fd00f2581cf6ull},   {"mapped_74dpi_em17", 0x1b61402abaa8f292ull},
 };
 
 uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {

@@ -308,6 +308,8 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
         // device units first (not rounded: 10 units at 96/74 draw a 12 pixel em; a little
         // slack keeps the float error of a turning transform from costing a pixel), and a
         // cell height then gives the em by the face's cell ratio, rounded.
+        // Pixels per logical unit across the baseline, before the em is cut to whole pixels.
+        double unitDown = emL > 0 ? ppemY / emL : 0;
         if (ppemY > 0 && emL > 0) {
             double heightD = std::floor((lf.lfHeight != 0 ? heightL : 16.0) * ppemY / emL + 1e-3);
             double target = lf.lfHeight < 0 ? heightD : std::round(heightD * d.upem / cell);
@@ -325,7 +327,7 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
         }
         alongX /= alongLen, alongY /= alongLen;
         downX = -gyX / ppemY, downY = -gyY / ppemY;
-        downLen = ppemY / emL;
+        downLen = degenerate ? ppemY / emL : unitDown;
 
         RealizedFont r;
         r.family = file.family;

@@ -105,6 +105,9 @@ bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16
         case TA_BOTTOM: drop = -fm.descent; break;
         default: drop = fm.ascent; break;
     }
+    // The alignment offset goes through whole logical units, as the reported metrics do.
+    if (font.axisAligned && drop != 0 && font.logicalToDown > 0)
+        drop = std::round(std::round(drop / font.logicalToDown) * font.logicalToDown);
     ox += -shift * font.alongX + drop * font.downX;
     oy += -shift * font.alongY + drop * font.downY;
 
