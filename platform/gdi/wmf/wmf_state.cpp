@@ -29,98 +29,29 @@ Result SetTextColorRec(Playback& p, const Record& r) {
     SetTextColor(p.hdc, Color(r, 0));
     return Result::Played;
 }
-Result SetBkModeRec(Playback& p, const Record& r) {
-    NEED(1);
-    SetBkMode(p.hdc, r.U16(0));
-    return Result::Played;
-}
-Result SetMapModeRec(Playback& p, const Record& r) {
-    NEED(1);
-    SetMapMode(p.hdc, r.U16(0));
-    return Result::Played;
-}
-Result SetRop2Rec(Playback& p, const Record& r) {
-    NEED(1);
-    SetROP2(p.hdc, r.U16(0));
-    return Result::Played;
-}
-Result SetPolyFillModeRec(Playback& p, const Record& r) {
-    NEED(1);
-    SetPolyFillMode(p.hdc, r.U16(0));
-    return Result::Played;
-}
-Result SetStretchModeRec(Playback& p, const Record& r) {
-    NEED(1);
-    SetStretchBltMode(p.hdc, r.U16(0));
-    return Result::Played;
-}
-Result SetLayoutRec(Playback& p, const Record& r) {
-    NEED(1);
-    SetLayout(p.hdc, r.U16(0));
-    return Result::Played;
-}
 Result Ignore(Playback&, const Record&) { return Result::Played; }
 
-Result SetWindowOrg(Playback& p, const Record& r) {
-    NEED(2);
-    SetWindowOrgEx(p.hdc, r.I16(1), r.I16(0), nullptr);
+// Records that hand a fixed number of words to one DC call. The words are stored last
+// argument first: one mode word, a point (y, x) or a box / a pair of ratios (four words).
+template <auto Call>
+Result OneWord(Playback& p, const Record& r) {
+    NEED(1);
+    Call(p.hdc, r.U16(0));
     return Result::Played;
 }
-Result SetWindowExt(Playback& p, const Record& r) {
+template <auto Call>
+Result TwoWords(Playback& p, const Record& r) {
     NEED(2);
-    SetWindowExtEx(p.hdc, r.I16(1), r.I16(0), nullptr);
+    Call(p.hdc, r.I16(1), r.I16(0));
     return Result::Played;
 }
-Result SetViewportOrg(Playback& p, const Record& r) {
-    NEED(2);
-    SetViewportOrgEx(p.hdc, r.I16(1), r.I16(0), nullptr);
-    return Result::Played;
-}
-Result SetViewportExt(Playback& p, const Record& r) {
-    NEED(2);
-    SetViewportExtEx(p.hdc, r.I16(1), r.I16(0), nullptr);
-    return Result::Played;
-}
-Result OffsetWindowOrg(Playback& p, const Record& r) {
-    NEED(2);
-    OffsetWindowOrgEx(p.hdc, r.I16(1), r.I16(0), nullptr);
-    return Result::Played;
-}
-Result OffsetViewportOrg(Playback& p, const Record& r) {
-    NEED(2);
-    OffsetViewportOrgEx(p.hdc, r.I16(1), r.I16(0), nullptr);
-    return Result::Played;
-}
-Result ScaleWindowExt(Playback& p, const Record& r) {
+template <auto Call>
+Result FourWords(Playback& p, const Record& r) {
     NEED(4);
-    ScaleWindowExtEx(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0), nullptr);
+    Call(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0));
     return Result::Played;
 }
-Result ScaleViewportExt(Playback& p, const Record& r) {
-    NEED(4);
-    ScaleViewportExtEx(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0), nullptr);
-    return Result::Played;
-}
-Result MoveTo(Playback& p, const Record& r) {
-    NEED(2);
-    MoveToEx(p.hdc, r.I16(1), r.I16(0), nullptr);
-    return Result::Played;
-}
-Result OffsetClip(Playback& p, const Record& r) {
-    NEED(2);
-    OffsetClipRgn(p.hdc, r.I16(1), r.I16(0));
-    return Result::Played;
-}
-Result ExcludeClip(Playback& p, const Record& r) {
-    NEED(4);
-    ExcludeClipRect(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0));
-    return Result::Played;
-}
-Result IntersectClip(Playback& p, const Record& r) {
-    NEED(4);
-    IntersectClipRect(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0));
-    return Result::Played;
-}
+
 // GDI takes the slot from the second parameter word, which the one-word records that
 // writers produce do not have: it reads the word after the record (the next record's
 // size), which seldom names a palette, and the default palette stays selected.
@@ -172,25 +103,29 @@ const HandlerEntry kStateHandlers[] = {
     {0x0127, "META_RESTOREDC", RestoreDc},
     {0x0201, "META_SETBKCOLOR", SetBkColorRec},
     {0x0209, "META_SETTEXTCOLOR", SetTextColorRec},
-    {0x0102, "META_SETBKMODE", SetBkModeRec},
-    {0x0103, "META_SETMAPMODE", SetMapModeRec},
-    {0x0104, "META_SETROP2", SetRop2Rec},
+    {0x0102, "META_SETBKMODE", OneWord<[](HDC dc, int v) { SetBkMode(dc, v); }>},
+    {0x0103, "META_SETMAPMODE", OneWord<[](HDC dc, int v) { SetMapMode(dc, v); }>},
+    {0x0104, "META_SETROP2", OneWord<[](HDC dc, int v) { SetROP2(dc, v); }>},
     {0x0105, "META_SETRELABS", Ignore},
-    {0x0106, "META_SETPOLYFILLMODE", SetPolyFillModeRec},
-    {0x0107, "META_SETSTRETCHBLTMODE", SetStretchModeRec},
-    {0x0149, "META_SETLAYOUT", SetLayoutRec},
-    {0x020B, "META_SETWINDOWORG", SetWindowOrg},
-    {0x020C, "META_SETWINDOWEXT", SetWindowExt},
-    {0x020D, "META_SETVIEWPORTORG", SetViewportOrg},
-    {0x020E, "META_SETVIEWPORTEXT", SetViewportExt},
-    {0x020F, "META_OFFSETWINDOWORG", OffsetWindowOrg},
-    {0x0211, "META_OFFSETVIEWPORTORG", OffsetViewportOrg},
-    {0x0410, "META_SCALEWINDOWEXT", ScaleWindowExt},
-    {0x0412, "META_SCALEVIEWPORTEXT", ScaleViewportExt},
-    {0x0214, "META_MOVETO", MoveTo},
-    {0x0220, "META_OFFSETCLIPRGN", OffsetClip},
-    {0x0415, "META_EXCLUDECLIPRECT", ExcludeClip},
-    {0x0416, "META_INTERSECTCLIPRECT", IntersectClip},
+    {0x0106, "META_SETPOLYFILLMODE", OneWord<[](HDC dc, int v) { SetPolyFillMode(dc, v); }>},
+    {0x0107, "META_SETSTRETCHBLTMODE", OneWord<[](HDC dc, int v) { SetStretchBltMode(dc, v); }>},
+    {0x0149, "META_SETLAYOUT", OneWord<[](HDC dc, int v) { SetLayout(dc, static_cast<DWORD>(v)); }>},
+    {0x020B, "META_SETWINDOWORG", TwoWords<[](HDC dc, int x, int y) { SetWindowOrgEx(dc, x, y, nullptr); }>},
+    {0x020C, "META_SETWINDOWEXT", TwoWords<[](HDC dc, int x, int y) { SetWindowExtEx(dc, x, y, nullptr); }>},
+    {0x020D, "META_SETVIEWPORTORG", TwoWords<[](HDC dc, int x, int y) { SetViewportOrgEx(dc, x, y, nullptr); }>},
+    {0x020E, "META_SETVIEWPORTEXT", TwoWords<[](HDC dc, int x, int y) { SetViewportExtEx(dc, x, y, nullptr); }>},
+    {0x020F, "META_OFFSETWINDOWORG", TwoWords<[](HDC dc, int x, int y) { OffsetWindowOrgEx(dc, x, y, nullptr); }>},
+    {0x0211, "META_OFFSETVIEWPORTORG", TwoWords<[](HDC dc, int x, int y) { OffsetViewportOrgEx(dc, x, y, nullptr); }>},
+    {0x0410, "META_SCALEWINDOWEXT",
+     FourWords<[](HDC dc, int xn, int xd, int yn, int yd) { ScaleWindowExtEx(dc, xn, xd, yn, yd, nullptr); }>},
+    {0x0412, "META_SCALEVIEWPORTEXT",
+     FourWords<[](HDC dc, int xn, int xd, int yn, int yd) { ScaleViewportExtEx(dc, xn, xd, yn, yd, nullptr); }>},
+    {0x0214, "META_MOVETO", TwoWords<[](HDC dc, int x, int y) { MoveToEx(dc, x, y, nullptr); }>},
+    {0x0220, "META_OFFSETCLIPRGN", TwoWords<[](HDC dc, int x, int y) { OffsetClipRgn(dc, x, y); }>},
+    {0x0415, "META_EXCLUDECLIPRECT",
+     FourWords<[](HDC dc, int l, int t, int r, int b) { ExcludeClipRect(dc, l, t, r, b); }>},
+    {0x0416, "META_INTERSECTCLIPRECT",
+     FourWords<[](HDC dc, int l, int t, int r, int b) { IntersectClipRect(dc, l, t, r, b); }>},
     {0x0234, "META_SELECTPALETTE", SelectPaletteRec},
     {0x0035, "META_REALIZEPALETTE", RealizePaletteRec},
     {0x0037, "META_SETPALENTRIES", SetPalEntries},
