@@ -120,6 +120,55 @@ namespace {
 
 bool ExtentsSettable(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC; }
 
+// Offsets wrap like the 32-bit coordinates they move, however many a metafile piles up.
+LONG WrapAdd(LONG a, int b) { return static_cast<LONG>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+
+// The Set and Offset forms for the window and the viewport origin differ only in which
+// origin they move and whether the values replace it or add to it.
+BOOL MoveOrigin(HDC hdc, POINT gdi::DcState::*origin, int x, int y, bool offset, LPPOINT previous) {
+    auto dc = gdi::LookupDc(hdc);
+    if (!dc) return FALSE;
+    POINT& o = dc->state.*origin;
+    if (previous) *previous = o;
+    o = offset ? POINT{WrapAdd(o.x, x), WrapAdd(o.y, y)} : POINT{x, y};
+    return TRUE;
+}
+
+// The Set and Scale forms for the window and the viewport extent: the previous extent is
+// reported whatever happens, fixed map modes ignore the call, and `compute` gives the new
+// extent from the current one (false when it cannot).
+template <typename Compute>
+BOOL ChangeExtent(HDC hdc, SIZE gdi::DcState::*extent, LPSIZE previous, Compute compute) {
+    auto dc = gdi::LookupDc(hdc);
+    if (!dc) return FALSE;
+    gdi::DcState& s = dc->state;
+    SIZE& e = s.*extent;
+    if (previous) *previous = e;
+    if (!ExtentsSettable(s.mapMode)) return TRUE;
+    long long cx = 0, cy = 0;
+    if (!compute(e, &cx, &cy) || cx == 0 || cy == 0) return FALSE;
+    e = SIZE{static_cast<LONG>(cx), static_cast<LONG>(cy)};
+    if (s.mapMode == MM_ISOTROPIC) gdi::FixIsotropic(s);
+    return TRUE;
+}
+
+BOOL SetExtent(HDC hdc, SIZE gdi::DcState::*extent, int x, int y, LPSIZE previous) {
+    return ChangeExtent(hdc, extent, previous, [&](const SIZE&, long long* cx, long long* cy) {
+        *cx = x;
+        *cy = y;
+        return true;
+    });
+}
+
+BOOL ScaleExtent(HDC hdc, SIZE gdi::DcState::*extent, int xn, int xd, int yn, int yd, LPSIZE previous) {
+    return ChangeExtent(hdc, extent, previous, [&](const SIZE& e, long long* cx, long long* cy) {
+        if (xd == 0 || yd == 0) return false;
+        *cx = static_cast<long long>(e.cx) * xn / xd;
+        *cy = static_cast<long long>(e.cy) * yn / yd;
+        return std::llabs(*cx) <= INT32_MAX && std::llabs(*cy) <= INT32_MAX;
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -145,91 +194,28 @@ int WINAPI GetMapMode(HDC hdc) {
 }
 
 BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-    auto dc = LookupDc(hdc);
-    if (!dc) return FALSE;
-    if (lppt) *lppt = dc->state.windowOrg;
-    dc->state.windowOrg = POINT{x, y};
-    return TRUE;
+    return MoveOrigin(hdc, &gdi::DcState::windowOrg, x, y, false, lppt);
 }
-
 BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-    auto dc = LookupDc(hdc);
-    if (!dc) return FALSE;
-    if (lppt) *lppt = dc->state.viewportOrg;
-    dc->state.viewportOrg = POINT{x, y};
-    return TRUE;
+    return MoveOrigin(hdc, &gdi::DcState::viewportOrg, x, y, false, lppt);
 }
-
 BOOL WINAPI OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-    auto dc = LookupDc(hdc);
-    if (!dc) return FALSE;
-    if (lppt) *lppt = dc->state.windowOrg;
-    dc->state.windowOrg.x += x;
-    dc->state.windowOrg.y += y;
-    return TRUE;
+    return MoveOrigin(hdc, &gdi::DcState::windowOrg, x, y, true, lppt);
 }
-
 BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-    auto dc = LookupDc(hdc);
-    if (!dc) return FALSE;
-    if (lppt) *lppt = dc->state.viewportOrg;
-    dc->state.viewportOrg.x += x;
-    dc->state.viewportOrg.y += y;
-    return TRUE;
+    return MoveOrigin(hdc, &gdi::DcState::viewportOrg, x, y, true, lppt);
 }
-
 BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
-    auto dc = LookupDc(hdc);
-    if (!dc) return FALSE;
-    DcState& s = dc->state;
-    if (lpsz) *lpsz = s.windowExt;
-    if (!ExtentsSettable(s.mapMode)) return TRUE;
-    if (x == 0 || y == 0) return FALSE;
-    s.windowExt = SIZE{x, y};
-    if (s.mapMode == MM_ISOTROPIC) FixIsotropic(s);
-    return TRUE;
+    return SetExtent(hdc, &gdi::DcState::windowExt, x, y, lpsz);
 }
-
 BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
-    auto dc = LookupDc(hdc);
-    if (!dc) return FALSE;
-    DcState& s = dc->state;
-    if (lpsz) *lpsz = s.viewportExt;
-    if (!ExtentsSettable(s.mapMode)) return TRUE;
-    if (x == 0 || y == 0) return FALSE;
-    s.viewportExt = SIZE{x, y};
-    if (s.mapMode == MM_ISOTROPIC) FixIsotropic(s);
-    return TRUE;
+    return SetExtent(hdc, &gdi::DcState::viewportExt, x, y, lpsz);
 }
-
 BOOL WINAPI ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE lpsz) {
-    auto dc = LookupDc(hdc);
-    if (!dc) return FALSE;
-    DcState& s = dc->state;
-    if (lpsz) *lpsz = s.windowExt;
-    if (!ExtentsSettable(s.mapMode)) return TRUE;
-    if (xd == 0 || yd == 0) return FALSE;
-    long long cx = static_cast<long long>(s.windowExt.cx) * xn / xd;
-    long long cy = static_cast<long long>(s.windowExt.cy) * yn / yd;
-    if (cx == 0 || cy == 0 || std::llabs(cx) > INT32_MAX || std::llabs(cy) > INT32_MAX) return FALSE;
-    s.windowExt = SIZE{static_cast<LONG>(cx), static_cast<LONG>(cy)};
-    if (s.mapMode == MM_ISOTROPIC) FixIsotropic(s);
-    return TRUE;
+    return ScaleExtent(hdc, &gdi::DcState::windowExt, xn, xd, yn, yd, lpsz);
 }
-
 BOOL WINAPI ScaleViewportExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE lpsz) {
-    auto dc = LookupDc(hdc);
-    if (!dc) return FALSE;
-    DcState& s = dc->state;
-    if (lpsz) *lpsz = s.viewportExt;
-    if (!ExtentsSettable(s.mapMode)) return TRUE;
-    if (xd == 0 || yd == 0) return FALSE;
-    long long cx = static_cast<long long>(s.viewportExt.cx) * xn / xd;
-    long long cy = static_cast<long long>(s.viewportExt.cy) * yn / yd;
-    if (cx == 0 || cy == 0 || std::llabs(cx) > INT32_MAX || std::llabs(cy) > INT32_MAX) return FALSE;
-    s.viewportExt = SIZE{static_cast<LONG>(cx), static_cast<LONG>(cy)};
-    if (s.mapMode == MM_ISOTROPIC) FixIsotropic(s);
-    return TRUE;
+    return ScaleExtent(hdc, &gdi::DcState::viewportExt, xn, xd, yn, yd, lpsz);
 }
 
 BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT lppoint) {
