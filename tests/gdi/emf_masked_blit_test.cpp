@@ -39,16 +39,14 @@ Part RedSource() {
 // 4 x 2 mask, bottom-up: top row 1010, bottom row 0110.
 Part Mask() { return Part{Header(4, 2, 1, {0x000000, 0xFFFFFF}), {0x60, 0, 0, 0, 0xA0, 0, 0, 0}}; }
 
-mftest::Bytes MaskBltParams(int x, int y, int w, int h, uint32_t rop4, const Part& src, const Part& mask) {
-    mftest::Bytes p;
-    for (int v : {x, y, x + w - 1, y + h - 1, x, y, w, h}) mftest::PutI32(p, v);
-    mftest::PutU32(p, rop4);
-    mftest::PutI32(p, 0);
-    mftest::PutI32(p, 0);
+// What MASKBLT and PLGBLT share after their geometry: the source transform, background
+// colour and usage, then the source and the mask, each as offset/size pairs of its
+// information and bits, with the bytes themselves at the end (the first at `at`).
+void PutSourceAndMask(mftest::Bytes* out, uint32_t at, const Part& src, const Part& mask) {
+    mftest::Bytes& p = *out;
     for (float f : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) mftest::PutF32(p, f);
     mftest::PutU32(p, 0xFFFFFF);
     mftest::PutU32(p, DIB_RGB_COLORS);
-    uint32_t at = 128;
     auto place = [&](const Part& part) {
         mftest::PutU32(p, part.info.empty() ? 0 : at);
         mftest::PutU32(p, static_cast<uint32_t>(part.info.size()));
@@ -66,6 +64,15 @@ mftest::Bytes MaskBltParams(int x, int y, int w, int h, uint32_t rop4, const Par
         mftest::PutBytes(p, part->info);
         mftest::PutBytes(p, part->bits);
     }
+}
+
+mftest::Bytes MaskBltParams(int x, int y, int w, int h, uint32_t rop4, const Part& src, const Part& mask) {
+    mftest::Bytes p;
+    for (int v : {x, y, x + w - 1, y + h - 1, x, y, w, h}) mftest::PutI32(p, v);
+    mftest::PutU32(p, rop4);
+    mftest::PutI32(p, 0);
+    mftest::PutI32(p, 0);
+    PutSourceAndMask(&p, 128, src, mask);
     return p;
 }
 
@@ -164,27 +171,7 @@ mftest::Bytes PlgBltParams(const int (&pts)[6], const Part& src, const Part& mas
     for (int v : {0, 0, 99, 99}) mftest::PutI32(p, v);
     for (int v : pts) mftest::PutI32(p, v);
     for (int v : {0, 0, 8, 8}) mftest::PutI32(p, v);
-    for (float f : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) mftest::PutF32(p, f);
-    mftest::PutU32(p, 0xFFFFFF);
-    mftest::PutU32(p, DIB_RGB_COLORS);
-    uint32_t at = 140;
-    auto place = [&](const Part& part) {
-        mftest::PutU32(p, part.info.empty() ? 0 : at);
-        mftest::PutU32(p, static_cast<uint32_t>(part.info.size()));
-        at += static_cast<uint32_t>(part.info.size());
-        mftest::PutU32(p, part.bits.empty() ? 0 : at);
-        mftest::PutU32(p, static_cast<uint32_t>(part.bits.size()));
-        at += static_cast<uint32_t>(part.bits.size());
-    };
-    place(src);
-    mftest::PutI32(p, 0);
-    mftest::PutI32(p, 0);
-    mftest::PutU32(p, DIB_RGB_COLORS);
-    place(mask);
-    for (const Part* part : {&src, &mask}) {
-        mftest::PutBytes(p, part->info);
-        mftest::PutBytes(p, part->bits);
-    }
+    PutSourceAndMask(&p, 140, src, mask);
     return p;
 }
 
