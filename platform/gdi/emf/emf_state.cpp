@@ -149,6 +149,11 @@ Result PathOp(Playback& p, const Record&) {
     Op(p.hdc);
     return Result::Played;
 }
+// Widening is not built: the record is counted as skipped, and the path is left as it is.
+Result WidenPathRec(Playback& p, const Record&) {
+    WidenPath(p.hdc);
+    return Result::Unsupported;
+}
 Result SelectClipPathRec(Playback& p, const Record& r) {
     NEED(12);
     SelectClipPath(p.hdc, r.I32(8));
@@ -193,7 +198,7 @@ const HandlerEntry kStateHandlers[] = {
     {63, "EMR_STROKEANDFILLPATH", PathOp<StrokeAndFillPath>},
     {64, "EMR_STROKEPATH", PathOp<StrokePath>},
     {65, "EMR_FLATTENPATH", PathOp<FlattenPath>},
-    {66, "EMR_WIDENPATH", PathOp<WidenPath>},
+    {66, "EMR_WIDENPATH", WidenPathRec},
     {67, "EMR_SELECTCLIPPATH", SelectClipPathRec},
     {68, "EMR_ABORTPATH", PathOp<AbortPath>},
     {75, "EMR_EXTSELECTCLIPRGN", ExtSelectClipRgnRec},

@@ -137,10 +137,10 @@ BOOL WINAPI FlattenPath(HDC hdc) {
 }
 
 BOOL WINAPI WidenPath(HDC hdc) {
-    // The widened outline is not built; the path stays as it is, which strokes the same
-    // figure with the pen instead of filling its outline.
-    auto dc = LookupDc(hdc);
-    return dc && dc->state.path.state == PathState::Closed ? TRUE : FALSE;
+    // The widened outline is not built yet: the path stays as it is (a later stroke draws
+    // the same figure with the pen instead of filling its outline), and the call says so.
+    (void)hdc;
+    return FALSE;
 }
 
 BOOL WINAPI SelectClipPath(HDC hdc, int mode) {
