@@ -1,4 +1,4 @@
-#include "bench/bench_fixtures.h"
+#include "bench_fixtures.h"
 
 #include <cstdint>
 #include <string>

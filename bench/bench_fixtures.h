@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/record_builder.h"
+#include "record_builder.h"
 
 namespace mfbench {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_fixtures.h"
-#include "bench/bench_module.h"
+#include "bench_fixtures.h"
+#include "bench_module.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bench/bench_module.h"
+#include "bench_module.h"
 
 #include <cstring>
 

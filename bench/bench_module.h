@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/filter_api.h"
+#include "filter_api.h"
 
 namespace mfbench {
 

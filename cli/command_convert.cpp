@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cli/commands.h"
-#include "host/file_bytes.h"
-#include "host/raster_io.h"
-#include "host/result_text.h"
+#include "commands.h"
+#include "file_bytes.h"
+#include "raster_io.h"
+#include "result_text.h"
 
 namespace mfcli {
 

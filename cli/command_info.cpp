@@ -1,9 +1,9 @@
 // metafilter info: what fltInfo reports for each file.
 #include <cstdio>
 
-#include "cli/commands.h"
-#include "cli/json_text.h"
-#include "host/result_text.h"
+#include "commands.h"
+#include "json_text.h"
+#include "result_text.h"
 
 namespace mfcli {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "cli/options.h"
-#include "host/filter_host.h"
+#include "options.h"
+#include "filter_host.h"
 
 namespace mfcli {
 

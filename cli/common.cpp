@@ -1,7 +1,7 @@
 #include <cstdio>
 
-#include "cli/commands.h"
-#include "host/result_text.h"
+#include "commands.h"
+#include "result_text.h"
 
 namespace mfcli {
 

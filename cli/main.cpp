@@ -4,7 +4,7 @@
 #include <exception>
 #include <new>
 
-#include "cli/commands.h"
+#include "commands.h"
 
 #ifndef METAFILTER_VERSION
 #define METAFILTER_VERSION "unknown"

@@ -1,6 +1,6 @@
-#include "examples/samples.h"
+#include "samples.h"
 
-#include "tests/common/record_builder.h"
+#include "record_builder.h"
 
 namespace mfsamples {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "filter/filter_api.h"
+#include "filter_api.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "filter/filter_api.h"
+#include "filter_api.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

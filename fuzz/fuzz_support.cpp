@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/imgkernel/kernel_test.h"
-#include "platform/win32/platform_test.h"
+#include "kernel_test.h"
+#include "platform_test.h"
 
 namespace mffuzz {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/gdi_api.h"
-#include "platform/gdi/gdi_surface.h"
+#include "gdi_api.h"
+#include "gdi_surface.h"
 
 namespace mffuzz {
 

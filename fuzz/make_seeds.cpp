@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_fixtures.h"
-#include "platform/gdi/gdi_diagnostics.h"
-#include "tests/common/record_builder.h"
+#include "bench_fixtures.h"
+#include "gdi_diagnostics.h"
+#include "record_builder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/file_bytes.h"
+#include "file_bytes.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/module_loader.h"
-#include "host/raster.h"
+#include "module_loader.h"
+#include "raster.h"
 
 namespace mfhost {
 

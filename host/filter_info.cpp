@@ -1,9 +1,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/filter_host.h"
-#include "host/filter_info_internal.h"
-#include "host/result_text.h"
+#include "filter_host.h"
+#include "filter_info_internal.h"
+#include "result_text.h"
 
 namespace mfhost {
 

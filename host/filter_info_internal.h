@@ -2,7 +2,7 @@
 #ifndef METAFILTER_HOST_FILTER_INFO_INTERNAL_H
 #define METAFILTER_HOST_FILTER_INFO_INTERNAL_H
 
-#include "host/filter_host.h"
+#include "filter_host.h"
 
 namespace mfhost {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "filter/filter_layout.h"
-#include "host/filter_host.h"
-#include "host/filter_info_internal.h"
-#include "host/result_text.h"
+#include "filter_layout.h"
+#include "filter_host.h"
+#include "filter_info_internal.h"
+#include "result_text.h"
 
 namespace mfhost {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <type_traits>
 
-#include "filter/filter_layout.h"
-#include "host/filter_host.h"
-#include "host/raster_palette.h"
-#include "host/result_text.h"
+#include "filter_layout.h"
+#include "filter_host.h"
+#include "raster_palette.h"
+#include "result_text.h"
 
 namespace mfhost {
 

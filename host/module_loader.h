@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/filter_api.h"
+#include "filter_api.h"
 
 namespace mfhost {
 

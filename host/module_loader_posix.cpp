@@ -5,7 +5,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "host/module_loader.h"
+#include "module_loader.h"
 
 namespace mfhost {
 

@@ -2,7 +2,7 @@
 // module's entry points are known to the host by their ordinals.
 #include <windows.h>
 
-#include "host/module_loader.h"
+#include "module_loader.h"
 
 namespace mfhost {
 

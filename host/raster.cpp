@@ -1,4 +1,4 @@
-#include "host/raster.h"
+#include "raster.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "host/raster_io.h"
+#include "raster_io.h"
 
 #include <cstring>
 
-#include "host/file_bytes.h"
+#include "file_bytes.h"
 
 namespace mfhost {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/raster.h"
+#include "raster.h"
 
 namespace mfhost {
 

@@ -3,8 +3,8 @@
 // padded to 4 bytes.
 #include <cstring>
 
-#include "host/byte_reader.h"
-#include "host/raster_io.h"
+#include "byte_reader.h"
+#include "raster_io.h"
 
 namespace mfhost {
 

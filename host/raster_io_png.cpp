@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/raster_io.h"
+#include "raster_io.h"
 
 namespace mfhost {
 

@@ -1,5 +1,5 @@
 // Built when libpng is not available (some cross builds): PNG files are refused by name.
-#include "host/raster_io.h"
+#include "raster_io.h"
 
 namespace mfhost {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/raster_io.h"
+#include "raster_io.h"
 
 namespace mfhost {
 

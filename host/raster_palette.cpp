@@ -1,4 +1,4 @@
-#include "host/raster_palette.h"
+#include "raster_palette.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/raster.h"
+#include "raster.h"
 
 namespace mfhost {
 

@@ -1,6 +1,6 @@
-#include "host/result_text.h"
+#include "result_text.h"
 
-#include "filter/filter_api.h"
+#include "filter_api.h"
 
 namespace mfhost {
 

@@ -9,7 +9,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/win32/windows_api.h"
+#include "windows_api.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -11,7 +11,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "kernel/kernel_api.h"
+#include "kernel_api.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -5,7 +5,7 @@
 
 #include <stddef.h>
 
-#include "filter/filter_api.h"
+#include "filter_api.h"
 
 #ifdef __cplusplus
 #define MF_STATIC_ASSERT static_assert

@@ -2,7 +2,7 @@
 
 #include <stddef.h>
 
-#include "kernel/kernel_api.h"
+#include "kernel_api.h"
 
 int32_t EmfPaletteBitsPerPixel(UINT count) noexcept {
     switch (count) {

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "filter/filter_api.h"
+#include "filter_api.h"
 
 /* The bits per pixel that an EMF with `count` palette entries is reported with: 2 → 1,
  * 4 → 2, 16 → 4, 256 → 8, 0x1000000 → 24, anything else (0 and GDI_ERROR too) → 32. */

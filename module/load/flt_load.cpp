@@ -1,9 +1,9 @@
 // fltLoad: read the metafile, play it into a white 24-bit scratch bitmap, hand the rows on.
 #include <string.h>
 
-#include "filter/filter_api.h"
-#include "filter/filter_layout.h"
-#include "kernel/kernel_api.h"
+#include "filter_api.h"
+#include "filter_layout.h"
+#include "kernel_api.h"
 #include "load/emf_palette.h"
 #include "load/metafile_image.h"
 #include "load/playback.h"

@@ -1,6 +1,6 @@
 #include "load/mapmode_repair.h"
 
-#include "platform/win32/windows_api.h"
+#include "windows_api.h"
 #include "probe/le_fields.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string.h>
 
-#include "filter/filter_api.h"
-#include "kernel/kernel_api.h"
+#include "filter_api.h"
+#include "kernel_api.h"
 #include "load/mapmode_repair.h"
 
 namespace {

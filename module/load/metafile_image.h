@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "platform/win32/windows_api.h"
+#include "windows_api.h"
 #include "probe/emf_probe.h"
 #include "probe/wmf_probe.h"
 

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "filter/filter_api.h"
+#include "filter_api.h"
 
 /* Calls request->rowCallback for rows 0 to height - 1 of `scratch` (none when height is
  * 0 or less) until one returns other than RESULT_SUCCESS, then frees the scratch

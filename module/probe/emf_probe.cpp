@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "filter/filter_api.h"
-#include "kernel/kernel_api.h"
+#include "filter_api.h"
+#include "kernel_api.h"
 #include "probe/le_fields.h"
 
 namespace {

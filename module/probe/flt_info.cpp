@@ -1,8 +1,8 @@
 // fltInfo: what a load of the host's file will give, from the EMF probe or else the WMF
 // probe. The host's records are written only once a probe has accepted the file.
-#include "filter/filter_api.h"
-#include "filter/filter_layout.h"
-#include "filter/image_size.h"
+#include "filter_api.h"
+#include "filter_layout.h"
+#include "image_size.h"
 #include "probe/emf_probe.h"
 #include "probe/wmf_probe.h"
 

@@ -1,7 +1,7 @@
 #include "probe/wmf_probe.h"
 
-#include "filter/filter_api.h"
-#include "kernel/kernel_api.h"
+#include "filter_api.h"
+#include "kernel_api.h"
 #include "probe/le_fields.h"
 
 namespace {

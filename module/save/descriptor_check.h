@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "filter/filter_api.h"
+#include "filter_api.h"
 #include "save/save_state.h"
 
 // RESULT_SUCCESS when the writer for formatCode (FORMAT_EMF or FORMAT_WMF) can write the

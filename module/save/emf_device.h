@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "kernel/kernel_api.h"
+#include "kernel_api.h"
 
 // What a display device reports; used when the source bitmap's device gives no usable
 // measures, so that the frame is still that of 25 hundredths of a millimetre per pixel.

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "filter/filter_api.h"
+#include "filter_api.h"
 #include "save/save_state.h"
 
 // Needs the state's file, descriptor, palette, row buffer and record buffer. Returns

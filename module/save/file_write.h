@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "kernel/kernel_api.h"
+#include "kernel_api.h"
 
 inline bool WriteFileExactly(int32_t file, const void* bytes, int32_t count) noexcept {
     return KernelWriteFile(file, bytes, count) == count;

@@ -1,8 +1,8 @@
 // fltSave: checks the request, creates the file, has the host set up its rows, and hands
 // over to the writer of the requested format. Whatever happens after SaveBeginCallback,
 // SaveEndCallback is called once, the record buffer freed and the file closed.
-#include "filter/filter_api.h"
-#include "filter/filter_layout.h"
+#include "filter_api.h"
+#include "filter_layout.h"
 #include "save/emf_writer.h"
 #include "save/save_state.h"
 #include "save/wmf_writer.h"

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "filter/filter_api.h"
+#include "filter_api.h"
 #include "save/save_state.h"
 
 // RESULT_SUCCESS when every row was written (or there was none), RESULT_WRITE_ERROR after a

@@ -3,7 +3,7 @@
 #ifndef METAFILTER_SAVE_RECORD_TYPES_H
 #define METAFILTER_SAVE_RECORD_TYPES_H
 
-#include "platform/win32/windows_api.h"
+#include "windows_api.h"
 
 #ifndef EMR_HEADER
 #define EMR_HEADER 1

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "filter/filter_api.h"
+#include "filter_api.h"
 
 // The block in which the writers compose their records. The largest record composed in it,
 // the head of the WMF stretched DIB with 256 colours, takes 1092 bytes.

@@ -4,7 +4,7 @@
 #ifndef METAFILTER_GDI_API_H
 #define METAFILTER_GDI_API_H
 
-#include "platform/win32/windows_api.h"
+#include "windows_api.h"
 
 #ifndef _WIN32
 

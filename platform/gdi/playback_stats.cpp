@@ -1,9 +1,9 @@
-#include "platform/gdi/playback_stats.h"
+#include "playback_stats.h"
 
 #include <algorithm>
 #include <map>
 
-#include "platform/gdi/gdi_diagnostics.h"
+#include "gdi_diagnostics.h"
 
 namespace gdi {
 namespace {

@@ -1,7 +1,7 @@
 // Names of record types for the playback diagnostics.
-#include "platform/gdi/emf/emf_playback.h"
-#include "platform/gdi/gdi_diagnostics.h"
-#include "platform/gdi/wmf/wmf_playback.h"
+#include "emf/emf_playback.h"
+#include "gdi_diagnostics.h"
+#include "wmf/wmf_playback.h"
 
 extern "C" const char* GdiTestRecordName(BOOL enhanced, uint32_t recordType) {
     if (enhanced) return recordType == 1 ? "EMR_HEADER" : recordType == 14 ? "EMR_EOF" : gdi::emf::RecordName(recordType);

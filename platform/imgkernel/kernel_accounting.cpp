@@ -1,5 +1,5 @@
 // Live counts and fault injection. Atomics only: every service may run on any thread.
-#include "platform/imgkernel/kernel_accounting.h"
+#include "kernel_accounting.h"
 
 #include <atomic>
 

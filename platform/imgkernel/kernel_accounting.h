@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/imgkernel/kernel_test.h"
+#include "kernel_test.h"
 
 namespace imgkernel {
 

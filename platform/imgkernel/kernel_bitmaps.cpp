@@ -4,9 +4,9 @@
 // storage, otherwise row 0 is the top row.
 #include <cstring>
 
-#include "kernel/kernel_api.h"
-#include "platform/imgkernel/kernel_accounting.h"
-#include "platform/imgkernel/kernel_storage.h"
+#include "kernel_api.h"
+#include "kernel_accounting.h"
+#include "kernel_storage.h"
 
 namespace {
 

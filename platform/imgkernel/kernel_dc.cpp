@@ -3,10 +3,10 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "kernel/kernel_api.h"
-#include "platform/gdi/gdi_surface.h"
-#include "platform/imgkernel/kernel_accounting.h"
-#include "platform/imgkernel/kernel_storage.h"
+#include "kernel_api.h"
+#include "gdi_surface.h"
+#include "kernel_accounting.h"
+#include "kernel_storage.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "kernel/kernel_api.h"
-#include "platform/imgkernel/kernel_accounting.h"
-#include "platform/imgkernel/kernel_storage.h"
+#include "kernel_api.h"
+#include "kernel_accounting.h"
+#include "kernel_storage.h"
 
 namespace {
 

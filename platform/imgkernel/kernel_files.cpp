@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "kernel/kernel_api.h"
-#include "platform/imgkernel/kernel_accounting.h"
+#include "kernel_api.h"
+#include "kernel_accounting.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

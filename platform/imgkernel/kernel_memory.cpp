@@ -4,8 +4,8 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "kernel/kernel_api.h"
-#include "platform/imgkernel/kernel_accounting.h"
+#include "kernel_api.h"
+#include "kernel_accounting.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Pixel storage registry. Heap blocks on POSIX; on Windows a page-file section mapped
 // once for the kernel, so that a DIB section on the same section draws into these bytes.
-#include "platform/imgkernel/kernel_storage.h"
+#include "kernel_storage.h"
 
 #include <cstdlib>
 #include <mutex>

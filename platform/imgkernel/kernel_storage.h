@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernel/kernel_api.h"
+#include "kernel_api.h"
 
 namespace imgkernel {
 

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "kernel/kernel_api.h"
+#include "kernel_api.h"
 
 #ifdef __cplusplus
 extern "C" {

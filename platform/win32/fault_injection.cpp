@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/win32/platform_test.h"
+#include "platform_test.h"
 
 namespace {
 struct Fault {

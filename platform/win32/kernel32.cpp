@@ -8,8 +8,8 @@
 #include <new>
 #include <string>
 
-#include "platform/win32/platform_test.h"
-#include "platform/win32/windows_api.h"
+#include "platform_test.h"
+#include "windows_api.h"
 
 namespace {
 

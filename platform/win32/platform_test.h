@@ -3,7 +3,7 @@
 #ifndef METAFILTER_PLATFORM_TEST_H
 #define METAFILTER_PLATFORM_TEST_H
 
-#include "platform/win32/windows_api.h"
+#include "windows_api.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "host/raster_io.h"
-#include "tests/cli/cli_run.h"
-#include "tests/common/record_builder.h"
-#include "tests/host/raster_test_util.h"
+#include "raster_io.h"
+#include "cli_run.h"
+#include "record_builder.h"
+#include "raster_test_util.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/cli/cli_run.h"
-#include "tests/common/record_builder.h"
+#include "cli_run.h"
+#include "record_builder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "cli/json_text.h"
-#include "cli/options.h"
-#include "tests/cli/cli_run.h"
+#include "json_text.h"
+#include "options.h"
+#include "cli_run.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "tests/cli/cli_run.h"
+#include "cli_run.h"
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/common/record_builder.h"
+#include "record_builder.h"
 
 extern char** environ;
 

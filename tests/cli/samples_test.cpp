@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "examples/samples.h"
-#include "tests/cli/cli_run.h"
-#include "tests/common/record_builder.h"
+#include "samples.h"
+#include "cli_run.h"
+#include "record_builder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/common/record_builder.h"
+#include "record_builder.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // SaveDC/RestoreDC, attributes and clipping state.
 #include <gtest/gtest.h>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

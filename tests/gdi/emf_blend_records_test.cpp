@@ -3,7 +3,7 @@
 // canvas pixel. Every expected colour below was read from those renders (exact).
 #include <gtest/gtest.h>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // over 16 x 16 pixels.
 #include <gtest/gtest.h>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // EMR_INTERSECTCLIPRECT is logical. In every case below GDI filled 10..49 both ways.
 #include <gtest/gtest.h>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // of RGB(200, 100, 50), one reference pixel per canvas pixel (colours exact).
 #include <gtest/gtest.h>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

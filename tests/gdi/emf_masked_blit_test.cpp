@@ -3,7 +3,7 @@
 // what real GDI drew for the same records.
 #include <gtest/gtest.h>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

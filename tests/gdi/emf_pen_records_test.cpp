@@ -2,7 +2,7 @@
 // units wide is selected first, then the pen of the case, then a line is drawn across.
 #include <gtest/gtest.h>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

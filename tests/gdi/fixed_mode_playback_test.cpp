@@ -3,7 +3,7 @@
 // only maps the picture frame onto the output.
 #include <gtest/gtest.h>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

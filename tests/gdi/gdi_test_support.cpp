@@ -1,4 +1,4 @@
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 #include <algorithm>
 

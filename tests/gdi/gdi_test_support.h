@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdi/gdi_api.h"
-#include "platform/gdi/gdi_surface.h"
-#include "tests/common/record_builder.h"
+#include "gdi_api.h"
+#include "gdi_surface.h"
+#include "record_builder.h"
 
 namespace gditest {
 

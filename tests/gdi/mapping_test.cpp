@@ -1,7 +1,7 @@
 // Map modes, window/viewport semantics and the rounding of logical→device points.
 #include <gtest/gtest.h>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

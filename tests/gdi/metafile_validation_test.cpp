@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "platform/gdi/gdi_diagnostics.h"
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_diagnostics.h"
+#include "gdi_test_support.h"
 
 namespace {
 

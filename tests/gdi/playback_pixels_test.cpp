@@ -2,7 +2,7 @@
 // real GDI renders of the same records.
 #include <gtest/gtest.h>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/gdi_api.h"
-#include "platform/gdi/gdi_diagnostics.h"
-#include "platform/gdi/gdi_surface.h"
+#include "gdi_api.h"
+#include "gdi_diagnostics.h"
+#include "gdi_surface.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Region algebra and polygon regions.
 #include <gtest/gtest.h>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // records; the calls below are what those records play).
 #include <gtest/gtest.h>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // GDI drew for the same records, and hostile bitmaps that must not crash.
 #include <gtest/gtest.h>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // drew for the same records on a 100 x 100 picture at one pixel per unit.
 #include <gtest/gtest.h>
 
-#include "tests/gdi/gdi_test_support.h"
+#include "gdi_test_support.h"
 
 namespace {
 

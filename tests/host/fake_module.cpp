@@ -1,4 +1,4 @@
-#include "tests/host/fake_module.h"
+#include "fake_module.h"
 
 #include <cstring>
 

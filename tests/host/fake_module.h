@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "filter/filter_api.h"
-#include "host/module_loader.h"
+#include "filter_api.h"
+#include "module_loader.h"
 
 namespace mfhosttest {
 

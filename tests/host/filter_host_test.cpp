@@ -1,12 +1,12 @@
 // The host's side of the argument blocks and callbacks, against the fake module.
 #include <gtest/gtest.h>
 
-#include "host/filter_host.h"
-#include "host/result_text.h"
-#include "platform/imgkernel/kernel_test.h"
-#include "tests/common/record_builder.h"
-#include "tests/host/fake_module.h"
-#include "tests/host/raster_test_util.h"
+#include "filter_host.h"
+#include "result_text.h"
+#include "kernel_test.h"
+#include "record_builder.h"
+#include "fake_module.h"
+#include "raster_test_util.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "host/module_loader.h"
+#include "module_loader.h"
 
 namespace {
 

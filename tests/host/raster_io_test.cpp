@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/raster_io.h"
-#include "tests/common/record_builder.h"
-#include "tests/host/raster_test_util.h"
+#include "raster_io.h"
+#include "record_builder.h"
+#include "raster_test_util.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/raster_palette.h"
-#include "tests/host/raster_test_util.h"
+#include "raster_palette.h"
+#include "raster_test_util.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // saved raster comes back as the metafile the module says it wrote.
 #include <gtest/gtest.h>
 
-#include "host/filter_host.h"
-#include "platform/imgkernel/kernel_test.h"
-#include "tests/common/record_builder.h"
-#include "tests/host/raster_test_util.h"
+#include "filter_host.h"
+#include "kernel_test.h"
+#include "record_builder.h"
+#include "raster_test_util.h"
 
 namespace {
 

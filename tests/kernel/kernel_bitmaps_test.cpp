@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/kernel_api.h"
+#include "kernel_api.h"
 #ifndef _WIN32
-#include "platform/gdi/gdi_surface.h"
+#include "gdi_surface.h"
 #endif
-#include "platform/imgkernel/kernel_test.h"
+#include "kernel_test.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "kernel/kernel_api.h"
-#include "platform/imgkernel/kernel_test.h"
+#include "kernel_api.h"
+#include "kernel_test.h"
 #ifndef _WIN32
-#include "platform/gdi/gdi_api.h"
+#include "gdi_api.h"
 #endif
 
 namespace {

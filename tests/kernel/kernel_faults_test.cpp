@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "kernel/kernel_api.h"
-#include "platform/imgkernel/kernel_test.h"
-#include "tests/common/record_builder.h"
+#include "kernel_api.h"
+#include "kernel_test.h"
+#include "record_builder.h"
 
 namespace {
 

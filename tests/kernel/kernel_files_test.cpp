@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/kernel_api.h"
-#include "platform/imgkernel/kernel_test.h"
-#include "tests/common/record_builder.h"
+#include "kernel_api.h"
+#include "kernel_test.h"
+#include "record_builder.h"
 
 namespace {
 

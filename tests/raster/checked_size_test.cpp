@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gdi/raster/checked_size.h"
+#include "raster/checked_size.h"
 
 using namespace gdi::raster;
 

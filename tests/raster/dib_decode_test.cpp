@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gdi/raster/raster.h"
+#include "raster/raster.h"
 
 using namespace gdi::raster;
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/raster/test_surface.h"
+#include "test_surface.h"
 
 using namespace gdi::raster;
 using rastertest::TestSurface;

@@ -1,8 +1,8 @@
 // Regions built from shapes, and bounded work on absurd coordinates.
 #include <gtest/gtest.h>
 
-#include "platform/gdi/raster/raster.h"
-#include "tests/raster/test_surface.h"
+#include "raster/raster.h"
+#include "test_surface.h"
 
 using namespace gdi::raster;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/raster/raster.h"
+#include "raster/raster.h"
 
 namespace rastertest {
 

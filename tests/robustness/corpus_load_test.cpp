@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "filter/filter_api.h"
-#include "tests/robustness/host_load.h"
+#include "filter_api.h"
+#include "host_load.h"
 
 namespace {
 

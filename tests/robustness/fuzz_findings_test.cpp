@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/robustness/hostile_support.h"
+#include "hostile_support.h"
 
 namespace {
 

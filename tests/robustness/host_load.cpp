@@ -1,12 +1,12 @@
-#include "tests/robustness/host_load.h"
+#include "host_load.h"
 
 #include <cmath>
 #include <sstream>
 
-#include "filter/filter_api.h"
-#include "platform/gdi/gdi_surface.h"
-#include "platform/imgkernel/kernel_test.h"
-#include "platform/win32/platform_test.h"
+#include "filter_api.h"
+#include "gdi_surface.h"
+#include "kernel_test.h"
+#include "platform_test.h"
 
 namespace robust {
 

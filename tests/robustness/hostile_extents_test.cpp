@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "tests/robustness/hostile_support.h"
+#include "hostile_support.h"
 
 namespace {
 

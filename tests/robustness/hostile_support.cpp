@@ -1,10 +1,10 @@
-#include "tests/robustness/hostile_support.h"
+#include "hostile_support.h"
 
 #include <sys/resource.h>
 
-#include "filter/filter_api.h"
-#include "platform/gdi/gdi_surface.h"
-#include "tests/robustness/host_load.h"
+#include "filter_api.h"
+#include "gdi_surface.h"
+#include "host_load.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ROBUST_SANITIZED 1

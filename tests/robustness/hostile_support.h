@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/common/record_builder.h"
+#include "record_builder.h"
 
 namespace robust {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "tests/robustness/hostile_support.h"
+#include "hostile_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The EMF text pictures compared with the reference: each record form once, and the
 // graphics modes under world transforms that mirror, turn and scale.
-#include "tests/text/emf_text_fixtures.h"
+#include "emf_text_fixtures.h"
 
 namespace mftest {
 

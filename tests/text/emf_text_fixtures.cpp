@@ -1,4 +1,4 @@
-#include "tests/text/emf_text_fixtures.h"
+#include "emf_text_fixtures.h"
 
 namespace mftest {
 

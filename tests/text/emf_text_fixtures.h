@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/record_builder.h"
-#include "tests/text/text_fixtures.h"
+#include "record_builder.h"
+#include "text_fixtures.h"
 
 namespace mftest {
 

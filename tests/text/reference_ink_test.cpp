@@ -9,7 +9,7 @@
 
 #include <map>
 
-#include "tests/text/text_render.h"
+#include "text_render.h"
 
 namespace mftest {
 namespace {

@@ -2,7 +2,7 @@
 // the reference renderer writes for the same files.
 #include <cstdio>
 
-#include "tests/text/text_render.h"
+#include "text_render.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

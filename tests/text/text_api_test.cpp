@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gdi/gdi_surface.h"
-#include "platform/gdi/text/text_api.h"
+#include "gdi_surface.h"
+#include "text/text_api.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/text/text_fixtures.h"
+#include "text_fixtures.h"
 
 namespace mftest {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/record_builder.h"
+#include "record_builder.h"
 
 namespace mftest {
 

@@ -10,8 +10,8 @@
 
 #include <functional>
 
-#include "platform/gdi/gdi_diagnostics.h"
-#include "tests/text/text_render.h"
+#include "gdi_diagnostics.h"
+#include "text_render.h"
 
 namespace mftest {
 namespace {

@@ -1,9 +1,9 @@
-#include "tests/text/text_render.h"
+#include "text_render.h"
 
 #include <cstdio>
 
-#include "platform/gdi/gdi_api.h"
-#include "platform/gdi/gdi_surface.h"
+#include "gdi_api.h"
+#include "gdi_surface.h"
 
 namespace mftest {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/text/emf_text_fixtures.h"
-#include "tests/text/text_fixtures.h"
+#include "emf_text_fixtures.h"
+#include "text_fixtures.h"
 
 namespace mftest {
 

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "tests/text/emf_text_fixtures.h"
-#include "tests/text/text_fixtures.h"
+#include "emf_text_fixtures.h"
+#include "text_fixtures.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

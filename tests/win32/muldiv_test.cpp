@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/win32/windows_api.h"
+#include "windows_api.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Colours and modes: stored on the DC, used when drawing.
-#include "platform/gdi/dc/dc.h"
+#include "dc/dc.h"
 
 using namespace gdi;
 

@@ -1,9 +1,9 @@
 // Clipping: the clip region and meta region of a DC, in device pixels.
 #include <cmath>
 
-#include "platform/gdi/dc/clip.h"
-#include "platform/gdi/dc/mapping.h"
-#include "platform/gdi/objects/region_scan.h"
+#include "dc/clip.h"
+#include "dc/mapping.h"
+#include "objects/region_scan.h"
 
 namespace gdi {
 

@@ -1,7 +1,7 @@
 #ifndef METAFILTER_GDI_DC_CLIP_H
 #define METAFILTER_GDI_DC_CLIP_H
 
-#include "platform/gdi/dc/dc.h"
+#include "dc/dc.h"
 
 namespace gdi {
 

@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gdi/dc/transform.h"
-#include "platform/gdi/objects/objects.h"
-#include "platform/gdi/path/path.h"
-#include "platform/gdi/raster/raster.h"
+#include "dc/transform.h"
+#include "objects/objects.h"
+#include "path/path.h"
+#include "raster/raster.h"
 
 namespace gdi {
 

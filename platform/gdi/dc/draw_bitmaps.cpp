@@ -1,11 +1,11 @@
 // StretchDIBits, SetDIBitsToDevice, BitBlt and StretchBlt.
-#include "platform/gdi/dc/draw_bitmaps.h"
+#include "dc/draw_bitmaps.h"
 
 #include <cstring>
 
-#include "platform/gdi/dc/draw_objects.h"
-#include "platform/gdi/dc/mapping.h"
-#include "platform/gdi/objects/dib_layout.h"
+#include "dc/draw_objects.h"
+#include "dc/mapping.h"
+#include "objects/dib_layout.h"
 
 namespace gdi {
 namespace {

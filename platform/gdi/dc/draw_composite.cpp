@@ -5,13 +5,13 @@
 // bytes, as GDI does: with a premultiplied source, D = S + D * (255 - A) / 255 rounded to
 // nearest and kept to its low 8 bits, so a source colour above its alpha wraps around
 // exactly as the reference renders show.
-#include "platform/gdi/dc/draw_composite.h"
+#include "dc/draw_composite.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "platform/gdi/dc/mapping.h"
-#include "platform/gdi/objects/dib_layout.h"
+#include "dc/mapping.h"
+#include "objects/dib_layout.h"
 
 namespace gdi {
 namespace {

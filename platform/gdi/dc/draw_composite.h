@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/gdi/dc/dc.h"
+#include "dc/dc.h"
 
 namespace gdi {
 

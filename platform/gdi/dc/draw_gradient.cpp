@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/gdi/dc/mapping.h"
+#include "dc/mapping.h"
 
 namespace gdi {
 namespace {

@@ -2,9 +2,9 @@
 // AngleArc. Inside BeginPath/EndPath they add to the path instead of drawing.
 #include <cmath>
 
-#include "platform/gdi/dc/draw_objects.h"
-#include "platform/gdi/dc/mapping.h"
-#include "platform/gdi/path/path_record.h"
+#include "dc/draw_objects.h"
+#include "dc/mapping.h"
+#include "path/path_record.h"
 
 using namespace gdi;
 

@@ -1,6 +1,6 @@
-#include "platform/gdi/dc/draw_objects.h"
+#include "dc/draw_objects.h"
 
-#include "platform/gdi/dc/mapping.h"
+#include "dc/mapping.h"
 
 namespace gdi {
 

@@ -3,7 +3,7 @@
 #ifndef METAFILTER_GDI_DC_DRAW_OBJECTS_H
 #define METAFILTER_GDI_DC_DRAW_OBJECTS_H
 
-#include "platform/gdi/dc/dc.h"
+#include "dc/dc.h"
 
 namespace gdi {
 

@@ -1,7 +1,7 @@
 // Pixels, pattern blits and region painting.
-#include "platform/gdi/dc/clip.h"
-#include "platform/gdi/dc/draw_objects.h"
-#include "platform/gdi/dc/mapping.h"
+#include "dc/clip.h"
+#include "dc/draw_objects.h"
+#include "dc/mapping.h"
 
 using namespace gdi;
 

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gdi/dc/draw_objects.h"
-#include "platform/gdi/dc/mapping.h"
-#include "platform/gdi/path/path_arc.h"
-#include "platform/gdi/path/path_record.h"
+#include "dc/draw_objects.h"
+#include "dc/mapping.h"
+#include "path/path_arc.h"
+#include "path/path_record.h"
 
 using namespace gdi;
 

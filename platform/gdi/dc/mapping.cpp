@@ -1,5 +1,5 @@
 // Map modes, window and viewport.
-#include "platform/gdi/dc/mapping.h"
+#include "dc/mapping.h"
 
 #include <cmath>
 #include <cstdlib>

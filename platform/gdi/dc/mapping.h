@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/gdi/dc/dc.h"
+#include "dc/dc.h"
 
 namespace gdi {
 

@@ -1,6 +1,6 @@
 // SaveDC and RestoreDC: a stack of whole states.
-#include "platform/gdi/dc/dc.h"
-#include "platform/gdi/objects/handle_table.h"
+#include "dc/dc.h"
+#include "objects/handle_table.h"
 
 using namespace gdi;
 

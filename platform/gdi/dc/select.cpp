@@ -1,5 +1,5 @@
 // Selecting pens, brushes, fonts, regions and palettes into a DC.
-#include "platform/gdi/dc/dc.h"
+#include "dc/dc.h"
 
 using namespace gdi;
 

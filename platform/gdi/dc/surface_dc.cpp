@@ -1,10 +1,10 @@
 // Device contexts on caller-owned 24-bit pixels, their lookup and device measures.
 #include <new>
 
-#include "platform/gdi/dc/dc.h"
-#include "platform/gdi/gdi_surface.h"
-#include "platform/gdi/objects/stock_objects.h"
-#include "platform/win32/platform_test.h"
+#include "dc/dc.h"
+#include "gdi_surface.h"
+#include "objects/stock_objects.h"
+#include "platform_test.h"
 
 namespace gdi {
 namespace {

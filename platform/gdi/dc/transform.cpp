@@ -1,4 +1,4 @@
-#include "platform/gdi/dc/transform.h"
+#include "dc/transform.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #ifndef METAFILTER_GDI_DC_TRANSFORM_H
 #define METAFILTER_GDI_DC_TRANSFORM_H
 
-#include "platform/gdi/gdi_api.h"
+#include "gdi_api.h"
 
 namespace gdi {
 

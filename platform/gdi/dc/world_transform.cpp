@@ -1,7 +1,7 @@
 // Graphics mode and world transform.
 #include <cmath>
 
-#include "platform/gdi/dc/mapping.h"
+#include "dc/mapping.h"
 
 using namespace gdi;
 

@@ -1,10 +1,10 @@
 // EMF bitmap records. The bitmap of each lies at the offsets the record gives, checked
 // against the record; a blt without a bitmap paints with the brush only.
-#include "platform/gdi/dc/draw_bitmaps.h"
-#include "platform/gdi/dc/draw_composite.h"
-#include "platform/gdi/dc/mapping.h"
-#include "platform/gdi/emf/emf_playback.h"
-#include "platform/gdi/objects/dib_layout.h"
+#include "dc/draw_bitmaps.h"
+#include "dc/draw_composite.h"
+#include "dc/mapping.h"
+#include "emf/emf_playback.h"
+#include "objects/dib_layout.h"
 
 namespace gdi::emf {
 namespace {

@@ -1,7 +1,7 @@
 // EMF drawing records: lines, shapes, the poly families in 32- and 16-bit point forms,
 // region painting. Text is in emf_text.cpp.
-#include "platform/gdi/emf/emf_playback.h"
-#include "platform/gdi/objects/objects.h"
+#include "emf/emf_playback.h"
+#include "objects/objects.h"
 
 namespace gdi::emf {
 namespace {

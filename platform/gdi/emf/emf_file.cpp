@@ -1,11 +1,11 @@
 // SetEnhMetaFileBits and the queries on an EMF handle.
-#include "platform/gdi/emf/emf_file.h"
+#include "emf/emf_file.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/objects/handle_table.h"
-#include "platform/win32/platform_test.h"
+#include "objects/handle_table.h"
+#include "platform_test.h"
 
 namespace gdi {
 namespace {

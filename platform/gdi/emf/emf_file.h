@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi/gdi_api.h"
+#include "gdi_api.h"
 
 namespace gdi {
 

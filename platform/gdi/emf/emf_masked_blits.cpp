@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/dc/draw_bitmaps.h"
-#include "platform/gdi/dc/mapping.h"
-#include "platform/gdi/emf/emf_playback.h"
-#include "platform/gdi/objects/dib_layout.h"
+#include "dc/draw_bitmaps.h"
+#include "dc/mapping.h"
+#include "emf/emf_playback.h"
+#include "objects/dib_layout.h"
 
 namespace gdi::emf {
 namespace {

@@ -1,8 +1,8 @@
 // EMF object records: creation at the index each record names, selection and deletion.
-#include "platform/gdi/emf/emf_playback.h"
-#include "platform/gdi/objects/dib_layout.h"
-#include "platform/gdi/objects/mono_bitmap.h"
-#include "platform/gdi/objects/objects.h"
+#include "emf/emf_playback.h"
+#include "objects/dib_layout.h"
+#include "objects/mono_bitmap.h"
+#include "objects/objects.h"
 
 namespace gdi::emf {
 namespace {

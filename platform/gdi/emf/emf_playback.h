@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/dc/dc.h"
+#include "dc/dc.h"
 
 namespace gdi::emf {
 

@@ -10,11 +10,11 @@
 // bytes or runs past the metafile ends playback; EMR_EOF ends it too.
 #include <algorithm>
 
-#include "platform/gdi/dc/mapping.h"
-#include "platform/gdi/emf/emf_file.h"
-#include "platform/gdi/emf/emf_playback.h"
-#include "platform/gdi/objects/stock_objects.h"
-#include "platform/gdi/playback_stats.h"
+#include "dc/mapping.h"
+#include "emf/emf_file.h"
+#include "emf/emf_playback.h"
+#include "objects/stock_objects.h"
+#include "playback_stats.h"
 
 namespace gdi::emf {
 namespace {

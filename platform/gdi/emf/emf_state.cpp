@@ -2,9 +2,9 @@
 // SaveDC/RestoreDC and the path bracket.
 #include <cmath>
 
-#include "platform/gdi/dc/clip.h"
-#include "platform/gdi/dc/mapping.h"
-#include "platform/gdi/emf/emf_playback.h"
+#include "dc/clip.h"
+#include "dc/mapping.h"
+#include "emf/emf_playback.h"
 
 namespace gdi::emf {
 namespace {

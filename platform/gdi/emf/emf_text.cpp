@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/emf/emf_playback.h"
-#include "platform/gdi/text/text_api.h"
-#include "platform/gdi/text/text_playback.h"
+#include "emf/emf_playback.h"
+#include "text/text_api.h"
+#include "text/text_playback.h"
 
 namespace gdi::emf {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/gdi/objects/dib_layout.h"
+#include "objects/dib_layout.h"
 
 #include <cstring>
 
-#include "platform/gdi/gdi_api.h"
+#include "gdi_api.h"
 
 namespace gdi {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gdi/objects/handle_table.h"
+#include "objects/handle_table.h"
 
 #include <deque>
 #include <mutex>

@@ -1,9 +1,9 @@
-#include "platform/gdi/objects/mono_bitmap.h"
+#include "objects/mono_bitmap.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/objects/dib_layout.h"
+#include "objects/dib_layout.h"
 
 namespace gdi {
 

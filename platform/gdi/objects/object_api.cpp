@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/gdi_surface.h"
-#include "platform/gdi/objects/objects.h"
+#include "gdi_surface.h"
+#include "objects/objects.h"
 
 using namespace gdi;
 

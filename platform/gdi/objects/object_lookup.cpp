@@ -1,8 +1,8 @@
 // Typed access to the table and the engine's own constructors of objects.
 #include <new>
 
-#include "platform/gdi/objects/dib_layout.h"
-#include "platform/gdi/objects/objects.h"
+#include "objects/dib_layout.h"
+#include "objects/objects.h"
 
 namespace gdi {
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi/gdi_api.h"
-#include "platform/gdi/objects/handle_table.h"
-#include "platform/gdi/objects/region.h"
+#include "gdi_api.h"
+#include "objects/handle_table.h"
+#include "objects/region.h"
 
 namespace gdi {
 

@@ -1,8 +1,8 @@
 // Logical palettes.
 #include <algorithm>
 
-#include "platform/gdi/objects/objects.h"
-#include "platform/win32/platform_test.h"
+#include "objects/objects.h"
+#include "platform_test.h"
 
 using namespace gdi;
 

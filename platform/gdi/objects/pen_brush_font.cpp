@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/gdi/objects/objects.h"
+#include "objects/objects.h"
 
 using namespace gdi;
 

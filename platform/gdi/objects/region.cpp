@@ -1,4 +1,4 @@
-#include "platform/gdi/objects/region.h"
+#include "objects/region.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "platform/gdi/gdi_api.h"
+#include "gdi_api.h"
 
 namespace gdi {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/objects/objects.h"
-#include "platform/gdi/objects/region_scan.h"
+#include "objects/objects.h"
+#include "objects/region_scan.h"
 
 using namespace gdi;
 

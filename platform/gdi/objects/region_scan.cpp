@@ -1,4 +1,4 @@
-#include "platform/gdi/objects/region_scan.h"
+#include "objects/region_scan.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #ifndef METAFILTER_GDI_OBJECTS_REGION_SCAN_H
 #define METAFILTER_GDI_OBJECTS_REGION_SCAN_H
 
-#include "platform/gdi/objects/region.h"
+#include "objects/region.h"
 
 namespace gdi {
 

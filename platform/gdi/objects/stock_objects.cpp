@@ -1,8 +1,8 @@
 // Stock objects: made once per process, shared by every DC, never deleted.
 #include <cstring>
 
-#include "platform/gdi/objects/objects.h"
-#include "platform/gdi/objects/stock_objects.h"
+#include "objects/objects.h"
+#include "objects/stock_objects.h"
 
 namespace gdi {
 namespace {

@@ -1,7 +1,7 @@
 #ifndef METAFILTER_GDI_OBJECTS_STOCK_OBJECTS_H
 #define METAFILTER_GDI_OBJECTS_STOCK_OBJECTS_H
 
-#include "platform/gdi/gdi_api.h"
+#include "gdi_api.h"
 
 namespace gdi {
 

@@ -1,4 +1,4 @@
-#include "platform/gdi/path/path.h"
+#include "path/path.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdi/raster/raster.h"
+#include "raster/raster.h"
 
 namespace gdi {
 

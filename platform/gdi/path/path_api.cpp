@@ -1,8 +1,8 @@
 // BeginPath … SelectClipPath: the path bracket and what can be done with a finished path.
-#include "platform/gdi/dc/clip.h"
-#include "platform/gdi/dc/draw_objects.h"
-#include "platform/gdi/objects/region_scan.h"
-#include "platform/gdi/path/path_record.h"
+#include "dc/clip.h"
+#include "dc/draw_objects.h"
+#include "objects/region_scan.h"
+#include "path/path_record.h"
 
 using namespace gdi;
 

@@ -1,6 +1,6 @@
-#include "platform/gdi/path/path_record.h"
+#include "path/path_record.h"
 
-#include "platform/gdi/dc/mapping.h"
+#include "dc/mapping.h"
 
 namespace gdi {
 

@@ -2,7 +2,7 @@
 #ifndef METAFILTER_GDI_PATH_PATH_RECORD_H
 #define METAFILTER_GDI_PATH_PATH_RECORD_H
 
-#include "platform/gdi/dc/dc.h"
+#include "dc/dc.h"
 
 namespace gdi {
 

@@ -1,5 +1,5 @@
 // Checked size arithmetic: results that would wrap are refused, never truncated.
-#include "platform/gdi/raster/checked_size.h"
+#include "raster/checked_size.h"
 
 namespace gdi::raster {
 

@@ -10,8 +10,8 @@
 // channels through the bit masks, widened to 8 bits by repeating their high bits.
 #include <algorithm>
 
-#include "platform/gdi/raster/checked_size.h"
-#include "platform/gdi/raster/raster_internal.h"
+#include "raster/checked_size.h"
+#include "raster/raster_internal.h"
 
 namespace gdi::raster {
 namespace {

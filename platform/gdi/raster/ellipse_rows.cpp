@@ -13,7 +13,7 @@
 // The walk costs one step per column and row of a quadrant. Boxes beyond kWalkLimit take
 // the continuous ellipse instead (centre sampling), which differs from the walk by at
 // most a pixel at a few rows.
-#include "platform/gdi/raster/ellipse_rows.h"
+#include "raster/ellipse_rows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdi/gdi_api.h"
+#include "gdi_api.h"
 
 namespace gdi::raster {
 

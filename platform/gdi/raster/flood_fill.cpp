@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/gdi/raster/raster_internal.h"
+#include "raster/raster_internal.h"
 
 namespace gdi::raster {
 

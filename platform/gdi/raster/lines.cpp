@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/gdi/raster/raster_internal.h"
-#include "platform/gdi/raster/stroke.h"
+#include "raster/raster_internal.h"
+#include "raster/stroke.h"
 
 namespace gdi::raster {
 namespace {

@@ -9,7 +9,7 @@
 // 0 bits in the text colour and 1 bits in the background colour.
 #include <algorithm>
 
-#include "platform/gdi/raster/raster_internal.h"
+#include "raster/raster_internal.h"
 
 namespace gdi::raster {
 namespace {

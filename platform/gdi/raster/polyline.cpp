@@ -12,8 +12,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/gdi/raster/raster_internal.h"
-#include "platform/gdi/raster/stroke.h"
+#include "raster/raster_internal.h"
+#include "raster/stroke.h"
 
 namespace gdi::raster {
 namespace {

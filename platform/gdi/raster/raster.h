@@ -24,9 +24,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi/gdi_api.h"
-#include "platform/gdi/objects/dib_layout.h"
-#include "platform/gdi/objects/region.h"
+#include "gdi_api.h"
+#include "objects/dib_layout.h"
+#include "objects/region.h"
 
 namespace gdi::raster {
 

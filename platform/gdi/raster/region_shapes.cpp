@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/gdi/raster/ellipse_rows.h"
-#include "platform/gdi/raster/raster_internal.h"
+#include "raster/ellipse_rows.h"
+#include "raster/raster_internal.h"
 
 namespace gdi::raster {
 namespace {

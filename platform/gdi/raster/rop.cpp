@@ -3,7 +3,7 @@
 // ROP2 code c (1..16): the 4-bit truth table t = c - 1 gives result bit t[(P << 1) | D].
 // ROP3 index i (the byte at bits 16..23 of a ROP dword): result bit i[(P << 2) | (S << 1) | D].
 // Both are evaluated as a sum of minterms over whole words, so one call covers all 24 bits.
-#include "platform/gdi/raster/raster.h"
+#include "raster/raster.h"
 
 namespace gdi::raster {
 

@@ -20,9 +20,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/gdi/raster/ellipse_rows.h"
-#include "platform/gdi/raster/raster_internal.h"
-#include "platform/gdi/raster/stroke.h"
+#include "raster/ellipse_rows.h"
+#include "raster/raster_internal.h"
+#include "raster/stroke.h"
 
 namespace gdi::raster {
 namespace {

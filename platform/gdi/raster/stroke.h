@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/gdi/raster/raster_internal.h"
+#include "raster/raster_internal.h"
 
 namespace gdi::raster {
 

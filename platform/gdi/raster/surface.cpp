@@ -1,6 +1,6 @@
 // Pixel access on a 24-bit surface. Device row y is memory row y for a top-down surface
 // and height - 1 - y for a bottom-up one; x counts 3 bytes per pixel (blue, green, red).
-#include "platform/gdi/raster/raster_internal.h"
+#include "raster/raster_internal.h"
 
 namespace gdi::raster {
 

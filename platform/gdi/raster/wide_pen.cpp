@@ -15,8 +15,8 @@
 
 #include <algorithm>
 
-#include "platform/gdi/raster/ellipse_rows.h"
-#include "platform/gdi/raster/stroke.h"
+#include "raster/ellipse_rows.h"
+#include "raster/stroke.h"
 
 namespace gdi::raster {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gdi/text/charset.h"
+#include "text/charset.h"
 
 #include <errno.h>
 #include <iconv.h>

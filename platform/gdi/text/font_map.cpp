@@ -1,4 +1,4 @@
-#include "platform/gdi/text/font_map.h"
+#include "text/font_map.h"
 
 #include <fontconfig/fontconfig.h>
 #include <strings.h>

@@ -1,4 +1,4 @@
-#include "platform/gdi/text/glyph_blit.h"
+#include "text/glyph_blit.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,8 +2,8 @@
 #ifndef METAFILTER_GDI_TEXT_GLYPH_BLIT_H
 #define METAFILTER_GDI_TEXT_GLYPH_BLIT_H
 
-#include "platform/gdi/raster/raster.h"
-#include "platform/gdi/text/realized_font.h"
+#include "raster/raster.h"
+#include "text/realized_font.h"
 
 namespace gdi::text {
 

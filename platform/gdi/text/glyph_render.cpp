@@ -1,4 +1,4 @@
-#include "platform/gdi/text/glyph_render.h"
+#include "text/glyph_render.h"
 
 #include FT_OUTLINE_H
 

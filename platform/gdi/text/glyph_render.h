@@ -8,7 +8,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "platform/gdi/text/realized_font.h"
+#include "text/realized_font.h"
 
 namespace gdi::text {
 

@@ -1,4 +1,4 @@
-#include "platform/gdi/text/realized_font.h"
+#include "text/realized_font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -13,8 +13,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/gdi/text/font_map.h"
-#include "platform/gdi/text/glyph_render.h"
+#include "text/font_map.h"
+#include "text/glyph_render.h"
 
 namespace gdi::text {
 

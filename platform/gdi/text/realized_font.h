@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/dc/transform.h"
-#include "platform/gdi/raster/raster.h"
+#include "dc/transform.h"
+#include "raster/raster.h"
 
 namespace gdi::text {
 

@@ -4,7 +4,7 @@
 #ifndef METAFILTER_GDI_TEXT_API_H
 #define METAFILTER_GDI_TEXT_API_H
 
-#include "platform/gdi/gdi_api.h"
+#include "gdi_api.h"
 
 #ifndef _WIN32
 

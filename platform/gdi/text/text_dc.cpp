@@ -1,8 +1,8 @@
-#include "platform/gdi/text/text_dc.h"
+#include "text/text_dc.h"
 
 #include <cstring>
 
-#include "platform/gdi/dc/mapping.h"
+#include "dc/mapping.h"
 
 namespace gdi::text {
 

@@ -3,8 +3,8 @@
 #ifndef METAFILTER_GDI_TEXT_TEXT_DC_H
 #define METAFILTER_GDI_TEXT_TEXT_DC_H
 
-#include "platform/gdi/dc/dc.h"
-#include "platform/gdi/text/realized_font.h"
+#include "dc/dc.h"
+#include "text/realized_font.h"
 
 namespace gdi::text {
 

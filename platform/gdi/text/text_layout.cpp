@@ -1,4 +1,4 @@
-#include "platform/gdi/text/text_layout.h"
+#include "text/text_layout.h"
 
 #include <cmath>
 

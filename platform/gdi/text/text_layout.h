@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi/text/realized_font.h"
+#include "text/realized_font.h"
 
 namespace gdi::text {
 

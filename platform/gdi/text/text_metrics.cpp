@@ -2,10 +2,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/gdi/text/charset.h"
-#include "platform/gdi/text/text_api.h"
-#include "platform/gdi/text/text_dc.h"
-#include "platform/gdi/text/text_layout.h"
+#include "text/charset.h"
+#include "text/text_api.h"
+#include "text/text_dc.h"
+#include "text/text_layout.h"
 
 using namespace gdi;
 using namespace gdi::text;

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/gdi/dc/clip.h"
-#include "platform/gdi/dc/mapping.h"
-#include "platform/gdi/text/charset.h"
-#include "platform/gdi/text/glyph_blit.h"
-#include "platform/gdi/text/text_api.h"
-#include "platform/gdi/text/text_dc.h"
-#include "platform/gdi/text/text_layout.h"
-#include "platform/gdi/text/text_playback.h"
+#include "dc/clip.h"
+#include "dc/mapping.h"
+#include "text/charset.h"
+#include "text/glyph_blit.h"
+#include "text/text_api.h"
+#include "text/text_dc.h"
+#include "text/text_layout.h"
+#include "text/text_playback.h"
 
 using namespace gdi;
 using namespace gdi::text;

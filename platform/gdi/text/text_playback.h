@@ -6,7 +6,7 @@
 #ifndef METAFILTER_GDI_TEXT_TEXT_PLAYBACK_H
 #define METAFILTER_GDI_TEXT_TEXT_PLAYBACK_H
 
-#include "platform/gdi/gdi_api.h"
+#include "gdi_api.h"
 
 namespace gdi::text {
 

@@ -1,8 +1,8 @@
 // WMF bitmap records. The four blt records come with or without a bitmap: without one,
 // rdSize is the high byte of the function plus 3 and the ROP draws with the brush only.
-#include "platform/gdi/dc/draw_bitmaps.h"
-#include "platform/gdi/objects/dib_layout.h"
-#include "platform/gdi/wmf/wmf_playback.h"
+#include "dc/draw_bitmaps.h"
+#include "objects/dib_layout.h"
+#include "wmf/wmf_playback.h"
 
 namespace gdi::wmf {
 namespace {

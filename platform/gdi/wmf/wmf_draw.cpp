@@ -1,6 +1,6 @@
 // WMF drawing records. Parameters are stored last argument first; point arrays are
 // pairs of 16-bit x, y.
-#include "platform/gdi/wmf/wmf_playback.h"
+#include "wmf/wmf_playback.h"
 
 namespace gdi::wmf {
 namespace {

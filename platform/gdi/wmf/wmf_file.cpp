@@ -1,10 +1,10 @@
 // SetMetaFileBitsEx, GetMetaFileBitsEx and DeleteMetaFile.
-#include "platform/gdi/wmf/wmf_file.h"
+#include "wmf/wmf_file.h"
 
 #include <cstring>
 
-#include "platform/gdi/objects/handle_table.h"
-#include "platform/win32/platform_test.h"
+#include "objects/handle_table.h"
+#include "platform_test.h"
 
 namespace gdi {
 namespace {

@@ -3,9 +3,9 @@
 // indexes in step with the ones the file was written with.
 #include <cstring>
 
-#include "platform/gdi/objects/mono_bitmap.h"
-#include "platform/gdi/objects/objects.h"
-#include "platform/gdi/wmf/wmf_playback.h"
+#include "objects/mono_bitmap.h"
+#include "objects/objects.h"
+#include "wmf/wmf_playback.h"
 
 namespace gdi::wmf {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdi/dc/dc.h"
+#include "dc/dc.h"
 
 namespace gdi::wmf {
 

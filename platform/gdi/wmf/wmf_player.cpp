@@ -6,10 +6,10 @@
 // own pen, brush, font and palette selected back, when playback ends.
 #include <array>
 
-#include "platform/gdi/gdi_diagnostics.h"
-#include "platform/gdi/playback_stats.h"
-#include "platform/gdi/wmf/wmf_file.h"
-#include "platform/gdi/wmf/wmf_playback.h"
+#include "gdi_diagnostics.h"
+#include "playback_stats.h"
+#include "wmf/wmf_file.h"
+#include "wmf/wmf_playback.h"
 
 namespace gdi::wmf {
 namespace {

@@ -1,6 +1,6 @@
 // WMF records that set DC state: modes, colours, mapping, clipping, SaveDC/RestoreDC,
 // palettes. Parameters are stored last argument first.
-#include "platform/gdi/wmf/wmf_playback.h"
+#include "wmf/wmf_playback.h"
 
 namespace gdi::wmf {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi/text/text_api.h"
-#include "platform/gdi/wmf/wmf_playback.h"
+#include "text/text_api.h"
+#include "wmf/wmf_playback.h"
 
 namespace gdi::wmf {
 namespace {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <random>
 
-#include "filter/filter_api.h"
-#include "platform/imgkernel/kernel_test.h"
-#include "tests/common/record_builder.h"
-#include "tests/probe/kernel_file.h"
+#include "filter_api.h"
+#include "kernel_test.h"
+#include "record_builder.h"
+#include "kernel_file.h"
 
 namespace {
 

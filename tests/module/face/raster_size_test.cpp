@@ -1,7 +1,7 @@
 // The size rule of fltInfo: rows padded to 4 bytes, in wrapping 32-bit arithmetic.
 #include <gtest/gtest.h>
 
-#include "filter/image_size.h"
+#include "image_size.h"
 
 namespace {
 

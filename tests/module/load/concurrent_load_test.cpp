@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "tests/load/load_support.h"
+#include "load_support.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "load/emf_palette.h"
 #include "load/metafile_image.h"
-#include "tests/load/load_support.h"
+#include "load_support.h"
 #ifndef _WIN32
-#include "platform/gdi/gdi_api.h"
+#include "gdi_api.h"
 #endif
 
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "load/emf_palette.h"
-#include "tests/load/load_support.h"
+#include "load_support.h"
 #ifndef _WIN32
-#include "platform/gdi/gdi_api.h"
+#include "gdi_api.h"
 #endif
 
 namespace {

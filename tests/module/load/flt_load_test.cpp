@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/imgkernel/kernel_test.h"
-#include "tests/load/load_support.h"
+#include "kernel_test.h"
+#include "load_support.h"
 #ifndef _WIN32
-#include "platform/win32/platform_test.h"
+#include "platform_test.h"
 #endif
 
 namespace {

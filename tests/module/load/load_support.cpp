@@ -1,11 +1,11 @@
-#include "tests/load/load_support.h"
+#include "load_support.h"
 
 #include <sstream>
 
-#include "platform/imgkernel/kernel_test.h"
+#include "kernel_test.h"
 #ifndef _WIN32
-#include "platform/gdi/gdi_surface.h"
-#include "platform/win32/platform_test.h"
+#include "gdi_surface.h"
+#include "platform_test.h"
 #endif
 
 namespace loadtest {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "filter/filter_api.h"
-#include "tests/common/record_builder.h"
+#include "filter_api.h"
+#include "record_builder.h"
 
 namespace loadtest {
 

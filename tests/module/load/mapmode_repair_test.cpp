@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "load/mapmode_repair.h"
-#include "platform/win32/windows_api.h"
-#include "tests/common/record_builder.h"
+#include "windows_api.h"
+#include "record_builder.h"
 
 namespace {
 

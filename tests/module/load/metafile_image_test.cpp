@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "load/metafile_image.h"
-#include "platform/imgkernel/kernel_test.h"
-#include "tests/load/load_support.h"
+#include "kernel_test.h"
+#include "load_support.h"
 #ifndef _WIN32
-#include "platform/gdi/gdi_api.h"
+#include "gdi_api.h"
 #endif
 
 namespace {

@@ -3,7 +3,7 @@
 // pixel rule decides the outcome.
 #include <gtest/gtest.h>
 
-#include "tests/load/load_support.h"
+#include "load_support.h"
 
 namespace {
 

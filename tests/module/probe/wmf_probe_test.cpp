@@ -4,11 +4,11 @@
 #include <functional>
 #include <optional>
 
-#include "filter/filter_api.h"
-#include "platform/imgkernel/kernel_test.h"
+#include "filter_api.h"
+#include "kernel_test.h"
 #include "probe/wmf_probe.h"
-#include "tests/common/record_builder.h"
-#include "tests/probe/kernel_file.h"
+#include "record_builder.h"
+#include "kernel_file.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // bitmap information, colour table and rows, end record with or without a palette.
 #include <gtest/gtest.h>
 
-#include "platform/imgkernel/kernel_test.h"
-#include "tests/save/save_test_host.h"
-#include "tests/save/saved_file.h"
+#include "kernel_test.h"
+#include "save_test_host.h"
+#include "saved_file.h"
 
 namespace savetest {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <map>
 
-#include "platform/imgkernel/kernel_test.h"
-#include "tests/save/save_test_host.h"
-#include "tests/save/saved_file.h"
+#include "kernel_test.h"
+#include "save_test_host.h"
+#include "saved_file.h"
 
 namespace savetest {
 namespace {

@@ -3,9 +3,9 @@
 // end, asks for no row, leaves the file empty and nothing live.
 #include <gtest/gtest.h>
 
-#include "platform/imgkernel/kernel_test.h"
-#include "tests/save/save_test_host.h"
-#include "tests/save/saved_file.h"
+#include "kernel_test.h"
+#include "save_test_host.h"
+#include "saved_file.h"
 
 namespace savetest {
 namespace {

@@ -1,9 +1,9 @@
-#include "tests/save/save_test_host.h"
+#include "save_test_host.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/imgkernel/kernel_test.h"
+#include "kernel_test.h"
 
 namespace savetest {
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "filter/filter_api.h"
+#include "filter_api.h"
 
 namespace savetest {
 

@@ -1,4 +1,4 @@
-#include "tests/save/saved_file.h"
+#include "saved_file.h"
 
 #include <sys/stat.h>
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "kernel/kernel_api.h"
-#include "tests/common/record_builder.h"
+#include "kernel_api.h"
+#include "record_builder.h"
 
 namespace mftest {
 

@@ -1,0 +1,32 @@
+# Run by ctest: builds each boundary probe and expects "No such file" from the compiler;
+# then scans the module's sources for includes that climb out of it by a relative path.
+set(failures "")
+list(LENGTH PROBES count)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  list(GET PROBES ${i} probe)
+  list(GET HEADERS ${i} header)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${probe}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(result EQUAL 0)
+    list(APPEND failures "a module source could include ${header}")
+  elseif(NOT out MATCHES "${header}: No such file or directory|'${header}' file not found")
+    list(APPEND failures "probe for ${header} failed for another reason:\n${out}")
+  endif()
+endforeach()
+
+file(GLOB_RECURSE sources ${MODULE_DIR}/*.h ${MODULE_DIR}/*.cpp)
+foreach(source ${sources})
+  file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${includes})
+    if(line MATCHES "\"(\\.\\./|/)")
+      list(APPEND failures "${source}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "module include boundary broken:\n${text}")
+endif()
+message(STATUS "module include boundary holds: ${count} probes refused, no relative escapes")
