@@ -5,8 +5,8 @@
 // the one under its centre with ties going to the lower. Shrinking, destination pixel i
 // ends at source pixel round((i + 1) m / n) - 1 (halves up); COLORONCOLOR keeps that
 // pixel, BLACKONWHITE and WHITEONBLACK combine it with AND or OR with every source
-// pixel after the previous destination pixel's end, and HALFTONE averages them. A
-// negative extent on either side mirrors that axis (two negatives cancel) and, as real
+// pixel after the previous destination pixel's end. HALFTONE instead samples bilinearly
+// both ways (see HalftoneAxis). A negative extent on either side mirrors that axis (two negatives cancel) and, as real
 // GDI does, covers the pixels from x + w + 1 to x; a mirrored axis counts its source
 // pixels down from the far end. For a bottom-up image the source y counts from the
 // bottom row. Source pixels outside the image, and pixels an RLE stream left unset,
@@ -67,6 +67,51 @@ bool BuildAxis(int64_t v0, int64_t v1, int64_t d0, int64_t n, int64_t s0, int64_
     }
 }
 
+// HALFTONE, as measured on ratio tables up to 500 -> 499: destination pixel i (counted
+// on the page from the first one) reads the source at i * step, step = m / n in 8.24
+// fixed point rounded, from the first pixel of the source extent (the far one when
+// mirrored); the neighbour beyond the extent's end repeats the last pixel. Pixels
+// blend across x first, then across y, each blend rounded.
+struct HalftoneAxis {
+    std::vector<int64_t> near;  // source pixel and the one it blends towards
+    std::vector<int64_t> next;
+    std::vector<uint32_t> frac;  // weight of `next`, in 1/2^24
+};
+
+constexpr int kHalftoneBits = 24;
+
+bool BuildHalftoneAxis(int64_t v0, int64_t v1, int64_t d0, int64_t n, int64_t s0, int64_t m, bool mirror,
+                       HalftoneAxis* a) noexcept {
+    try {
+        size_t count = static_cast<size_t>(std::max<int64_t>(0, v1 - v0));
+        a->near.resize(count);
+        a->next.resize(count);
+        a->frac.resize(count);
+        const __int128 step = ((static_cast<__int128>(m) << kHalftoneBits) + n / 2) / n;
+        for (size_t k = 0; k < count; ++k) {
+            __int128 pos = static_cast<__int128>(v0 + static_cast<int64_t>(k) - d0) * step;
+            int64_t i = static_cast<int64_t>(std::min<__int128>(pos >> kHalftoneBits, m - 1));
+            int64_t j = std::min<int64_t>(i + 1, m - 1);
+            a->frac[k] = static_cast<uint32_t>(pos & ((1 << kHalftoneBits) - 1));
+            a->near[k] = s0 + (mirror ? m - 1 - i : i);
+            a->next[k] = s0 + (mirror ? m - 1 - j : j);
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+uint32_t Blend(uint32_t a, uint32_t b, uint32_t frac) noexcept {
+    constexpr uint64_t one = uint64_t(1) << kHalftoneBits;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        uint64_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        out |= static_cast<uint32_t>((ca * (one - frac) + cb * frac + one / 2) >> kHalftoneBits) << shift;
+    }
+    return out;
+}
+
 }  // namespace
 
 void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int wDst, int hDst, const Image& src,
@@ -78,18 +123,26 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
     // A negative extent covers (x + w, x]: the start pixel is the last one (measured).
     if (dw < 0) { dx += dw + 1; dw = -dw; mirrorX = !mirrorX; }
     if (dh < 0) { dy += dh + 1; dh = -dh; mirrorY = !mirrorY; }
+    // A bottom-up image's source y counts from the bottom; turned to top-down rows
+    // before a negative height is resolved, as measured.
+    if (src.bottomUp) sy = src.height - sy - sh;
     if (sw < 0) { sx += sw + 1; sw = -sw; mirrorX = !mirrorX; }
     if (sh < 0) { sy += sh + 1; sh = -sh; mirrorY = !mirrorY; }
-    if (src.bottomUp) sy = src.height - sy - sh;  // to top-down rows
     RECT vis = VisibleBounds(t);
     int64_t x0 = std::max<int64_t>(dx, vis.left), x1 = std::min<int64_t>(dx + dw, vis.right);
     int64_t y0 = std::max<int64_t>(dy, vis.top), y1 = std::min<int64_t>(dy + dh, vis.bottom);
     if (x0 >= x1 || y0 >= y1) return;
+    int mode = st.stretchMode;
+    const bool halftone = mode == HALFTONE;
     AxisMap ax, ay;
-    if (!BuildAxis(x0, x1, dx, dw, sx, sw, mirrorX, &ax) || !BuildAxis(y0, y1, dy, dh, sy, sh, mirrorY, &ay)) return;
+    HalftoneAxis hx, hy;
+    if (halftone ? !BuildHalftoneAxis(x0, x1, dx, dw, sx, sw, mirrorX, &hx) ||
+                       !BuildHalftoneAxis(y0, y1, dy, dh, sy, sh, mirrorY, &hy)
+                 : !BuildAxis(x0, x1, dx, dw, sx, sw, mirrorX, &ax) ||
+                       !BuildAxis(y0, y1, dy, dh, sy, sh, mirrorY, &ay))
+        return;
     uint8_t idx = static_cast<uint8_t>(rop3 >> 16);
     bool usesP = ((idx >> 4) & 0x0F) != (idx & 0x0F);
-    int mode = st.stretchMode;
     bool combineX = sw > dw && mode != COLORONCOLOR, combineY = sh > dh && mode != COLORONCOLOR;
     auto sample = [&](int64_t px, int64_t py, uint32_t* out) {
         if (px < 0 || py < 0 || px >= src.width || py >= src.height) return false;
@@ -108,7 +161,17 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
                 size_t kx = static_cast<size_t>(x - x0);
                 uint32_t s = 0;
                 bool have;
-                if (!combineX && !combineY) {
+                if (halftone) {
+                    // A neighbour outside the image or unset by RLE counts as the near pixel.
+                    uint32_t p00, p01, p10, p11;
+                    have = sample(hx.near[kx], hy.near[ky], &p00);
+                    if (have) {
+                        if (!sample(hx.next[kx], hy.near[ky], &p01)) p01 = p00;
+                        if (!sample(hx.near[kx], hy.next[ky], &p10)) p10 = p00;
+                        if (!sample(hx.next[kx], hy.next[ky], &p11)) p11 = p10;
+                        s = Blend(Blend(p00, p01, hx.frac[kx]), Blend(p10, p11, hx.frac[kx]), hy.frac[ky]);
+                    }
+                } else if (!combineX && !combineY) {
                     have = sample(ax.centre[kx], ay.centre[ky], &s);
                 } else {
                     int64_t fx = combineX ? ax.first[kx] : ax.centre[kx], lx = combineX ? ax.last[kx] : ax.centre[kx] + 1;
@@ -118,23 +181,16 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
                     fx = std::max<int64_t>(fx, 0), lx = std::min<int64_t>(lx, src.width);
                     fy = std::max<int64_t>(fy, 0), ly = std::min<int64_t>(ly, src.height);
                     uint32_t acc = mode == WHITEONBLACK ? 0 : 0xFFFFFF;
-                    uint64_t sum[3] = {0, 0, 0}, n = 0;
+                    uint64_t n = 0;
                     for (int64_t py = fy; py < ly; ++py)
                         for (int64_t px = fx; px < lx; ++px) {
                             uint32_t v;
                             if (!sample(px, py, &v)) continue;
                             ++n;
                             if (mode == WHITEONBLACK) acc |= v;
-                            else if (mode == HALFTONE) {
-                                sum[0] += v & 0xFF;
-                                sum[1] += (v >> 8) & 0xFF;
-                                sum[2] += (v >> 16) & 0xFF;
-                            } else acc &= v;
+                            else acc &= v;
                         }
                     have = n > 0;
-                    if (mode == HALFTONE && n)
-                        acc = static_cast<uint32_t>(((sum[0] + n / 2) / n) | (((sum[1] + n / 2) / n) << 8) |
-                                                    (((sum[2] + n / 2) / n) << 16));
                     s = acc;
                 }
                 if (!have) continue;
