@@ -82,7 +82,7 @@ int RunConvert(const Options& options) {
         if (wmf && ((options.width > 0 && raster.width != options.width) ||
                     (options.height > 0 && raster.height != options.height)))
             std::fprintf(stderr, "metafilter: %s: note: a WMF's size follows from the resolution; %s pixels at %d dpi\n",
-                         in.c_str(), SizeText(raster).c_str(), picture.info.requestResolution);
+                         in.c_str(), SizeText(raster).c_str(), picture.info.dpi);
     }
 
     if (outMetafile != 0) {

@@ -32,7 +32,7 @@ struct PictureInfo {
     int32_t xResolution = 0;
     int32_t yResolution = 0;
     int32_t rowOrder = 0;
-    int32_t requestResolution = 0;  // the request's resolution after the call
+    int32_t dpi = 0;  // the resolution the module was asked at, as it left it (an EMF's own for 0)
 };
 
 // Asks fltInfo about the file at `dpi` dots per inch (0: the file's own resolution).

@@ -13,8 +13,7 @@ std::string DescribeOutcome(const Outcome& outcome) {
     return text;
 }
 
-Outcome RunInfoRequest(const FilterModule& module, const std::string& path, int32_t dpi, ImageInfo& imageInfo,
-                       int32_t& requestResolution) {
+Outcome RunInfoRequest(const FilterModule& module, const std::string& path, int32_t& dpi, ImageInfo& imageInfo) {
     if (module.info == nullptr) return {HOST_RESULT_NO_MODULE, {}};
     // The kernel's open gives no reason for a failure, so ask the file system first.
     std::error_code ec;
@@ -31,11 +30,11 @@ Outcome RunInfoRequest(const FilterModule& module, const std::string& path, int3
     request->resolutionOverride = dpi;
     const int32_t result = module.info(request.get());
     KernelCloseFile(file);
-    requestResolution = request->resolutionOverride;
+    dpi = request->resolutionOverride;
     return {result, {}};
 }
 
-PictureInfo ToPictureInfo(const ImageInfo& imageInfo, int32_t requestResolution) {
+PictureInfo ToPictureInfo(const ImageInfo& imageInfo, int32_t dpi) {
     PictureInfo info;
     info.formatCode = imageInfo.formatCode;
     info.width = imageInfo.width;
@@ -45,15 +44,14 @@ PictureInfo ToPictureInfo(const ImageInfo& imageInfo, int32_t requestResolution)
     info.xResolution = imageInfo.xResolution;
     info.yResolution = imageInfo.yResolution;
     info.rowOrder = imageInfo.rowOrder;
-    info.requestResolution = requestResolution;
+    info.dpi = dpi;
     return info;
 }
 
 Outcome QueryPicture(const FilterModule& module, const std::string& path, int32_t dpi, PictureInfo& info) {
     ImageInfo imageInfo{};
-    int32_t requestResolution = 0;
-    Outcome outcome = RunInfoRequest(module, path, dpi, imageInfo, requestResolution);
-    if (outcome.ok()) info = ToPictureInfo(imageInfo, requestResolution);
+    Outcome outcome = RunInfoRequest(module, path, dpi, imageInfo);
+    if (outcome.ok()) info = ToPictureInfo(imageInfo, dpi);
     return outcome;
 }
 

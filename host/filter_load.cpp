@@ -2,14 +2,13 @@
 // target bitmap, and fltLoad hands the rows to LoadRowCallback, which stores them the
 // right way up and checks that they come as promised: one at a time, in order, 3 in
 // every row's flags, LOADROW_FIRST on row 0 and LOADROW_LAST on the last.
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "filter_layout.h"
 #include "filter_host.h"
 #include "filter_info_internal.h"
+#include "load_size.h"
 #include "result_text.h"
 
 namespace mfhost {
@@ -59,38 +58,44 @@ int32_t CollectRow(ImageInfo* imageInfo, KernelBitmap* bitmap, uint8_t* row, uin
     return RESULT_SUCCESS;
 }
 
-int32_t ScaleRounded(int64_t value, int64_t numerator, int64_t denominator) {
-    const int64_t scaled = (2 * value * numerator + denominator) / (2 * denominator);
-    return static_cast<int32_t>(scaled < 1 ? 1 : (scaled > 0x7FFFFFFF ? 0x7FFFFFFF : scaled));
-}
+int32_t Side(const ImageInfo& info, bool byWidth) { return byWidth ? info.width : info.height; }
 
 // A WMF's pixel size grows with the resolution (rounded up from its logical size), so the
-// resolution for a wanted size is found by scaling and correcting from what fltInfo says.
-Outcome FindWmfResolution(const FilterModule& module, const std::string& path, const LoadOptions& options,
-                          const PictureInfo& atRequested, int32_t& dpi) {
+// resolution for a wanted size follows from the logical extent, its sign and the units per
+// inch. fltInfo tells them at two resolutions: the one asked for, and 0 (the logical size;
+// the units per inch when 0 was asked, where the rounding shows the sign). A picture whose
+// size does not follow the resolution (a viewport extent, a fixed map mode) keeps `dpi`.
+// On return imageInfo and dpi describe the load.
+Outcome ChooseWmfResolution(const FilterModule& module, const std::string& path, const LoadOptions& options,
+                            ImageInfo& imageInfo, int32_t& dpi) {
     const bool byWidth = options.width > 0;
     const int32_t wanted = byWidth ? options.width : options.height;
-    int32_t have = byWidth ? atRequested.width : atRequested.height;
-    // At resolution 0 the pixel size is the logical size, as at the units per inch.
-    int32_t current = options.dpi > 0 ? options.dpi : atRequested.xResolution;
-    if (have <= 0 || current <= 0) return {};
-    int32_t best = dpi, bestError = std::abs(have - wanted);
-    for (int step = 0; step < 8 && bestError != 0; ++step) {
-        int32_t next = ScaleRounded(current, wanted, have);
-        if (next == current) next = current + (have < wanted ? 1 : -1);
-        if (next <= 0) break;
-        PictureInfo info;
-        Outcome outcome = QueryPicture(module, path, next, info);
-        if (!outcome.ok()) return outcome;
-        current = next;
-        have = byWidth ? info.width : info.height;
-        if (have <= 0) break;
-        if (std::abs(have - wanted) < bestError) {
-            best = current;
-            bestError = std::abs(have - wanted);
-        }
+    const int32_t unitsPerInch = imageInfo.xResolution;
+    if (unitsPerInch <= 0) return {};
+    const int32_t second = dpi == 0 ? unitsPerInch : 0;
+    ImageInfo other{};
+    int32_t otherDpi = second;
+    Outcome outcome = RunInfoRequest(module, path, otherDpi, other);
+    if (!outcome.ok()) return outcome;
+    const int32_t magnitude = Side(dpi == 0 ? imageInfo : other, byWidth);
+    WmfSide side;
+    bool follows = false;
+    for (const int32_t logical : {magnitude, -magnitude}) {
+        side = {logical, unitsPerInch};
+        follows = WmfPixels(side, dpi) == Side(imageInfo, byWidth) && WmfPixels(side, second) == Side(other, byWidth);
+        if (follows) break;
     }
-    dpi = best;
+    if (!follows) return {};
+    const int32_t chosen = WmfResolutionFor(side, dpi, wanted);
+    if (chosen == dpi) return {};
+    ImageInfo atChosen{};
+    int32_t chosenDpi = chosen;
+    outcome = RunInfoRequest(module, path, chosenDpi, atChosen);
+    if (!outcome.ok()) return outcome;
+    // The two answers agreed with a size that follows the resolution by chance only.
+    if (Side(atChosen, byWidth) != WmfPixels(side, chosen)) return {};
+    imageInfo = atChosen;
+    dpi = chosenDpi;
     return {};
 }
 
@@ -100,19 +105,14 @@ Outcome LoadPicture(const FilterModule& module, const std::string& path, const L
                     LoadedPicture& picture) {
     if (module.load == nullptr) return {HOST_RESULT_NO_MODULE, {}};
     ImageInfo imageInfo{};
-    int32_t requestResolution = 0;
-    Outcome outcome = RunInfoRequest(module, path, options.dpi, imageInfo, requestResolution);
+    int32_t dpi = options.dpi;
+    Outcome outcome = RunInfoRequest(module, path, dpi, imageInfo);
     if (!outcome.ok()) return outcome;
 
     const bool sizeAsked = options.width > 0 || options.height > 0;
     if (sizeAsked && imageInfo.formatCode == FORMAT_WMF) {
-        int32_t dpi = options.dpi;
-        outcome = FindWmfResolution(module, path, options, ToPictureInfo(imageInfo, requestResolution), dpi);
+        outcome = ChooseWmfResolution(module, path, options, imageInfo, dpi);
         if (!outcome.ok()) return outcome;
-        if (dpi != options.dpi) {
-            outcome = RunInfoRequest(module, path, dpi, imageInfo, requestResolution);
-            if (!outcome.ok()) return outcome;
-        }
     }
 
     int32_t width = imageInfo.width, height = imageInfo.height;
@@ -135,7 +135,7 @@ Outcome LoadPicture(const FilterModule& module, const std::string& path, const L
     if (!RasterSizeAllowed(width, height))
         return {HOST_RESULT_TOO_LARGE, size + ", more than the limit of " + std::to_string(kMaxRasterPixels) + " pixels"};
 
-    const PictureInfo reported = ToPictureInfo(imageInfo, requestResolution);
+    const PictureInfo reported = ToPictureInfo(imageInfo, dpi);
     Raster raster;
     ResizeRaster(raster, width, height, 0xFF);
     KernelBitmap target{};
@@ -151,7 +151,7 @@ Outcome LoadPicture(const FilterModule& module, const std::string& path, const L
     request->rowCallback = CollectRow;
     request->userData = reinterpret_cast<uintptr_t>(&session);
     request->imageInfo = &imageInfo;
-    request->resolutionOverride = requestResolution;
+    request->resolutionOverride = dpi;
     const int32_t result = module.load(request.get());
     KernelFreeBitmap(&target);
 

@@ -56,7 +56,7 @@ TEST_F(FilterHost, InfoReportsWhatTheModuleWrote) {
     EXPECT_EQ(info.xResolution, 1440);
     Fake().formatCode = FORMAT_EMF;
     ASSERT_TRUE(mfhost::QueryPicture(module_, file_, 0, info).ok());
-    EXPECT_EQ(info.requestResolution, 81);  // the module filled in the EMF's own resolution
+    EXPECT_EQ(info.dpi, 81);  // the module filled in the EMF's own resolution
 }
 
 TEST_F(FilterHost, InfoFailures) {

@@ -75,7 +75,7 @@ TEST_F(RealModule, InfoThroughTheArgumentBlocks) {
         EXPECT_EQ(info.xResolution, c.resolution) << c.name;
         EXPECT_EQ(info.yResolution, c.resolution) << c.name;
         EXPECT_EQ(info.rowOrder, 2) << c.name;
-        EXPECT_EQ(info.requestResolution, c.requestAfter) << c.name;
+        EXPECT_EQ(info.dpi, c.requestAfter) << c.name;
     }
 }
 
@@ -86,6 +86,59 @@ TEST_F(RealModule, LoadDeliversEveryRow) {
     EXPECT_EQ(picture.raster.width, 67);
     EXPECT_EQ(picture.raster.height, 34);
     EXPECT_EQ(picture.raster.xResolution, 96);
+}
+
+// The resolution for a wanted WMF size is worked out from two fltInfo answers; the
+// expected ones are those the earlier search through repeated fltInfo calls chose.
+TEST_F(RealModule, WmfSizeChoosesTheResolutionWithoutSearching) {
+    const auto placeable = [](int16_t width, int16_t height, uint16_t inch) {
+        mftest::WmfBuilder w;
+        w.SetPlaceable(width < 0 ? -width : 0, height < 0 ? -height : 0, width < 0 ? 0 : width,
+                       height < 0 ? 0 : height, inch);
+        w.SetMapMode(8).Rectangle(10, 20, 50, 40).Eof();
+        return w.Build();
+    };
+    mftest::WmfBuilder fixed, viewport, plain;
+    fixed.SetPlaceable(0, 0, 1000, 800, 1440).SetMapMode(2).Eof();
+    viewport.SetPlaceable(0, 0, 1000, 800, 1440).SetMapMode(8).SetViewportExt(200, 150).Eof();
+    plain.SetMapMode(8).SetWindowExt(400, 300).Rectangle(10, 20, 50, 40).Eof();
+    const struct {
+        const char* name;
+        mftest::Bytes bytes;
+        int32_t dpi, width, height;
+        int32_t chosenDpi, rasterWidth, rasterHeight;
+    } cases[] = {
+        {"exact at 192", placeable(1000, 500, 1440), 96, 134, 0, 192, 134, 67},
+        {"nearest below", placeable(15000, 10000, 1440), 96, 640, 0, 61, 636, 424},
+        {"by height", placeable(137, 91, 72), 96, 0, 50, 39, 75, 50},
+        {"negative width", placeable(-1000, 500, 1000), 96, 333, 0, 334, 333, 167},
+        {"negative height from 0", placeable(1000, -700, 576), 0, 0, 77, 65, 113, 77},
+        {"both negative from 0", placeable(-37, -53, 2540), 0, 134, 0, 9268, 134, 192},
+        {"tiny frame", placeable(7, 3, 2540), 96, 67, 0, 24304, 67, 29},
+        {"from 300", placeable(3000, 4000, 96), 300, 200, 0, 6, 188, 250},
+        {"width wins over height", placeable(1000, 500, 1440), 96, 100, 100, 143, 100, 50},
+        {"no placeable header", plain.Build(), 96, 640, 0, 154, 642, 482},
+        // Sizes that do not follow the resolution keep the one asked for.
+        {"fixed map mode", fixed.Build(), 96, 134, 0, 96, 1000, 800},
+        {"viewport extent", viewport.Build(), 96, 134, 0, 96, 200, 150},
+    };
+    for (const auto& c : cases) {
+        mfhost::LoadOptions options;
+        options.dpi = c.dpi;
+        options.width = c.width;
+        options.height = c.height;
+        mfhost::LoadedPicture picture;
+        const std::string path = dir_.Write("size.wmf", c.bytes);
+        KernelTestReset();
+        const Outcome outcome = mfhost::LoadPicture(module_, path, options, picture);
+        ASSERT_TRUE(outcome.ok()) << c.name << ": " << mfhost::DescribeOutcome(outcome);
+        EXPECT_EQ(picture.info.dpi, c.chosenDpi) << c.name;
+        EXPECT_EQ(picture.raster.width, c.rasterWidth) << c.name;
+        EXPECT_EQ(picture.raster.height, c.rasterHeight) << c.name;
+        // fltInfo at the resolution asked for, at 0 (or the units per inch), at the one
+        // chosen, and fltLoad's own open; the search took up to eleven.
+        EXPECT_LE(KernelTestCallCount(KERNEL_TEST_OPEN), 4) << c.name;
+    }
 }
 
 TEST_F(RealModule, SavedFilesAreWhatInfoReads) {
