@@ -4,7 +4,7 @@
 
 #include "dc/draw_objects.h"
 #include "dc/mapping.h"
-#include "path/path_record.h"
+#include "dc/path_record.h"
 
 using namespace gdi;
 

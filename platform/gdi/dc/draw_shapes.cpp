@@ -4,8 +4,8 @@
 
 #include "dc/draw_objects.h"
 #include "dc/mapping.h"
-#include "path/path_arc.h"
-#include "path/path_record.h"
+#include "dc/path_arc.h"
+#include "dc/path_record.h"
 
 using namespace gdi;
 

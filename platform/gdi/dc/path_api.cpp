@@ -1,8 +1,8 @@
 // BeginPath … SelectClipPath: the path bracket and what can be done with a finished path.
 #include "dc/clip.h"
 #include "dc/draw_objects.h"
+#include "dc/path_record.h"
 #include "objects/region_scan.h"
-#include "path/path_record.h"
 
 using namespace gdi;
 

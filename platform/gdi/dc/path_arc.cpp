@@ -1,12 +1,12 @@
 // Elliptic arcs as cubic Béziers in logical space, each at most a quarter turn, with the
 // control points moved to device space (an affine map keeps a Bézier a Bézier). The
 // curves stay curves in the path and are flattened when the path is used.
-#include "path/path_arc.h"
+#include "dc/path_arc.h"
 
 #include <cmath>
 
 #include "dc/mapping.h"
-#include "path/path_record.h"
+#include "dc/path_record.h"
 
 namespace gdi {
 namespace {

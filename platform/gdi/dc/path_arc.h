@@ -1,6 +1,6 @@
 // Arcs, chords, pies and rounded rectangles added to an open path as Bézier curves.
-#ifndef METAFILTER_GDI_PATH_PATH_ARC_H
-#define METAFILTER_GDI_PATH_PATH_ARC_H
+#ifndef METAFILTER_GDI_DC_PATH_ARC_H
+#define METAFILTER_GDI_DC_PATH_ARC_H
 
 #include "dc/dc.h"
 

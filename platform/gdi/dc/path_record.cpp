@@ -1,4 +1,4 @@
-#include "path/path_record.h"
+#include "dc/path_record.h"
 
 #include "dc/mapping.h"
 

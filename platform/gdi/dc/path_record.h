@@ -1,6 +1,6 @@
 // Figures added to an open path by the drawing calls, in device space.
-#ifndef METAFILTER_GDI_PATH_PATH_RECORD_H
-#define METAFILTER_GDI_PATH_PATH_RECORD_H
+#ifndef METAFILTER_GDI_DC_PATH_RECORD_H
+#define METAFILTER_GDI_DC_PATH_RECORD_H
 
 #include "dc/dc.h"
 
