@@ -2,6 +2,8 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "file_bytes.h"
+#include "standard_streams.h"
 #include "json_text.h"
 #include "result_text.h"
 
@@ -49,9 +51,22 @@ int RunInfo(const Options& options) {
     if (!OpenModule(options, module)) return kExitFailure;
     const int32_t dpi = options.dpi.value_or(96);
     int status = kExitSuccess;
+    TempFile standardInput;  // the module opens files by name
+    bool inputRead = false;
     for (const std::string& file : options.files) {
         mfhost::PictureInfo info;
-        const mfhost::Outcome outcome = mfhost::QueryPicture(module, file, dpi, info);
+        std::string path = file, error;
+        if (IsStandardStream(file)) {
+            std::vector<uint8_t> bytes;
+            if (!inputRead && (!ReadStandardInput(UINT32_MAX, bytes, error) || !standardInput.Create(error) ||
+                               !mfhost::WriteWholeFile(standardInput.path(), bytes, error))) {
+                PrintError("standard input: " + error);
+                return kExitFailure;
+            }
+            inputRead = true;
+            path = standardInput.path();
+        }
+        const mfhost::Outcome outcome = mfhost::QueryPicture(module, path, dpi, info);
         if (outcome.ok()) {
             options.json ? PrintInfoJson(file, info) : PrintInfoLine(file, info);
             continue;

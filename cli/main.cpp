@@ -12,15 +12,15 @@
 
 int main(int argc, char** argv) {
     mfcli::Options options;
-    std::string error;
-    if (!mfcli::ParseOptions(argc, argv, options, error)) {
+    std::string error, helpCommand;
+    if (!mfcli::ParseOptions(argc, argv, options, error, &helpCommand)) {
         mfcli::PrintError(error);
-        std::fprintf(stderr, "%s", mfcli::UsageText());
+        std::fprintf(stderr, "Try '%s --help' for more information.\n", helpCommand.c_str());
         return mfcli::kExitUsage;
     }
     try {
         switch (options.command) {
-            case mfcli::Command::Help: std::printf("%s", mfcli::UsageText()); return mfcli::kExitSuccess;
+            case mfcli::Command::Help: std::printf("%s", options.helpText.c_str()); return mfcli::kExitSuccess;
             case mfcli::Command::Version: std::printf("metafilter %s\n", METAFILTER_VERSION); return mfcli::kExitSuccess;
             case mfcli::Command::Info: return mfcli::RunInfo(options);
             case mfcli::Command::Convert: return mfcli::RunConvert(options);

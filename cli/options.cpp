@@ -1,139 +1,189 @@
 #include "options.h"
 
-#include <cstring>
-#include <string_view>
+#include <CLI/CLI.hpp>
+
+#include <map>
+#include <memory>
 
 namespace mfcli {
 
 namespace {
 
-bool ParseNumber(std::string_view text, int64_t low, int64_t high, int32_t& value) {
-    if (text.empty() || text.size() > 10) return false;
-    int64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high) return false;
-    value = static_cast<int32_t>(v);
-    return true;
-}
-
 constexpr int64_t kMaxDpi = 100000;
 constexpr int64_t kMaxSide = 1 << 20;
 
-}  // namespace
-
-const char* UsageText() {
-    return "usage:\n"
-           "  metafilter info FILE... [--dpi N] [--json]\n"
-           "      what the filter reports for each metafile: format, size in pixels, bits per pixel,\n"
-           "      size in bytes and resolution (at N dots per inch, default 96; 0 = the file's own)\n"
-           "  metafilter convert IN OUT [--dpi N] [--width W] [--height H] [--bpp 8|24]\n"
-           "      a metafile (WMF or EMF) to PNG, BMP or PPM, or a PNG, BMP or PPM image to EMF or WMF,\n"
-           "      by OUT's extension; --width/--height size the picture (one alone keeps the aspect),\n"
-           "      --bpp chooses 24 (default) or 8 bits per pixel for a metafile written\n"
-           "  metafilter --help | --version\n"
-           "options:\n"
-           "  --module PATH   the filter module to load (default: METAFILTER_MODULE, or\n"
-           "                  libmetafilter.so next to the program or in ../lib)\n";
+// A whole number from low to high, with our own message: CLI11's would name C++ types.
+CLI::Validator WholeNumber(int64_t low, int64_t high) {
+    return CLI::Validator(
+        [low, high](std::string& text) -> std::string {
+            int64_t v = 0;
+            bool digits = !text.empty() && text.size() <= 10;
+            for (char c : text) {
+                if (c < '0' || c > '9') digits = false;
+                else v = v * 10 + (c - '0');
+            }
+            if (digits && v >= low && v <= high) return {};
+            return "wants a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" +
+                   text + "'";
+        },
+        "");
 }
 
-bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
-    options = Options{};
-    if (argc < 2) {
+CLI::Validator OneOf(std::vector<std::string> choices) {
+    return CLI::Validator(
+        [choices](std::string& text) -> std::string {
+            std::string lower = text;
+            for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            std::string list;
+            for (const std::string& choice : choices) {
+                if (lower == choice) {
+                    text = lower;
+                    return {};
+                }
+                list += (list.empty() ? "" : ", ") + choice;
+            }
+            return "wants one of " + list + ", not '" + text + "'";
+        },
+        "");
+}
+
+// CLI11's help with our usage lines in place of its generic one.
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::map<const CLI::App*, std::string> usage;
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        auto it = usage.find(app);
+        return it == usage.end() ? CLI::Formatter::make_usage(app, name) : it->second;
+    }
+};
+
+struct Parser {
+    CLI::App app{"Reads Windows metafiles (WMF, EMF) into PNG, BMP or PPM images, and writes images as metafiles.",
+                 "metafilter"};
+    std::shared_ptr<HelpFormatter> formatter = std::make_shared<HelpFormatter>();
+    CLI::App* info = nullptr;
+    CLI::App* convert = nullptr;
+    std::vector<std::string> convertFiles;
+    std::string dpiText, bppText;
+
+    explicit Parser(Options& o) {
+        app.formatter(formatter);
+        app.set_help_flag("-h,--help", "Print this help and exit");
+        app.set_version_flag("-V,--version", "");  // the text is printed by main
+        app.get_option("--version")->description("Print the version and exit");
+        app.require_subcommand(0, 1);
+        app.fallthrough(false);
+        formatter->usage[&app] =
+            "usage: metafilter info FILE... [OPTIONS]\n"
+            "       metafilter convert IN OUT [OPTIONS]\n"
+            "       metafilter COMMAND --help\n";
+        formatter->column_width(24);
+
+        info = app.add_subcommand("info", "Print what the filter reports for each metafile");
+        info->set_help_flag("-h,--help", "Print this help and exit");
+        formatter->usage[info] = "usage: metafilter info FILE... [OPTIONS]\n";
+        info->add_option("FILE", o.files, "Metafiles to describe ('-': the standard input)")->required()->type_name("");
+        info->add_option("-d,--dpi", dpiText, "Resolution in dots per inch (default 96; 0 = the file's own)")
+            ->type_name("N")
+            ->check(WholeNumber(0, kMaxDpi));
+        info->add_flag("--json", o.json, "One JSON object per file and line");
+        info->add_option("--module", o.module, "The filter module to load")->type_name("PATH");
+
+        convert = app.add_subcommand("convert", "Convert a metafile to an image, or an image to a metafile");
+        // -h is the height, as in other converters; help is --help alone.
+        convert->set_help_flag("--help", "Print this help and exit");
+        formatter->usage[convert] =
+            "usage: metafilter convert IN OUT [OPTIONS]\n"
+            "       metafilter convert IN -o OUT [OPTIONS]\n"
+            "IN or OUT '-' is the standard input or output.\n";
+        convert->add_option("FILES", convertFiles, "The input, then the output file")->type_name("");
+        convert->add_option("-o,--output", o.output, "The output file (in place of OUT)")->type_name("FILE");
+        convert->add_option("-f,--format", o.format, "Output format, in place of OUT's extension: png, bmp, ppm, emf, wmf")
+            ->type_name("FORMAT")
+            ->transform(OneOf({"png", "bmp", "ppm", "emf", "wmf"}));
+        convert->add_option("-d,--dpi", dpiText, "Resolution in dots per inch (default 96; 0 = the file's own)")
+            ->type_name("N")
+            ->check(WholeNumber(0, kMaxDpi));
+        convert->add_option("-w,--width", o.width, "Width in pixels (an EMF; one of the two keeps the aspect)")
+            ->type_name("W")
+            ->check(WholeNumber(1, kMaxSide));
+        convert->add_option("-h,--height", o.height, "Height in pixels")->type_name("H")->check(WholeNumber(1, kMaxSide));
+        convert->add_option("--bpp", bppText, "Bits per pixel of a metafile written: 24 (default) or 8")
+            ->type_name("8|24")
+            ->check(OneOf({"8", "24"}));
+        convert->add_option("--module", o.module, "The filter module to load")->type_name("PATH");
+
+        // An option given twice: the last one counts, as in most commands.
+        for (CLI::App* command : {info, convert})
+            for (CLI::Option* option : command->get_options())
+                if (!option->get_positional() && option->get_items_expected_max() == 1)
+                    option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+};
+
+bool Finish(Parser& p, Options& o, std::string& error) {
+    if (!p.dpiText.empty()) o.dpi = static_cast<int32_t>(std::stol(p.dpiText));  // checked by WholeNumber
+    if (p.info->parsed()) {
+        o.command = Command::Info;
+        return true;
+    }
+    if (!p.convert->parsed()) {
         error = "no command given";
         return false;
     }
-    const std::string_view first = argv[1];
-    if (first == "--help" || first == "-h" || first == "help") {
-        options.command = Command::Help;
-        return true;
-    }
-    if (first == "--version" || first == "-V") {
-        options.command = Command::Version;
-        return true;
-    }
-    if (first == "info") options.command = Command::Info;
-    else if (first == "convert") options.command = Command::Convert;
-    else {
-        error = "unknown command '" + std::string(first) + "'";
-        return false;
-    }
-    const bool convert = options.command == Command::Convert;
-
-    bool onlyFiles = false;
-    for (int i = 2; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.files.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            onlyFiles = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            options.command = Command::Help;
-            return true;
-        }
-        if (arg == "--json" && !convert) {
-            options.json = true;
-            continue;
-        }
-        // Options with a value: "--name value" or "--name=value".
-        std::string_view name = arg, value;
-        bool haveValue = false;
-        if (size_t eq = arg.find('='); eq != std::string_view::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            haveValue = true;
-        }
-        const bool known = name == "--dpi" || name == "--module" ||
-                           (convert && (name == "--width" || name == "--height" || name == "--bpp"));
-        if (!known) {
-            error = "unknown option '" + std::string(arg) + "' for " + std::string(first);
+    o.command = Command::Convert;
+    if (!p.bppText.empty()) o.bpp = p.bppText == "8" ? 8 : 24;
+    std::vector<std::string>& files = p.convertFiles;
+    if (o.output.empty()) {
+        if (files.size() != 2) {
+            error = "convert needs an input and an output file";
             return false;
         }
-        if (!haveValue) {
-            if (i + 1 >= argc) {
-                error = std::string(name) + " needs a value";
-                return false;
-            }
-            value = argv[++i];
-        }
-        int32_t number = 0;
-        if (name == "--module") {
-            options.module = std::string(value);
-        } else if (name == "--dpi") {
-            if (!ParseNumber(value, 0, kMaxDpi, number)) {
-                error = "--dpi wants a whole number from 0 to 100000, not '" + std::string(value) + "'";
-                return false;
-            }
-            options.dpi = number;
-        } else if (name == "--bpp") {
-            if (value != "8" && value != "24") {
-                error = "--bpp wants 8 or 24, not '" + std::string(value) + "'";
-                return false;
-            }
-            options.bpp = value == "8" ? 8 : 24;
-        } else {
-            if (!ParseNumber(value, 1, kMaxSide, number)) {
-                error = std::string(name) + " wants a whole number from 1 to 1048576, not '" + std::string(value) + "'";
-                return false;
-            }
-            (name == "--width" ? options.width : options.height) = number;
-        }
-    }
-    if (options.command == Command::Info && options.files.empty()) {
-        error = "info needs at least one file";
+        o.output = files.back();
+        files.pop_back();
+    } else if (files.size() != 1) {
+        error = "convert with --output needs one input file";
         return false;
     }
-    if (convert && options.files.size() != 2) {
-        error = "convert needs an input and an output file";
-        return false;
-    }
+    o.files = files;
     return true;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error, std::string* helpCommand) {
+    options = Options{};
+    Parser p(options);
+    const auto where = [&] {
+        if (helpCommand != nullptr)
+            *helpCommand = p.convert->parsed() ? "metafilter convert" : p.info->parsed() ? "metafilter info" : "metafilter";
+    };
+    if (argc < 2) {
+        error = "no command given";
+        where();
+        return false;
+    }
+    try {
+        p.app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        options = Options{};
+        options.command = Command::Help;
+        options.helpText = p.app.help();
+        return true;
+    } catch (const CLI::CallForVersion&) {
+        options = Options{};
+        options.command = Command::Version;
+        return true;
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr && !p.info->parsed() && !p.convert->parsed())
+            error = "unknown command '" + std::string(argv[1]) + "'";
+        where();
+        return false;
+    }
+    const bool ok = Finish(p, options, error);
+    if (!ok) where();
+    return ok;
 }
 
 }  // namespace mfcli

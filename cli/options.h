@@ -1,4 +1,4 @@
-// The command line: metafilter COMMAND [ARGUMENTS] [OPTIONS].
+// The command line: metafilter COMMAND [ARGUMENTS] [OPTIONS], parsed with CLI11.
 #ifndef METAFILTER_CLI_OPTIONS_H
 #define METAFILTER_CLI_OPTIONS_H
 
@@ -13,19 +13,22 @@ enum class Command { Help, Version, Info, Convert };
 
 struct Options {
     Command command = Command::Help;
-    std::vector<std::string> files;
-    std::optional<int32_t> dpi;     // --dpi N, 0 = the file's own
-    bool json = false;              // --json (info)
-    int32_t width = 0;              // --width W (convert)
-    int32_t height = 0;             // --height H (convert)
-    std::optional<int32_t> bpp;     // --bpp 8|24 (convert to a metafile)
-    std::string module;             // --module PATH: the filter module to load
+    std::vector<std::string> files;  // info: the files; convert: the inputs
+    std::string output;              // convert: OUT, or -o FILE; "-" is the standard output
+    std::optional<int32_t> dpi;      // -d/--dpi N, 0 = the file's own
+    bool json = false;               // --json
+    int32_t width = 0;               // -w/--width W (convert)
+    int32_t height = 0;              // -h/--height H (convert)
+    std::optional<int32_t> bpp;      // --bpp 8|24 (convert to a metafile)
+    std::string format;              // -f/--format png|bmp|ppm|emf|wmf, empty: by extension
+    std::string module;              // --module PATH: the filter module to load
+    std::string helpText;            // Command::Help: what to print
 };
 
-// False with a one-line reason on a usage error.
-bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
-
-const char* UsageText();
+// False with a one-line reason on a usage error; `helpCommand` then names the command the
+// mistake was made in ("metafilter" or "metafilter convert"), for the hint to its --help.
+bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error,
+                  std::string* helpCommand = nullptr);
 
 }  // namespace mfcli
 

@@ -22,13 +22,18 @@ bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8
         error = std::strerror(errno);
         return false;
     }
+    return ReadWholeStream(file.get(), maxBytes, bytes, error);
+}
+
+bool ReadWholeStream(std::FILE* file, uint64_t maxBytes, std::vector<uint8_t>& bytes, std::string& error) {
+    bytes.clear();
     // Read in chunks rather than trusting a size reported up front (pipes, growing files).
     uint8_t chunk[65536];
     for (;;) {
-        size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+        size_t got = std::fread(chunk, 1, sizeof chunk, file);
         if (got > 0) {
             if (bytes.size() + got > maxBytes) {
-                error = "file is larger than " + std::to_string(maxBytes) + " bytes";
+                error = "larger than " + std::to_string(maxBytes) + " bytes";
                 bytes.clear();
                 return false;
             }
@@ -36,7 +41,7 @@ bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8
         }
         if (got < sizeof chunk) break;
     }
-    if (std::ferror(file.get())) {
+    if (std::ferror(file)) {
         error = "read error";
         bytes.clear();
         return false;

@@ -4,7 +4,7 @@
 # Run as root (or with sudo available). Does nothing when everything is installed.
 set -eu
 
-packages="cmake g++ make libgtest-dev libbenchmark-dev libpng-dev libfreetype-dev libfontconfig-dev pkg-config
+packages="cmake g++ make libgtest-dev libbenchmark-dev libpng-dev libfreetype-dev libfontconfig-dev pkg-config libcli11-dev
 fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core fonts-wine"
 
 missing=""

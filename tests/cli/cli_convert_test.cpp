@@ -152,7 +152,7 @@ TEST(CliConvert, FailuresAndUsageErrors) {
         std::string errPart;
     } cases[] = {
         {{SamplePath("shapes.emf"), dir.File("x.gif")}, 2, "cannot tell the output format"},
-        {{SamplePath("shapes.emf"), dir.File("x.png"), "--bpp", "8"}, 2, "--bpp applies to .emf and .wmf output only"},
+        {{SamplePath("shapes.emf"), dir.File("x.png"), "--bpp", "8"}, 2, "--bpp applies to EMF and WMF output only"},
         {{png, dir.File("x.emf"), "--width", "5"}, 2, "--width and --height apply to metafile input only"},
         {{dir.File("missing.wmf"), dir.File("x.png")}, 1, "missing.wmf: read error (result -7): no such file"},
         {{junk, dir.File("x.png")}, 1, "junk.emf: not a metafile (result -9)"},
@@ -167,6 +167,66 @@ TEST(CliConvert, FailuresAndUsageErrors) {
         const auto run = RunMetafilter(args);
         EXPECT_EQ(run.status, c.status) << c.errPart << "\n" << run.err;
         EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+mfhost::Raster DecodeOutput(const std::string& bytes) {
+    mfhost::Raster r;
+    const mfhost::RasterStatus status = mfhost::DecodeRaster(std::vector<uint8_t>(bytes.begin(), bytes.end()), r);
+    EXPECT_TRUE(status.ok) << status.error;
+    return r;
+}
+
+// The standard input and output stand in for files, and --format for the extension: the
+// pictures are those of plain file conversions.
+TEST(CliConvert, StandardStreamsAndFormat) {
+    mftest::TempDir dir;
+    const std::string emf = SamplePath("shapes.emf");
+    ASSERT_EQ(RunMetafilter({"convert", emf, dir.File("ref.png")}).status, 0);
+    const mfhost::Raster ref = ReadRaster(dir.File("ref.png"));
+
+    auto run = RunMetafilter({"convert", "-", dir.File("in.png")}, {}, emf);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "standard input -> " + dir.File("in.png") + ": 240 x 160 pixels\n");
+    EXPECT_TRUE(ReadRaster(dir.File("in.png")).pixels == ref.pixels);
+
+    for (const char* format : {"png", "bmp", "ppm"}) {
+        run = RunMetafilter({"convert", emf, "-", "--format", format});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(DecodeOutput(run.out).pixels == ref.pixels) << format;
+        EXPECT_EQ(run.err, "");
+    }
+
+    // --format wins over the extension.
+    run = RunMetafilter({"convert", emf, "-o", dir.File("picture.png"), "-f", "bmp"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(mftest::ReadFileBytes(dir.File("picture.png"))[0], 'B');
+
+    // An image from the standard input to a metafile on the standard output, and back.
+    run = RunMetafilter({"convert", "-", "-", "-f", "emf"}, {}, dir.File("ref.png"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string metafile = dir.Write("back.emf", mftest::Bytes(run.out.begin(), run.out.end()));
+    const auto info = RunMetafilter({"info", "-"}, {}, metafile);
+    EXPECT_EQ(info.out.rfind("-: EMF, ", 0), 0u) << info.out << info.err;
+
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } failures[] = {
+        {{"convert", emf, "-"}, 2, "metafilter: writing to the standard output needs --format\n"},
+        {{"convert", "-", dir.File("x.png")}, 1, "metafilter: standard input: not a metafile (result -9)\n"},
+        {{"convert", emf, "x.gif"}, 2, "metafilter: cannot tell the output format from 'x.gif': use .png, .bmp, "
+                                      ".ppm, .emf or .wmf, or --format\n"},
+    };
+    for (const auto& f : failures) {
+        run = RunMetafilter(f.args);
+        EXPECT_EQ(run.status, f.status) << run.err;
+        EXPECT_EQ(run.err, f.err);
     }
 }
 

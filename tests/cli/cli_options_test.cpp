@@ -23,12 +23,21 @@ Options Parse(std::vector<std::string> args, std::string* error = nullptr) {
 TEST(CliOptions, ParsesCommandsAndValues) {
     Options o = Parse({"convert", "in.wmf", "--dpi=0", "out.png", "--width", "300", "--bpp", "8", "--module", "m.so"});
     EXPECT_EQ(o.command, Command::Convert);
-    EXPECT_EQ(o.files, (std::vector<std::string>{"in.wmf", "out.png"}));
+    EXPECT_EQ(o.files, (std::vector<std::string>{"in.wmf"}));
+    EXPECT_EQ(o.output, "out.png");
     EXPECT_EQ(o.dpi, 0);
     EXPECT_EQ(o.width, 300);
     EXPECT_EQ(o.height, 0);
     EXPECT_EQ(o.bpp, 8);
     EXPECT_EQ(o.module, "m.so");
+    // The short forms; -h is the height in convert, "-" a file name.
+    o = Parse({"convert", "-", "-d", "72", "-w10", "-h", "20", "-f", "BMP", "-o", "-"});
+    EXPECT_EQ(o.files, (std::vector<std::string>{"-"}));
+    EXPECT_EQ(o.output, "-");
+    EXPECT_EQ(o.dpi, 72);
+    EXPECT_EQ(o.width, 10);
+    EXPECT_EQ(o.height, 20);
+    EXPECT_EQ(o.format, "bmp");
     o = Parse({"info", "--json", "--", "-odd-name.wmf", "--json"});
     EXPECT_EQ(o.command, Command::Info);
     EXPECT_TRUE(o.json);
@@ -36,6 +45,8 @@ TEST(CliOptions, ParsesCommandsAndValues) {
     EXPECT_FALSE(o.dpi.has_value());
     EXPECT_EQ(Parse({"--version"}).command, Command::Version);
     EXPECT_EQ(Parse({"info", "a.wmf", "--help"}).command, Command::Help);
+    EXPECT_EQ(Parse({"info", "a.wmf", "-h"}).command, Command::Help);
+    EXPECT_EQ(Parse({"convert", "a.wmf", "--help"}).command, Command::Help);
 }
 
 TEST(CliOptions, UsageErrors) {
@@ -45,17 +56,20 @@ TEST(CliOptions, UsageErrors) {
     } cases[] = {
         {{}, "no command"},
         {{"draw", "a.wmf"}, "unknown command 'draw'"},
-        {{"info"}, "at least one file"},
+        {{"info"}, "FILE is required"},
         {{"convert", "a.wmf"}, "an input and an output"},
         {{"convert", "a.wmf", "b.png", "c.png"}, "an input and an output"},
-        {{"info", "a.wmf", "--dpi"}, "--dpi needs a value"},
+        {{"convert", "a.wmf", "b.png", "-o", "c.png"}, "with --output needs one input"},
+        {{"info", "a.wmf", "--dpi"}, "--dpi: 1 required N missing"},
         {{"info", "a.wmf", "--dpi", "-5"}, "from 0 to 100000"},
         {{"info", "a.wmf", "--dpi", "12x"}, "not '12x'"},
         {{"info", "a.wmf", "--dpi", "100001"}, "from 0 to 100000"},
-        {{"info", "a.wmf", "--width", "10"}, "unknown option '--width' for info"},
-        {{"convert", "a.wmf", "b.png", "--json"}, "unknown option '--json' for convert"},
+        {{"info", "a.wmf", "--width", "10"}, "not expected: --width"},
+        {{"convert", "a.wmf", "b.png", "--bogus"}, "not expected: --bogus"},
         {{"convert", "a.wmf", "b.png", "--width", "0"}, "from 1 to 1048576"},
-        {{"convert", "a.wmf", "b.emf", "--bpp", "16"}, "--bpp wants 8 or 24"},
+        {{"convert", "a.wmf", "b.png", "-h"}, "--height: 1 required H missing"},
+        {{"convert", "a.wmf", "b.emf", "--bpp", "16"}, "--bpp: wants one of 8, 24, not '16'"},
+        {{"convert", "a.wmf", "b", "--format", "gif"}, "--format: wants one of png, bmp, ppm, emf, wmf, not 'gif'"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -64,17 +78,41 @@ TEST(CliOptions, UsageErrors) {
     }
 }
 
-TEST(CliOptions, TheCommandExitsWithTwoOnUsageErrors) {
-    const auto run = mfclitest::RunMetafilter({"convert", "only-one.wmf"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("metafilter: convert needs an input and an output file\nusage:"), std::string::npos) << run.err;
-    EXPECT_EQ(run.out, "");
+TEST(CliOptions, UsageErrorsAreOneLineAndAHint) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"convert", "only-one.wmf"},
+         "metafilter: convert needs an input and an output file\nTry 'metafilter convert --help' for more information.\n"},
+        {{"info", "--dpi", "x", "a.wmf"},
+         "metafilter: --dpi: wants a whole number from 0 to 100000, not 'x'\n"
+         "Try 'metafilter info --help' for more information.\n"},
+        {{"draw"}, "metafilter: unknown command 'draw'\nTry 'metafilter --help' for more information.\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run = mfclitest::RunMetafilter(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 TEST(CliOptions, HelpAndVersion) {
-    const auto help = mfclitest::RunMetafilter({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("usage:\n  metafilter info FILE...", 0), 0u) << help.out;
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {{"--help"}, {"usage: metafilter info FILE... [OPTIONS]\n", "convert ", "-V,--version"}},
+        {{"-h"}, {"usage: metafilter info FILE... [OPTIONS]\n"}},
+        {{"info", "--help"}, {"usage: metafilter info FILE...", "--json", "-d,--dpi N"}},
+        {{"convert", "--help"}, {"usage: metafilter convert IN OUT", "-w,--width W", "-h,--height H", "-f,--format"}},
+    };
+    for (const auto& c : cases) {
+        const auto help = mfclitest::RunMetafilter(c.args);
+        EXPECT_EQ(help.status, 0);
+        for (const std::string& part : c.parts) EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
+    }
     const auto version = mfclitest::RunMetafilter({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("metafilter ") + METAFILTER_VERSION_TEXT + "\n");

@@ -13,8 +13,10 @@ struct CliRun {
     std::string err;
 };
 
-// `environment` entries ("NAME=value") are added to the test's own environment.
-CliRun RunMetafilter(const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
+// `environment` entries ("NAME=value") are added to the test's own environment; the
+// standard input is the file `input` when one is named, else empty.
+CliRun RunMetafilter(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+                     const std::string& input = {});
 
 // The bundled samples, in the source tree.
 std::string SamplePath(const std::string& name);

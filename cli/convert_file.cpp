@@ -1,0 +1,179 @@
+#include "convert_file.h"
+
+#include <cstdio>
+
+#include "commands.h"
+#include "file_bytes.h"
+#include "standard_streams.h"
+
+namespace mfcli {
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+}
+
+OutputKind KindByName(const std::string& name) {
+    OutputKind kind;
+    if (name == "emf") kind.metafile = FORMAT_EMF;
+    else if (name == "wmf") kind.metafile = FORMAT_WMF;
+    else if (name == "png") kind.raster = mfhost::RasterFormat::Png;
+    else if (name == "bmp") kind.raster = mfhost::RasterFormat::Bmp;
+    else if (name == "ppm") kind.raster = mfhost::RasterFormat::Ppm;
+    return kind;
+}
+
+// The input, read: a raster decoded, or the path of a metafile for the module.
+struct Input {
+    bool raster = false;
+    mfhost::Raster image;
+    std::string metafilePath;
+    TempFile copy;  // standard input, for the module to open by name
+};
+
+ConvertResult Failure(int status, std::string message) {
+    ConvertResult r;
+    r.status = status;
+    r.message = std::move(message);
+    return r;
+}
+
+// Whether the bytes start like a PNG, BMP or PPM; metafiles never do.
+bool LooksLikeRaster(const std::vector<uint8_t>& head) {
+    return mfhost::RasterFormatFromSignature(head.data(), head.size()) != mfhost::RasterFormat::Unknown;
+}
+
+bool FileLooksLikeRaster(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    std::vector<uint8_t> head(8);
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    std::fclose(f);
+    return LooksLikeRaster(head);
+}
+
+bool OpenInput(const std::string& in, Input& input, std::string& error) {
+    if (!IsStandardStream(in)) {
+        input.raster = FileLooksLikeRaster(in);
+        if (!input.raster) input.metafilePath = in;
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadStandardInput(mfhost::kMaxRasterFileBytes, bytes, error)) return false;
+    input.raster = LooksLikeRaster(bytes);
+    if (input.raster) {
+        const mfhost::RasterStatus status = mfhost::DecodeRaster(bytes, input.image);
+        if (!status.ok) error = status.error;
+        return status.ok;
+    }
+    if (!input.copy.Create(error) || !mfhost::WriteWholeFile(input.copy.path(), bytes, error)) return false;
+    input.metafilePath = input.copy.path();
+    return true;
+}
+
+std::string SizeText(const mfhost::Raster& r) { return std::to_string(r.width) + " x " + std::to_string(r.height); }
+
+}  // namespace
+
+const char* OutputKind::extension() const {
+    if (metafile == FORMAT_EMF) return "emf";
+    if (metafile == FORMAT_WMF) return "wmf";
+    switch (raster) {
+        case mfhost::RasterFormat::Png: return "png";
+        case mfhost::RasterFormat::Bmp: return "bmp";
+        case mfhost::RasterFormat::Ppm: return "ppm";
+        case mfhost::RasterFormat::Unknown: break;
+    }
+    return "";
+}
+
+OutputKind OutputKindFor(const std::string& format, const std::string& path) {
+    if (!format.empty()) return KindByName(Lower(format));
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) return {};
+    return KindByName(Lower(path.substr(dot + 1)));
+}
+
+const mfhost::FilterModule* ModuleSource::Get(std::string& error) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!tried_) {
+        tried_ = true;
+        if (!module_.Open(explicitPath_, error_)) error_ = "cannot load the filter module: " + error_;
+    }
+    if (module_.loaded()) return &module_;
+    error = error_;
+    return nullptr;
+}
+
+std::string InputName(const std::string& path) { return IsStandardStream(path) ? "standard input" : path; }
+std::string OutputName(const std::string& path) { return IsStandardStream(path) ? "standard output" : path; }
+
+ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const std::string& in,
+                          const std::string& out, const OutputKind& kind) {
+    const std::string inName = InputName(in), outName = OutputName(out);
+    Input input;
+    std::string error;
+    if (!OpenInput(in, input, error)) return Failure(kExitFailure, inName + ": " + error);
+    if (input.raster && (options.width > 0 || options.height > 0))
+        return Failure(kExitUsage, "--width and --height apply to metafile input only");
+
+    ConvertResult result;
+    mfhost::Raster raster;
+    if (input.raster) {
+        if (!IsStandardStream(in)) {
+            const mfhost::RasterStatus status = mfhost::ReadRasterFile(in, input.image);
+            if (!status.ok) return Failure(kExitFailure, inName + ": " + status.error);
+        }
+        raster = std::move(input.image);
+        // A resolution given for a raster replaces the file's (a WMF stores it as units per inch).
+        if (options.dpi && *options.dpi > 0) raster.xResolution = raster.yResolution = *options.dpi;
+    } else {
+        const mfhost::FilterModule* module = modules.Get(error);
+        if (module == nullptr) return Failure(kExitFailure, error);
+        mfhost::LoadOptions load;
+        load.dpi = options.dpi.value_or(96);
+        load.width = options.width;
+        load.height = options.height;
+        mfhost::LoadedPicture picture;
+        const mfhost::Outcome outcome = mfhost::LoadPicture(*module, input.metafilePath, load, picture);
+        if (!outcome.ok()) return Failure(kExitFailure, inName + ": " + ResultText(outcome));
+        raster = std::move(picture.raster);
+        const bool wmf = picture.info.formatCode == FORMAT_WMF;
+        if (wmf && ((options.width > 0 && raster.width != options.width) ||
+                    (options.height > 0 && raster.height != options.height)))
+            result.note = inName + ": note: a WMF's size follows from the resolution; " + SizeText(raster) +
+                          " pixels at " + std::to_string(picture.info.dpi) + " dpi";
+    }
+
+    if (kind.metafile != 0) {
+        const mfhost::FilterModule* module = modules.Get(error);
+        if (module == nullptr) return Failure(kExitFailure, error);
+        TempFile staged;  // standard output gets the file the module wrote
+        if (IsStandardStream(out) && !staged.Create(error)) return Failure(kExitFailure, outName + ": " + error);
+        const std::string target = IsStandardStream(out) ? staged.path() : out;
+        const mfhost::Outcome outcome =
+            mfhost::SavePicture(*module, raster, target, kind.metafile, options.bpp.value_or(24));
+        if (!outcome.ok()) return Failure(kExitFailure, outName + ": " + ResultText(outcome));
+        if (IsStandardStream(out)) {
+            std::vector<uint8_t> bytes;
+            if (!mfhost::ReadWholeFile(staged.path(), UINT32_MAX, bytes, error) || !WriteStandardOutput(bytes, error))
+                return Failure(kExitFailure, outName + ": " + error);
+        }
+    } else if (IsStandardStream(out)) {
+        std::vector<uint8_t> bytes;
+        const mfhost::RasterStatus status = mfhost::EncodeRaster(raster, kind.raster, bytes);
+        if (!status.ok) return Failure(kExitFailure, outName + ": " + status.error);
+        if (!WriteStandardOutput(bytes, error)) return Failure(kExitFailure, outName + ": " + error);
+    } else {
+        const mfhost::RasterStatus status = mfhost::WriteRasterFile(out, raster, kind.raster);
+        if (!status.ok) return Failure(kExitFailure, outName + ": " + status.error);
+    }
+    result.width = raster.width;
+    result.height = raster.height;
+    return result;
+}
+
+}  // namespace mfcli
