@@ -5,7 +5,7 @@
 set -eu
 
 packages="cmake g++ make libgtest-dev libbenchmark-dev libpng-dev libfreetype-dev libfontconfig-dev pkg-config libcli11-dev
-fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core fonts-wine"
+fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core fonts-wine fonts-droid-fallback"
 
 missing=""
 for p in $packages; do

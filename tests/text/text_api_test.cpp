@@ -62,7 +62,8 @@ std::vector<WCHAR> Wide(const char* s) {
 }
 
 // tmHeight and tmAveCharWidth for lfHeight -20, as real GDI under the reference set-up
-// reports them (the reference renderer's fontmap command).
+// reports them (the reference renderer's fontmap command, which asks DEFAULT_CHARSET: a
+// symbol face asked with ANSI_CHARSET gives way to the sans).
 TEST(TextMetrics, HeightAndAverageWidthAsTheReferenceReports) {
     struct Case { const char* face; LONG height; LONG ave; };
     const Case cases[] = {
@@ -73,7 +74,7 @@ TEST(TextMetrics, HeightAndAverageWidthAsTheReferenceReports) {
     Canvas c(10, 10);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.face);
-        c.Font(-20, k.face);
+        c.Font(-20, k.face, DEFAULT_CHARSET);
         TEXTMETRICW tm;
         ASSERT_TRUE(GetTextMetricsW(c.dc(), &tm));
         EXPECT_EQ(tm.tmHeight, k.height);
@@ -103,6 +104,69 @@ TEST(TextMetrics, ExtentUsesTheMeasuredAdvancesAndScalesWithTheMapping) {
     EXPECT_NEAR(size.cy, 22, 2);
     EXPECT_FALSE(GetTextExtentPoint32W(c.dc(), text.data(), -1, &size));
     EXPECT_FALSE(GetTextExtentPoint32W(nullptr, text.data(), 3, &size));
+}
+
+// The face the font mapper picks by name, character set and pitch and family, as
+// GetTextFaceW reports it on real GDI under the reference set-up (a probe program under
+// Wine with the stand-in fonts): a face that cannot serve the set gives way to one that
+// can, an unknown face goes by its pitch and family.
+TEST(FontChoice, FaceFollowsCharsetThenPitchAndFamily) {
+    struct Case { const char* face; int charset; int pitchAndFamily; const char* used; };
+    const Case cases[] = {
+        {"Arial", ANSI_CHARSET, 0, "Arial"},
+        {"Arial", DEFAULT_CHARSET, 0, "Arial"},
+        {"Arial", GB2312_CHARSET, 0, "Droid Sans Fallback"},
+        {"Arial", SHIFTJIS_CHARSET, 0, "Droid Sans Fallback"},
+        {"Arial", HANGUL_CHARSET, 0, "Droid Sans Fallback"},
+        {"Arial", CHINESEBIG5_CHARSET, 0, "Droid Sans Fallback"},
+        {"Arial", THAI_CHARSET, 0, "Droid Sans Fallback"},
+        {"Arial", ARABIC_CHARSET, 0, "DejaVu Sans"},
+        {"Arial", HEBREW_CHARSET, 0, "Arial"},
+        {"Arial", GREEK_CHARSET, 0, "Arial"},
+        {"Arial", RUSSIAN_CHARSET, 0, "Arial"},
+        {"Courier New", ARABIC_CHARSET, 0, "DejaVu Sans"},
+        {"Calibri", HEBREW_CHARSET, 0, "Liberation Sans"},
+        {"Tahoma", HEBREW_CHARSET, 0, "Liberation Sans"},
+        {"Tahoma", ARABIC_CHARSET, 0, "Tahoma"},
+        {"SimSun", GB2312_CHARSET, 0, "Droid Sans Fallback"},
+        {"SimSun", ANSI_CHARSET, 0, "Liberation Sans"},
+        {"Wingdings", ANSI_CHARSET, 0, "Liberation Sans"},
+        {"Wingdings", ANSI_CHARSET, FF_ROMAN, "Liberation Serif"},
+        {"Wingdings", DEFAULT_CHARSET, 0, "Wingdings"},
+        {"Wingdings", SYMBOL_CHARSET, 0, "Wingdings"},
+        {"Webdings", ANSI_CHARSET, 0, "Liberation Sans"},
+        {"Symbol", ANSI_CHARSET, 0, "Symbol"},
+        {"Symbol", GB2312_CHARSET, 0, "Symbol"},
+        {"No Such Face", ANSI_CHARSET, FIXED_PITCH, "Liberation Mono"},
+        {"No Such Face", ANSI_CHARSET, FF_MODERN, "Liberation Mono"},
+        {"No Such Face", ANSI_CHARSET, FF_SWISS | FIXED_PITCH, "Liberation Mono"},
+        {"No Such Face", ANSI_CHARSET, FF_ROMAN | VARIABLE_PITCH, "Liberation Serif"},
+        {"No Such Face", DEFAULT_CHARSET, FF_ROMAN, "Liberation Serif"},
+        {"No Such Face", ANSI_CHARSET, FF_SWISS, "Liberation Sans"},
+        {"No Such Face", ANSI_CHARSET, FF_SCRIPT, "Liberation Sans"},
+        {"No Such Face", GB2312_CHARSET, FF_MODERN, "Droid Sans Fallback"},
+        {"", ANSI_CHARSET, FF_ROMAN, "Liberation Serif"},
+        {"MS Sans Serif", ANSI_CHARSET, 0, "Liberation Sans"},
+        {"MS Sans Serif", ANSI_CHARSET, FF_ROMAN, "Liberation Serif"},
+    };
+    Canvas c(8, 8);
+    for (const Case& k : cases) {
+        LOGFONTW lf;
+        std::memset(&lf, 0, sizeof lf);
+        lf.lfHeight = -20;
+        lf.lfCharSet = static_cast<BYTE>(k.charset);
+        lf.lfPitchAndFamily = static_cast<BYTE>(k.pitchAndFamily);
+        for (size_t i = 0; k.face[i] != 0; ++i) lf.lfFaceName[i] = static_cast<WCHAR>(k.face[i]);
+        HFONT f = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(c.dc(), f);
+        WCHAR used[LF_FACESIZE] = {};
+        ASSERT_GT(GetTextFaceW(c.dc(), LF_FACESIZE, used), 0);
+        std::string got;
+        for (int i = 0; used[i] != 0; ++i) got += static_cast<char>(used[i]);
+        EXPECT_EQ(got, k.used) << k.face << ", charset " << k.charset << ", pitch and family " << k.pitchAndFamily;
+        SelectObject(c.dc(), old);
+        DeleteObject(f);
+    }
 }
 
 TEST(TextOutput, SymbolCharsetBytesUseTheSymbolRange) {

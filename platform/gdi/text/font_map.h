@@ -4,7 +4,9 @@
 #ifndef METAFILTER_GDI_TEXT_FONT_MAP_H
 #define METAFILTER_GDI_TEXT_FONT_MAP_H
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace gdi::text {
 
@@ -16,6 +18,17 @@ const char* SubstituteFamily(const std::string& windowsFace) noexcept;
 // every installed family. An empty face gets the default family.
 std::string FamilyForFace(const std::string& windowsFace);
 const char* DefaultFamily() noexcept;
+
+// The families the font mapper tries for a logical font, best first: the named face (its
+// substitute, or itself when installed), the substitute its pitch and family ask for
+// (fixed pitch or FF_MODERN: mono, FF_ROMAN: serif, else sans), then faces that serve
+// sets the others lack (the CJK fallback for CJK and Thai sets, the default sans, a sans
+// with Arabic). The first installed one that serves the character set draws.
+std::vector<std::string> CandidateFamilies(const std::string& windowsFace, int charset, int pitchAndFamily);
+
+// Whether a face whose OS/2 code page bits are `codePages` (ulCodePageRange1) serves a
+// LOGFONT character set. DEFAULT, SYMBOL, OEM, Mac and unknown sets ask nothing.
+bool ServesCharset(uint32_t codePages, int charset) noexcept;
 
 struct FontFile {
     std::string path;

@@ -11,6 +11,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <strings.h>
 #include <unordered_map>
 
 #include "text/font_map.h"
@@ -61,6 +62,7 @@ struct Design {
     bool fixedPitch = false;
     uint16_t firstChar = 0x20, lastChar = 0xFFFC, defaultChar = 0, breakChar = 0x20;
     bool symbol = false;
+    uint32_t codePages = 1;  // OS/2 ulCodePageRange1; Latin 1 alone when the face has none
     std::vector<FT_Byte> gasp;
 };
 
@@ -124,6 +126,7 @@ Design ReadDesign(FT_Face face) {
         d.strikeThick = os2->yStrikeoutSize;
         d.firstChar = os2->usFirstCharIndex;
         d.lastChar = os2->usLastCharIndex;
+        if (os2->version >= 1 && os2->ulCodePageRange1 != 0) d.codePages = static_cast<uint32_t>(os2->ulCodePageRange1);
     }
     if (d.winAscent + d.winDescent <= 0) {
         d.winAscent = d.hheaAscent;
@@ -236,14 +239,36 @@ double Length(double x, double y) { return std::sqrt(x * x + y * y); }
 bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFont* out) noexcept {
     try {
         std::string face = Utf8Face(lf.lfFaceName);
-        std::string family = FamilyForFace(face);
         int weight = lf.lfWeight == 0 ? 400 : static_cast<int>(lf.lfWeight);
-        FontFile file;
-        if (!FindFontFile(family, weight, lf.lfItalic != 0, &file)) return false;
-
         FreeTypeState& st = State();
-        std::lock_guard<std::mutex> hold(st.lock);
-        const Design* design = DesignLocked(st, file);
+        std::unique_lock<std::mutex> hold(st.lock, std::defer_lock);
+        // The first installed candidate that serves the character set; the first
+        // installed one at all when none does.
+        FontFile file;
+        const Design* design = nullptr;
+        bool haveAny = false, named = false;
+        const std::vector<std::string> candidates = CandidateFamilies(face, lf.lfCharSet, lf.lfPitchAndFamily);
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            const std::string& family = candidates[i];
+            FontFile candidate;
+            if (!FindFontFile(family, weight, lf.lfItalic != 0, &candidate) ||
+                strcasecmp(candidate.family.c_str(), family.c_str()) != 0)
+                continue;
+            hold.lock();
+            const Design* cd = DesignLocked(st, candidate);
+            hold.unlock();
+            if (cd == nullptr) continue;
+            const bool fromName = i == 0 && !face.empty();
+            if (!haveAny) file = candidate, design = cd, haveAny = true, named = fromName;
+            // The Symbol face serves every set on the reference.
+            if (ServesCharset(cd->codePages, lf.lfCharSet) || strcasecmp(family.c_str(), "Symbol") == 0) {
+                file = candidate, design = cd, named = fromName;
+                break;
+            }
+        }
+        if (!haveAny && !FindFontFile(DefaultFamily(), weight, lf.lfItalic != 0, &file)) return false;
+        hold.lock();
+        if (!haveAny) design = DesignLocked(st, file);
         if (design == nullptr) return false;
         const Design& d = *design;
         bool symbol = d.symbol;
@@ -293,11 +318,13 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
             alongX = l11 * bx + l12 * by;
             alongY = l21 * bx + l22 * by;
         } else {
-            // Glyphs stay upright whatever the axes' signs; only the scales apply.
+            // Glyphs stay upright whatever the axes' signs and keep their shape: the font
+            // is realised with the scale across the baseline on both axes, only the
+            // positions follow the x scale.
             double c = std::cos(orient), s = std::sin(orient);
-            gxX = c * sx * emL * widthFactor;
+            gxX = c * sy * emL * widthFactor;
             gxY = -s * sy * emL * widthFactor;
-            gyX = -s * sx * emL;
+            gyX = -s * sy * emL;
             gyY = -c * sy * emL;
             alongX = bx * sx;
             alongY = by * sy;
@@ -331,6 +358,7 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
 
         RealizedFont r;
         r.family = file.family;
+        r.namedFace = named;
         r.symbolMap = symbol;
         r.underline = lf.lfUnderline != 0;
         r.strikeOut = lf.lfStrikeOut != 0;

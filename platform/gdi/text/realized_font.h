@@ -63,7 +63,8 @@ struct FaceEntry;
 struct RealizedFont {
     std::shared_ptr<FaceEntry> face;
     FontMetrics metrics;
-    std::string family;
+    std::string family;     // the family of the file that draws
+    bool namedFace = false;  // that family is the LOGFONT's face (or its substitute)
     bool smoothed = false;  // grey-scale glyphs
     bool symbolMap = false;  // the face maps symbol codes (U+F000 range)
     bool underline = false;

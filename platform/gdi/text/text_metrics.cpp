@@ -101,13 +101,24 @@ BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm) {
 int WINAPI GetTextFaceW(HDC hdc, int c, WCHAR* lpName) {
     auto dc = LookupDc(hdc);
     if (!dc) return 0;
+    // The face that draws: the LOGFONT's name when that face (or its substitute) was
+    // chosen, else the family the font mapper fell back to.
     LOGFONTW lf = SelectedLogFont(*dc);
+    WCHAR name[LF_FACESIZE] = {};
+    RealizedFont font;
+    const bool realized = RealizeSelectedFont(*dc, &font);
+    if (!realized || font.namedFace) {
+        for (int i = 0; i < LF_FACESIZE - 1 && lf.lfFaceName[i] != 0; ++i) name[i] = lf.lfFaceName[i];
+    } else {
+        for (size_t i = 0; i + 1 < LF_FACESIZE && i < font.family.size(); ++i)
+            name[i] = static_cast<unsigned char>(font.family[i]);
+    }
     int length = 0;
-    while (length < LF_FACESIZE && lf.lfFaceName[length] != 0) ++length;
+    while (length < LF_FACESIZE && name[length] != 0) ++length;
     if (lpName == nullptr) return length + 1;
     if (c <= 0) return 0;
     int n = length < c - 1 ? length : c - 1;
-    for (int i = 0; i < n; ++i) lpName[i] = lf.lfFaceName[i];
+    for (int i = 0; i < n; ++i) lpName[i] = name[i];
     lpName[n] = 0;
     return n + 1;
 }
