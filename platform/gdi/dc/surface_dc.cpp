@@ -70,8 +70,9 @@ raster::Target TargetOf(const Dc& dc) noexcept {
 
 uint32_t ResolveColor(const Dc& dc, COLORREF c) noexcept {
     uint32_t flags = c >> 24;
-    if ((flags & 0x01) != 0 && flags != 0xFF) {
-        // PALETTEINDEX: the entry of the selected palette; past its end, entry 0.
+    if ((flags & 0x01) != 0) {
+        // PALETTEINDEX (any high byte with bit 24, 0xFF too): the entry of the selected
+        // palette; past its end, entry 0.
         const PaletteObject* pal = dc.state.palette.get();
         if (pal == nullptr || pal->entries.empty()) return 0;
         size_t i = c & 0xFFFF;

@@ -38,6 +38,8 @@ HPEN WINAPI CreatePenIndirect(const LOGPEN* plpen) {
 
 HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle,
                          const DWORD* pstyle) {
+    // A null style gives the stock null pen whatever the rest asks (measured).
+    if ((iPenStyle & PS_STYLE_MASK) == PS_NULL) return static_cast<HPEN>(GetStockObject(NULL_PEN));
     if (plbrush == nullptr || !ValidPenStyle(iPenStyle)) return nullptr;
     DWORD type = iPenStyle & PS_TYPE_MASK;
     DWORD dash = iPenStyle & PS_STYLE_MASK;
