@@ -43,6 +43,30 @@ int ApplyClip(Dc& dc, const Region* region, int mode) {
     return ClipComplexity(dc);
 }
 
+int ApplyClipRect(Dc& dc, const RECT& rect, int mode) {
+    DcState& s = dc.state;
+    try {
+        if (!s.clip) s.clip = SurfaceRegion(dc);
+        CombineRegionWithRect(*s.clip, rect, mode);
+        UpdateEffectiveClip(dc);
+    } catch (...) {
+        return ERROR;
+    }
+    return ClipComplexity(dc);
+}
+
+// IntersectClipRect and ExcludeClipRect: an axis-aligned rectangle goes straight into the
+// banded clip; a rotated one becomes a polygon region first.
+int ClipToLogicalRect(Dc& dc, int left, int top, int right, int bottom, int mode) {
+    const DcState& s = dc.state;
+    if (IsAxisAligned(DeviceMatrix(s))) {
+        POINT a = ToDevice(s, left, top), b = ToDevice(s, right, bottom);
+        return ApplyClipRect(dc, RECT{a.x, a.y, b.x, b.y}, mode);
+    }
+    Region r = LogicalRectRegion(s, left, top, right, bottom);
+    return ApplyClip(dc, &r, mode);
+}
+
 int ClipComplexity(const Dc& dc) {
     if (!dc.effectiveClip) return SIMPLEREGION;
     return RegionComplexity(*dc.effectiveClip);
@@ -57,15 +81,13 @@ extern "C" {
 int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     auto dc = LookupDc(hdc);
     if (!dc) return ERROR;
-    Region r = LogicalRectRegion(dc->state, left, top, right, bottom);
-    return ApplyClip(*dc, &r, RGN_AND);
+    return ClipToLogicalRect(*dc, left, top, right, bottom, RGN_AND);
 }
 
 int WINAPI ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
     auto dc = LookupDc(hdc);
     if (!dc) return ERROR;
-    Region r = LogicalRectRegion(dc->state, left, top, right, bottom);
-    return ApplyClip(*dc, &r, RGN_DIFF);
+    return ClipToLogicalRect(*dc, left, top, right, bottom, RGN_DIFF);
 }
 
 int WINAPI ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode) {

@@ -11,6 +11,9 @@ Region LogicalRectRegion(const DcState& s, int left, int top, int right, int bot
 // Combines a device region into the clip (null with RGN_COPY removes the clip). Returns
 // the complexity of the new clip or ERROR.
 int ApplyClip(Dc& dc, const Region* region, int mode);
+// Combines a device rectangle into the clip in place, RGN_AND or RGN_DIFF.
+int ApplyClipRect(Dc& dc, const RECT& rect, int mode);
+int ClipToLogicalRect(Dc& dc, int left, int top, int right, int bottom, int mode);
 int ClipComplexity(const Dc& dc);
 
 }  // namespace gdi

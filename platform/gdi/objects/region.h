@@ -24,6 +24,8 @@ Region RegionFromRect(int left, int top, int right, int bottom);
 // Builds a region from arbitrary rectangles (any order, may overlap).
 Region RegionFromRects(const RECT* rects, size_t count);
 Region CombineRegions(const Region& a, const Region& b, int mode);
+// r = r AND rect, or r = r DIFF rect, in place; the same result as CombineRegions.
+void CombineRegionWithRect(Region& r, const RECT& rect, int mode);
 void OffsetRegion(Region& r, int dx, int dy);
 RECT RegionBounds(const Region& r);
 // NULLREGION, SIMPLEREGION or COMPLEXREGION.
