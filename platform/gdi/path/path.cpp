@@ -50,6 +50,16 @@ void PathCloseFigure(Path& p) {
     p.newFigure = true;
 }
 
+// std::lround for the range of a curve point (within int32), without the library call:
+// the fraction left after truncation is exact, so the comparison with one half is too.
+static int32_t RoundHalfAway(double v) {
+    int64_t i = static_cast<int64_t>(v);
+    const double f = v - static_cast<double>(i);
+    if (f >= 0.5) ++i;
+    else if (f <= -0.5) --i;
+    return static_cast<int32_t>(i);
+}
+
 void FlattenBezier(raster::PointFx p0, raster::PointFx p1, raster::PointFx p2, raster::PointFx p3,
                    std::vector<raster::PointFx>* out) {
     // Uniform subdivision with a step count from the control polygon's length: about one
@@ -65,7 +75,7 @@ void FlattenBezier(raster::PointFx p0, raster::PointFx p1, raster::PointFx p2, r
         double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
         double x = a * p0.x + b * p1.x + c * p2.x + d * p3.x;
         double y = a * p0.y + b * p1.y + c * p2.y + d * p3.y;
-        out->push_back(raster::PointFx{static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))});
+        out->push_back(raster::PointFx{RoundHalfAway(x), RoundHalfAway(y)});
     }
 }
 

@@ -21,6 +21,9 @@ struct Edge {
     int64_t x0, y0, x1, y1;  // y0 < y1, fixed point
     int dir;                 // +1 downward in the input order, -1 upward
     int64_t rowTop, rowEnd;  // rows [rowTop, rowEnd) sampled
+    // The crossing column on the current row and how to step it to the next row, in
+    // whole numbers: the exact crossing is (x - rest / den), 0 <= rest < den.
+    int64_t x, rest, den, stepWhole, stepRest;
 };
 
 // ceil(a / b) for b > 0.
@@ -30,18 +33,51 @@ int64_t CeilDiv(__int128 a, __int128 b) noexcept {
     return static_cast<int64_t>(q);
 }
 
-// First pixel column whose sample is at or right of the edge on row `row`.
-int64_t CrossingColumn(const Edge& e, int64_t row) noexcept {
-    int64_t ys = row * 16;
-    __int128 dy = e.y1 - e.y0;
-    __int128 num = static_cast<__int128>(e.x0) * dy + static_cast<__int128>(ys - e.y0) * (e.x1 - e.x0);
-    return CeilDiv(num, dy * 16);
+// ceil(y / 16): the first row whose sample is at or below y.
+inline int64_t CeilRow(int64_t y) noexcept { return (y + 15) >> 4; }
+
+// floor(a / b) for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) noexcept {
+    int64_t q = a / b;
+    if (a % b != 0 && a < 0) --q;
+    return q;
 }
 
-struct Crossing {
-    int64_t x;
-    int dir;
-};
+// Puts the edge on row `row`: the first pixel column whose sample is at or right of the
+// edge, x = ceil(num / den) with num = x0 dy + (16 row - y0) dx and den = 16 dy. Computed
+// once in 128 bits; the rows after it are stepped in 64 bits (Step), which stays exact.
+void StartEdge(Edge& e, int64_t row) noexcept {
+    const int64_t dy = e.y1 - e.y0, dx = e.x1 - e.x0;
+    e.den = dy * 16;
+    constexpr int64_t kSmall = int64_t{1} << 29;  // products of these fit in 64 bits
+    if (e.x0 > -kSmall && e.x0 < kSmall && dx > -kSmall && dx < kSmall && dy < kSmall && row > -kSmall / 16 &&
+        row < kSmall / 16 && e.y0 > -kSmall && e.y0 < kSmall) {
+        const int64_t num = e.x0 * dy + (row * 16 - e.y0) * dx;
+        int64_t q = num / e.den;
+        if (num % e.den != 0 && num > 0) ++q;
+        e.x = q;
+        e.rest = q * e.den - num;
+    } else {
+        const __int128 num = static_cast<__int128>(e.x0) * dy + static_cast<__int128>(row * 16 - e.y0) * dx;
+        e.x = CeilDiv(num, e.den);
+        e.rest = static_cast<int64_t>(static_cast<__int128>(e.x) * e.den - num);
+    }
+    // One row adds 16 dx to num: stepWhole whole columns and stepRest / den.
+    e.stepWhole = FloorDiv(dx * 16, e.den);
+    e.stepRest = dx * 16 - e.stepWhole * e.den;
+}
+
+// Moves the edge's crossing down one row: num grows by stepWhole den + stepRest.
+inline void Step(Edge& e) noexcept {
+    e.x += e.stepWhole;
+    const int64_t r = e.rest - e.stepRest;
+    if (r < 0) {
+        e.x += 1;
+        e.rest = r + e.den;
+    } else {
+        e.rest = r;
+    }
+}
 
 }  // namespace
 
@@ -50,70 +86,95 @@ bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int f
     if (pts == nullptr || counts == nullptr || limit.left >= limit.right || limit.top >= limit.bottom)
         return true;
     try {
+        // Edges that sample no row of the limit box are dropped here.
         std::vector<Edge> edges;
-        size_t base = 0;
+        size_t total = 0;
         for (size_t p = 0; p < polyCount; ++p) {
             if (counts[p] < 0) return false;
+            total += static_cast<size_t>(counts[p]);
+            if (total > kMaxEdges) return false;
+        }
+        edges.reserve(total);
+        size_t base = 0;
+        int64_t rowFirst = limit.bottom, rowLast = limit.top;
+        for (size_t p = 0; p < polyCount; ++p) {
             size_t n = static_cast<size_t>(counts[p]);
-            if (edges.size() + n > kMaxEdges) return false;
             for (size_t i = 0; i < n && n >= 2; ++i) {
                 const PointFx& a = pts[base + i];
                 const PointFx& b = pts[base + (i + 1) % n];
                 if (a.y == b.y) continue;
-                Edge e;
-                if (a.y < b.y) e = Edge{a.x, a.y, b.x, b.y, 1, 0, 0};
-                else e = Edge{b.x, b.y, a.x, a.y, -1, 0, 0};
-                e.rowTop = CeilDiv(e.y0, 16);
-                e.rowEnd = CeilDiv(e.y1, 16);
+                Edge e{};
+                if (a.y < b.y) e = Edge{a.x, a.y, b.x, b.y, 1, 0, 0, 0, 0, 0, 0, 0};
+                else e = Edge{b.x, b.y, a.x, a.y, -1, 0, 0, 0, 0, 0, 0, 0};
+                e.rowTop = std::max<int64_t>(CeilRow(e.y0), limit.top);
+                e.rowEnd = std::min<int64_t>(CeilRow(e.y1), limit.bottom);
                 if (e.rowTop >= e.rowEnd) continue;
+                rowFirst = std::min(rowFirst, e.rowTop);
+                rowLast = std::max(rowLast, e.rowEnd);
                 edges.push_back(e);
             }
             base += n;
         }
         if (edges.empty()) return true;
-        std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.rowTop < b.rowTop; });
-        int64_t rowFirst = std::max<int64_t>(edges.front().rowTop, limit.top);
-        int64_t rowLast = limit.bottom;  // exclusive
-        std::vector<const Edge*> active;
-        std::vector<Crossing> xs;
+        // Edges bucketed by their first row (a counting sort over the rows they touch).
+        const size_t rows = static_cast<size_t>(rowLast - rowFirst);
+        std::vector<uint32_t> firstOfRow(rows + 1, 0);
+        for (const Edge& e : edges) ++firstOfRow[static_cast<size_t>(e.rowTop - rowFirst)];
+        uint32_t sum = 0;
+        for (uint32_t& c : firstOfRow) {
+            const uint32_t here = c;
+            c = sum;
+            sum += here;
+        }
+        std::vector<Edge*> byRow(edges.size());
+        {
+            std::vector<uint32_t> fill(firstOfRow.begin(), firstOfRow.end() - 1);
+            for (Edge& e : edges) byRow[fill[static_cast<size_t>(e.rowTop - rowFirst)]++] = &e;
+        }
+        // Active edges stay ordered by crossing; from row to row the order barely changes,
+        // so an insertion sort keeps it in about one pass.
+        std::vector<Edge*> active;
         std::vector<Span> rowSpans;
         size_t next = 0;
         for (int64_t y = rowFirst; y < rowLast;) {
-            while (next < edges.size() && edges[next].rowTop <= y) {
-                if (edges[next].rowEnd > y) active.push_back(&edges[next]);
-                ++next;
+            const size_t bucketEnd = firstOfRow[static_cast<size_t>(y - rowFirst) + 1];
+            for (; next < bucketEnd; ++next) {
+                StartEdge(*byRow[next], y);
+                active.push_back(byRow[next]);
             }
-            active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->rowEnd <= y; }),
-                         active.end());
             if (active.empty()) {
                 if (next >= edges.size()) break;
-                y = std::max<int64_t>(y + 1, edges[next].rowTop);
+                y = byRow[next]->rowTop;
                 continue;
             }
-            xs.clear();
+            for (size_t i = 1; i < active.size(); ++i) {
+                Edge* e = active[i];
+                size_t j = i;
+                for (; j > 0 && active[j - 1]->x > e->x; --j) active[j] = active[j - 1];
+                active[j] = e;
+            }
             bool allVertical = true;
             int64_t runEnd = rowLast;  // rows with the same spans when every edge is vertical
             for (const Edge* e : active) {
-                xs.push_back(Crossing{CrossingColumn(*e, y), e->dir});
                 if (e->x0 != e->x1) allVertical = false;
                 runEnd = std::min(runEnd, e->rowEnd);
             }
-            if (next < edges.size()) runEnd = std::min(runEnd, edges[next].rowTop);
+            if (next < edges.size()) runEnd = std::min(runEnd, byRow[next]->rowTop);
             if (!allVertical || runEnd <= y) runEnd = y + 1;
-            std::sort(xs.begin(), xs.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
             rowSpans.clear();
             int wind = 0;
-            for (size_t i = 0; i + 1 < xs.size() || (i < xs.size() && fillMode != ALTERNATE); ++i) {
+            const size_t count = active.size();
+            for (size_t i = 0; i + 1 < count || (i < count && fillMode != ALTERNATE); ++i) {
                 int64_t a, b;
                 if (fillMode == ALTERNATE) {
                     if (i % 2) continue;
-                    a = xs[i].x;
-                    b = xs[i + 1].x;
+                    a = active[i]->x;
+                    b = active[i + 1]->x;
                 } else {
-                    wind += xs[i].dir;
-                    if (wind == 0 || i + 1 >= xs.size()) continue;
-                    a = xs[i].x;
-                    b = xs[i + 1].x;
+                    wind += active[i]->dir;
+                    if (wind == 0 || i + 1 >= count) continue;
+                    a = active[i]->x;
+                    b = active[i + 1]->x;
                 }
                 a = std::max<int64_t>(a, limit.left);
                 b = std::min<int64_t>(b, limit.right);
@@ -126,6 +187,15 @@ bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int f
             if (!rowSpans.empty() && !sink(ctx, static_cast<int>(y), static_cast<int>(runEnd), rowSpans))
                 return false;
             y = runEnd;
+            // Edges that end here leave; the others step to the new row (vertical edges
+            // of a run of rows keep their column).
+            size_t kept = 0;
+            for (Edge* e : active) {
+                if (e->rowEnd <= y) continue;
+                if (!allVertical) Step(*e);
+                active[kept++] = e;
+            }
+            active.resize(kept);
         }
         return true;
     } catch (...) {
@@ -162,10 +232,15 @@ bool PolygonSpans(const PointFx* pts, const int* counts, size_t polyCount, int f
 void FillPolygonsFx(const Target& t, const DrawState& st, const Brush& brush, const PointFx* pts,
                     const int* counts, size_t polyCount, int fillMode) noexcept {
     if (brush.style == BS_NULL) return;
-    std::vector<Span> spans;
-    RECT vis = VisibleBounds(t);
-    if (!PolygonSpans(pts, counts, polyCount, fillMode, vis, &spans)) return;
-    FillSpans(t, st, brush, spans.data(), spans.size());
+    // Bands are painted as they come, so no list of spans is built.
+    const Painter painter = MakePainter(t, st, brush);
+    auto paint = [](void* ctx, int y0, int y1, const std::vector<Span>& row) noexcept {
+        const Painter& p = *static_cast<const Painter*>(ctx);
+        for (int y = y0; y < y1; ++y)
+            for (const Span& s : row) PaintRun(p, y, s.x0, s.x1);
+        return true;
+    };
+    ScanPolygons(pts, counts, polyCount, fillMode, VisibleBounds(t), paint, const_cast<Painter*>(&painter));
 }
 
 }  // namespace gdi::raster
