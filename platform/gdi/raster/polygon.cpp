@@ -132,7 +132,7 @@ bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int f
             for (Edge& e : edges) byRow[fill[static_cast<size_t>(e.rowTop - rowFirst)]++] = &e;
         }
         // Active edges stay ordered by crossing; from row to row the order barely changes,
-        // so an insertion sort keeps it in about one pass.
+        // so an insertion sort usually keeps it in about one pass.
         std::vector<Edge*> active;
         std::vector<Span> rowSpans;
         size_t next = 0;
@@ -147,12 +147,19 @@ bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int f
                 y = byRow[next]->rowTop;
                 continue;
             }
-            for (size_t i = 1; i < active.size(); ++i) {
+            // Crossing edges reorder the list; past a few moves per edge a full sort is
+            // cheaper than insertion.
+            size_t moves = 0;
+            const size_t moveBudget = 4 * active.size() + 16;
+            for (size_t i = 1; i < active.size() && moves <= moveBudget; ++i) {
                 Edge* e = active[i];
                 size_t j = i;
                 for (; j > 0 && active[j - 1]->x > e->x; --j) active[j] = active[j - 1];
                 active[j] = e;
+                moves += i - j;
             }
+            if (moves > moveBudget)
+                std::sort(active.begin(), active.end(), [](const Edge* a, const Edge* b) { return a->x < b->x; });
             bool allVertical = true;
             int64_t runEnd = rowLast;  // rows with the same spans when every edge is vertical
             for (const Edge* e : active) {
