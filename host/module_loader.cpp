@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <utility>
 
+#ifndef METAFILTER_LIBDIR_FROM_BINDIR
+#define METAFILTER_LIBDIR_FROM_BINDIR "../lib"
+#endif
+
 namespace mfhost {
 
 std::vector<std::string> ModuleSearchPaths(const std::string& explicitPath) {
@@ -13,8 +17,11 @@ std::vector<std::string> ModuleSearchPaths(const std::string& explicitPath) {
     std::vector<std::string> paths;
     const std::string dir = ExecutableDirectory();
     if (!dir.empty()) {
-        paths.push_back((std::filesystem::path(dir) / ModuleFileName()).string());
-        paths.push_back((std::filesystem::path(dir) / ".." / "lib" / ModuleFileName()).lexically_normal().string());
+        const std::filesystem::path here(dir), libdir = here / METAFILTER_LIBDIR_FROM_BINDIR;
+        paths.push_back((here / ModuleFileName()).string());
+        if (const char* versioned = VersionedModuleFileName())
+            paths.push_back((libdir / versioned).lexically_normal().string());
+        paths.push_back((libdir / ModuleFileName()).lexically_normal().string());
     }
     return paths;
 }

@@ -39,11 +39,13 @@ private:
 
 // Where the module is looked for: the caller's path alone when one is given; else the
 // path in the environment variable METAFILTER_MODULE; else the module file next to the
-// executable, then in ../lib from the executable's directory.
+// executable (the build tree), then in the installed library folder relative to the
+// executable's (../lib, or ../lib/ARCH for a multiarch prefix), by its SONAME first.
 std::vector<std::string> ModuleSearchPaths(const std::string& explicitPath);
 
 // ---- platform half ----
 const char* ModuleFileName();  // libmetafilter.so, metafilter.dll
+const char* VersionedModuleFileName();  // libmetafilter.so.0.1; null where names carry no version
 std::string ExecutableDirectory();  // empty when unknown
 void* OpenLibrary(const std::string& path, std::string& error);
 // By name with dlsym; by ordinal on Windows, where the module exports fltInfo, fltLoad and

@@ -9,7 +9,12 @@
 
 namespace mfhost {
 
+#ifndef METAFILTER_MODULE_SONAME
+#define METAFILTER_MODULE_SONAME "libmetafilter.so"
+#endif
+
 const char* ModuleFileName() { return "libmetafilter.so"; }
+const char* VersionedModuleFileName() { return METAFILTER_MODULE_SONAME; }
 
 std::string ExecutableDirectory() {
     char buffer[PATH_MAX];

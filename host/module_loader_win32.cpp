@@ -7,6 +7,7 @@
 namespace mfhost {
 
 const char* ModuleFileName() { return "metafilter.dll"; }
+const char* VersionedModuleFileName() { return nullptr; }
 
 std::string ExecutableDirectory() {
     char buffer[MAX_PATH];

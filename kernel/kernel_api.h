@@ -2,18 +2,22 @@
  * sixteen services (on Windows imported by ordinal, see windows/imgkernel.def).
  *
  * Handles, counts, offsets and results are signed 32-bit. A file handle is negative when
- * there is no file. */
+ * there is no file. Self-contained: the two Windows types it names (a palette entry and a
+ * device context) are only pointed to, as the structures Windows itself declares them
+ * with, so a host needs no Windows header. */
 #ifndef METAFILTER_KERNEL_API_H
 #define METAFILTER_KERNEL_API_H
 
 #include <stddef.h>
 #include <stdint.h>
 
-#include "windows_api.h"
-
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* RGBQUAD and HDC, as Windows declares them (HDC with STRICT, its default). */
+struct tagRGBQUAD;
+struct HDC__;
 
 #if defined(_WIN32)
 #if defined(MF_BUILDING_IMGKERNEL)
@@ -74,7 +78,7 @@ typedef struct KernelBitmap {
     int32_t yResolution;   /* 72 */
     int32_t reserved76;    /* 76 */
     uint8_t* pixels;       /* 80: storage, rows of bytesPerLine */
-    RGBQUAD* palette;      /* palette entries of the bitmap, colorCount of them, or null */
+    struct tagRGBQUAD* palette; /* palette entries of the bitmap, colorCount of them, or null */
 } KernelBitmap;
 
 #define KERNEL_BITMAP_SIGNATURE 0x504D424B /* "KBMP" */
@@ -96,8 +100,8 @@ MF_KERNEL_API int32_t KernelInitBitmap(KernelBitmap* bitmap, int32_t width, int3
                                        int32_t bitsPerPixel);
 MF_KERNEL_API int32_t KernelAllocateBitmap(KernelBitmap* bitmap, int32_t storageKind);
 MF_KERNEL_API int32_t KernelFillBitmap(KernelBitmap* bitmap, uint32_t colour);
-MF_KERNEL_API HDC KernelCreateBitmapDC(KernelBitmap* bitmap);
-MF_KERNEL_API void KernelDeleteBitmapDC(HDC dc);
+MF_KERNEL_API struct HDC__* KernelCreateBitmapDC(KernelBitmap* bitmap);
+MF_KERNEL_API void KernelDeleteBitmapDC(struct HDC__* dc);
 MF_KERNEL_API int32_t KernelAccessBitmap(KernelBitmap* bitmap);
 MF_KERNEL_API int32_t KernelGetBitmapRow(KernelBitmap* bitmap, void* buffer, int32_t row,
                                          int32_t count);

@@ -1,6 +1,6 @@
 // The module entry. There is nothing to set up or tear down: every call acquires and
 // releases what it needs itself.
-#include "filter_api.h"
+#include "dll_main.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     (void)instance;

@@ -130,8 +130,7 @@ typedef struct SaveRequest {
     uint8_t hostReserved1132[20];
 } SaveRequest;
 
-/* ---- exports: DllMain (ordinal 1), fltInfo (100), fltLoad (101), fltSave (102) ---- */
-MF_EXPORT BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+/* ---- exports: fltInfo (ordinal 100), fltLoad (101), fltSave (102); DllMain (1) in dll_main.h ---- */
 MF_EXPORT int32_t fltInfo(InfoRequest* request);
 MF_EXPORT int32_t fltLoad(LoadRequest* request);
 MF_EXPORT int32_t fltSave(SaveRequest* request);

@@ -1,3 +1,4 @@
+#include "windows_api.h"
 #include "load/emf_palette.h"
 
 #include <stddef.h>

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "windows_api.h"
 #include "filter_api.h"
 
 /* The bits per pixel that an EMF with `count` palette entries is reported with: 2 → 1,

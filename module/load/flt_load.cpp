@@ -1,6 +1,7 @@
 // fltLoad: read the metafile, play it into a white 24-bit scratch bitmap, hand the rows on.
 #include <string.h>
 
+#include "windows_api.h"
 #include "filter_api.h"
 #include "filter_layout.h"
 #include "kernel_api.h"

@@ -1,3 +1,4 @@
+#include "windows_api.h"
 #include "probe/emf_probe.h"
 
 #include <cmath>

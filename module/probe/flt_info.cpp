@@ -3,6 +3,7 @@
 #include "filter_api.h"
 #include "filter_layout.h"
 #include "image_size.h"
+#include "windows_api.h"
 #include "probe/emf_probe.h"
 #include "probe/wmf_probe.h"
 

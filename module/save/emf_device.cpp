@@ -1,3 +1,4 @@
+#include "windows_api.h"
 #include "save/emf_device.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel_api.h"
+#include "windows_api.h"
 #include "kernel_accounting.h"
 #include "kernel_storage.h"
 

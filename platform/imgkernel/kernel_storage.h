@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "kernel_api.h"
+#include "windows_api.h"
 
 namespace imgkernel {
 

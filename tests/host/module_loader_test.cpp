@@ -30,7 +30,9 @@ TEST_F(ModuleEnvironment, SearchOrder) {
     const std::filesystem::path d(dir);
     EXPECT_EQ(mfhost::ModuleSearchPaths(""),
               (std::vector<std::string>{(d / "libmetafilter.so").string(),
+                                        (d.parent_path() / "lib" / mfhost::VersionedModuleFileName()).string(),
                                         (d.parent_path() / "lib" / "libmetafilter.so").string()}));
+    EXPECT_EQ(std::string(mfhost::VersionedModuleFileName()).rfind("libmetafilter.so.", 0), 0u);
     setenv("METAFILTER_MODULE", "/from/env.so", 1);
     EXPECT_EQ(mfhost::ModuleSearchPaths(""), std::vector<std::string>{"/from/env.so"});
     EXPECT_EQ(mfhost::ModuleSearchPaths("/x/libm.so"), std::vector<std::string>{"/x/libm.so"});

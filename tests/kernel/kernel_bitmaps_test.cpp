@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel_api.h"
+#include "windows_api.h"
 #ifndef _WIN32
 #include "gdi_surface.h"
 #endif

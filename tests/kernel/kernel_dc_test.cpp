@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "windows_api.h"
 #include "kernel_api.h"
 #include "kernel_test.h"
 #ifndef _WIN32

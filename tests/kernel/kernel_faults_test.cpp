@@ -7,6 +7,7 @@
 
 #include "kernel_api.h"
 #include "kernel_test.h"
+#include "windows_api.h"
 #include "record_builder.h"
 
 namespace {

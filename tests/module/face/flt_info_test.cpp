@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 
+#include "dll_main.h"
 #include "filter_api.h"
 #include "kernel_test.h"
 #include "record_builder.h"

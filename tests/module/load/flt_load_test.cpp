@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "windows_api.h"
 #include "kernel_test.h"
 #include "load_support.h"
 #ifndef _WIN32

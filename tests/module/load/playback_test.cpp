@@ -3,6 +3,7 @@
 // pixel rule decides the outcome.
 #include <gtest/gtest.h>
 
+#include "windows_api.h"
 #include "load_support.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // bitmap information, colour table and rows, end record with or without a palette.
 #include <gtest/gtest.h>
 
+#include "windows_api.h"
 #include "kernel_test.h"
 #include "save_test_host.h"
 #include "saved_file.h"
