@@ -2,6 +2,7 @@
 // the large-glyph path and the limits that keep absurd input cheap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -265,6 +266,41 @@ TEST(TextOutput, LargeGlyphsDrawFromTheirOutlineAndAbsurdSizesStayCheap) {
     // A string longer than any call accepts is refused before anything is read.
     EXPECT_FALSE(ExtTextOutW(c.dc(), 0, 0, 0, nullptr, text.data(), 0x7FFFFFFF, nullptr));
     EXPECT_FALSE(TextOutW(nullptr, 0, 0, text.data(), 1));
+}
+
+// Fonts that differ only by their turn share one open face; each glyph must still be
+// loaded with its own font's turn. A tall letter upright, then turned a quarter (wide),
+// then another letter upright again (tall).
+TEST(TextOutput, TurnedFontsOfOneSizeKeepTheirOwnTurn) {
+    Canvas c(120, 120);
+    HDC dc = c.dc();
+    auto box = [&c](int w) {
+        int x0 = w, x1 = -1, y0 = w, y1 = -1;
+        for (int i : c.InkPixels()) {
+            x0 = std::min(x0, i % w), x1 = std::max(x1, i % w);
+            y0 = std::min(y0, i / w), y1 = std::max(y1, i / w);
+        }
+        return std::make_pair(x1 - x0 + 1, y1 - y0 + 1);
+    };
+    const struct { int escapement; WCHAR letter; bool tall; } steps[] = {
+        {0, 'l', true}, {900, 'l', false}, {0, 'I', true}, {2700, 'I', false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.escapement);
+        LOGFONTW lf{};
+        lf.lfHeight = -40;
+        lf.lfEscapement = lf.lfOrientation = step.escapement;
+        lf.lfQuality = NONANTIALIASED_QUALITY;
+        for (int i = 0; i < 5; ++i) lf.lfFaceName[i] = static_cast<WCHAR>("Arial"[i]);
+        HFONT f = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(dc, f);
+        c.Clear();
+        ASSERT_TRUE(TextOutW(dc, 60, 60, &step.letter, 1));
+        const auto [w, h] = box(120);
+        if (step.tall) EXPECT_GT(h, 3 * w);
+        else EXPECT_GT(w, 3 * h);
+        SelectObject(dc, old);
+        DeleteObject(f);
+    }
 }
 
 TEST(TextOutput, ThreadsDrawTheSamePixels) {

@@ -24,9 +24,12 @@ namespace {
 // Fonts above this em size in device pixels draw nothing: no page shows such a glyph
 // and FreeType's 26.6 outlines would overflow.
 constexpr double kMaxEmPixels = 32767.0;
-// Realized faces kept open, and glyphs kept per face.
-constexpr size_t kMaxFaces = 24;
+// FreeType faces kept open (one per file and size), realized fonts kept with their glyphs
+// (one per file, size and transform), glyphs kept per realized font and in all.
+constexpr size_t kMaxSizedFaces = 24;
+constexpr size_t kMaxFaceEntries = 1024;
 constexpr size_t kMaxGlyphsPerFace = 2048;
+constexpr size_t kMaxGlyphsInAll = 32768;
 
 struct FaceKey {
     std::string path;
@@ -37,16 +40,31 @@ struct FaceKey {
     bool operator==(const FaceKey&) const = default;
 };
 
+// An open FreeType face at one size. Fonts that differ only by their transform share it:
+// the transform is set before each glyph is loaded (text turned letter by letter would
+// otherwise open the file once per letter).
+struct SizedFace {
+    std::string path;
+    int index = 0;
+    long ppemX = 0, ppemY = 0;
+    FT_Face face = nullptr;
+    FT_Matrix transform{0x10000, 0, 0, 0x10000};
+    bool transformSet = false;
+    ~SizedFace() {
+        if (face != nullptr) FT_Done_Face(face);
+    }
+};
+
 }  // namespace
 
 struct FaceEntry {
     FaceKey key;
-    FT_Face face = nullptr;
+    // Held by the open-face list alone, so that no more than its few faces stay open;
+    // opened again when the list has let it go.
+    std::weak_ptr<SizedFace> sized;
     bool transformed = false;
+    bool listed = false;  // in the list of recent fonts (its glyphs count towards the limit)
     std::unordered_map<uint32_t, std::shared_ptr<const GlyphImage>> glyphs;
-    ~FaceEntry() {
-        if (face != nullptr) FT_Done_Face(face);
-    }
 };
 
 namespace {
@@ -72,7 +90,9 @@ struct FreeTypeState {
     std::mutex lock;
     FT_Library library = nullptr;
     bool tried = false;
-    std::list<std::shared_ptr<FaceEntry>> faces;  // most recently used first
+    std::list<std::shared_ptr<SizedFace>> sizedFaces;  // most recently used first
+    std::list<std::shared_ptr<FaceEntry>> faces;       // most recently used first
+    size_t glyphsInAll = 0;                             // glyphs held by the listed fonts
     std::map<std::pair<std::string, int>, Design> designs;  // one per installed file
 };
 
@@ -184,37 +204,84 @@ void SelectCharmap(FT_Face face, bool* symbol) {
 
 long Fixed16(double v) { return std::lround(std::clamp(v, -32767.0, 32767.0) * 65536.0); }
 
-std::shared_ptr<FaceEntry> OpenFaceLocked(FreeTypeState& st, const FaceKey& key) {
-    for (auto it = st.faces.begin(); it != st.faces.end(); ++it) {
-        if ((*it)->key == key) {
-            auto entry = *it;
-            st.faces.erase(it);
-            st.faces.push_front(entry);
-            return entry;
+std::shared_ptr<SizedFace> OpenSizedFaceLocked(FreeTypeState& st, const FaceKey& key) {
+    for (auto it = st.sizedFaces.begin(); it != st.sizedFaces.end(); ++it) {
+        const SizedFace& f = **it;
+        if (f.index == key.index && f.ppemX == key.ppemX && f.ppemY == key.ppemY && f.path == key.path) {
+            auto sized = *it;
+            st.sizedFaces.splice(st.sizedFaces.begin(), st.sizedFaces, it);
+            return sized;
         }
     }
     FT_Library lib = LibraryLocked(st);
     if (lib == nullptr) return nullptr;
-    auto entry = std::make_shared<FaceEntry>();
-    entry->key = key;
-    if (FT_New_Face(lib, key.path.c_str(), key.index, &entry->face) != 0) {
-        entry->face = nullptr;
+    auto sized = std::make_shared<SizedFace>();
+    sized->path = key.path;
+    sized->index = key.index;
+    sized->ppemX = key.ppemX;
+    sized->ppemY = key.ppemY;
+    if (FT_New_Face(lib, key.path.c_str(), key.index, &sized->face) != 0) {
+        sized->face = nullptr;
         return nullptr;
     }
     bool symbol = false;
-    SelectCharmap(entry->face, &symbol);
-    if (FT_IS_SCALABLE(entry->face)) {
-        if (FT_Set_Char_Size(entry->face, std::max(key.ppemX, 1L), std::max(key.ppemY, 1L), 72, 72) != 0)
+    SelectCharmap(sized->face, &symbol);
+    if (FT_IS_SCALABLE(sized->face)) {
+        if (FT_Set_Char_Size(sized->face, std::max(key.ppemX, 1L), std::max(key.ppemY, 1L), 72, 72) != 0)
             return nullptr;
-    } else if (entry->face->num_fixed_sizes > 0) {
-        FT_Select_Size(entry->face, 0);
+    } else if (sized->face->num_fixed_sizes > 0) {
+        FT_Select_Size(sized->face, 0);
     }
-    FT_Matrix m{key.xx, key.xy, key.yx, key.yy};
+    st.sizedFaces.push_front(sized);
+    while (st.sizedFaces.size() > kMaxSizedFaces) st.sizedFaces.pop_back();
+    return sized;
+}
+
+void DropLeastRecentFontLocked(FreeTypeState& st) {
+    FaceEntry& entry = *st.faces.back();
+    st.glyphsInAll -= std::min(st.glyphsInAll, entry.glyphs.size());
+    entry.listed = false;
+    st.faces.pop_back();
+}
+
+// The font's open face, opened again when it has left the list of open faces.
+std::shared_ptr<SizedFace> SizedFaceLocked(FreeTypeState& st, FaceEntry& entry) {
+    if (auto sized = entry.sized.lock()) return sized;
+    auto sized = OpenSizedFaceLocked(st, entry.key);
+    entry.sized = sized;
+    return sized;
+}
+
+std::shared_ptr<FaceEntry> OpenFaceLocked(FreeTypeState& st, const FaceKey& key) {
+    for (auto it = st.faces.begin(); it != st.faces.end(); ++it) {
+        if ((*it)->key == key) {
+            auto entry = *it;
+            st.faces.splice(st.faces.begin(), st.faces, it);
+            return entry;
+        }
+    }
+    auto entry = std::make_shared<FaceEntry>();
+    entry->key = key;
+    auto sized = OpenSizedFaceLocked(st, key);
+    if (!sized) return nullptr;
+    entry->sized = sized;
     entry->transformed = !(key.xx == 0x10000 && key.yy == 0x10000 && key.xy == 0 && key.yx == 0);
-    FT_Set_Transform(entry->face, entry->transformed ? &m : nullptr, nullptr);
+    entry->listed = true;
     st.faces.push_front(entry);
-    while (st.faces.size() > kMaxFaces) st.faces.pop_back();
+    while (st.faces.size() > kMaxFaceEntries) DropLeastRecentFontLocked(st);
     return entry;
+}
+
+// Sets the font's transform on its shared face when another font left a different one.
+void UseTransformLocked(const FaceEntry& entry, SizedFace& sized) {
+    const FT_Matrix m{entry.key.xx, entry.key.xy, entry.key.yx, entry.key.yy};
+    if (sized.transformSet && sized.transform.xx == m.xx && sized.transform.xy == m.xy &&
+        sized.transform.yx == m.yx && sized.transform.yy == m.yy)
+        return;
+    FT_Matrix copy = m;
+    FT_Set_Transform(sized.face, entry.transformed ? &copy : nullptr, nullptr);
+    sized.transform = m;
+    sized.transformSet = true;
 }
 
 // The design measures of a file, read once from an unsized face.
@@ -429,7 +496,9 @@ uint32_t GlyphIndex(const RealizedFont& font, uint32_t ch) noexcept {
     if (!font.face) return 0;
     FreeTypeState& st = State();
     std::lock_guard<std::mutex> hold(st.lock);
-    FT_Face face = font.face->face;
+    auto sized = SizedFaceLocked(st, *font.face);
+    if (!sized) return 0;
+    FT_Face face = sized->face;
     FT_UInt g = FT_Get_Char_Index(face, ch);
     if (g == 0 && font.symbolMap && ch < 0x100) g = FT_Get_Char_Index(face, 0xF000 + ch);
     if (g == 0 && ch >= 0xF000 && ch <= 0xF0FF) g = FT_Get_Char_Index(face, ch - 0xF000);
@@ -450,9 +519,21 @@ std::shared_ptr<const GlyphImage> RenderGlyph(const RealizedFont& font, uint32_t
         options.emboldenStrength = entry.key.bold ? entry.key.ppemY / 24 : 0;
         options.oblique = entry.key.italic;
         auto image = std::make_shared<GlyphImage>();
-        if (!RenderFaceGlyph(entry.face, glyph, options, image.get())) return nullptr;
-        if (entry.glyphs.size() >= kMaxGlyphsPerFace) entry.glyphs.clear();
+        auto sized = SizedFaceLocked(st, entry);
+        if (!sized) return nullptr;
+        UseTransformLocked(entry, *sized);
+        if (!RenderFaceGlyph(sized->face, glyph, options, image.get())) return nullptr;
+        const bool listed = entry.listed;
+        if (entry.glyphs.size() >= kMaxGlyphsPerFace) {
+            if (listed) st.glyphsInAll -= std::min(st.glyphsInAll, entry.glyphs.size());
+            entry.glyphs.clear();
+        }
         entry.glyphs.emplace(glyph, image);
+        if (listed && ++st.glyphsInAll > kMaxGlyphsInAll) {
+            // Fonts not used for longest give their glyphs back, this one last.
+            while (st.glyphsInAll > kMaxGlyphsInAll / 2 && st.faces.size() > 1 && st.faces.back() != font.face)
+                DropLeastRecentFontLocked(st);
+        }
         return image;
     } catch (...) {
         return nullptr;
