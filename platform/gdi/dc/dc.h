@@ -72,6 +72,23 @@ struct DcState {
     raster::LineStyleState lineStyle;
 };
 
+// The raster pen and brush made from the selected objects, kept while the objects, the
+// palette's entries and the scale they were made at stay the same (decoding a pattern
+// brush for every record was a good part of a typical picture's time).
+struct DrawObjectCache {
+    std::shared_ptr<const PenObject> pen;
+    std::shared_ptr<PaletteObject> penPalette;
+    uint64_t penPaletteVersion = 0;
+    double penScaleX = 0, penScaleY = 0;
+    raster::Pen rasterPen;
+    bool penValid = false;
+    std::shared_ptr<const BrushObject> brush;
+    std::shared_ptr<PaletteObject> brushPalette;
+    uint64_t brushPaletteVersion = 0;
+    raster::Brush rasterBrush;
+    bool brushValid = false;
+};
+
 struct Dc {
     raster::Surface surface;
     SIZE capsMillimeters{0, 0};
@@ -82,6 +99,7 @@ struct Dc {
     size_t restoreFloor = 0;
     // Effective clip (clip ∩ meta region), recomputed when either changes.
     std::optional<Region> effectiveClip;
+    mutable DrawObjectCache drawObjects;
 };
 
 std::shared_ptr<Dc> LookupDc(HDC hdc) noexcept;

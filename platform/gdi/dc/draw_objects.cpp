@@ -65,8 +65,37 @@ DrawContext MakeDrawContext(const Dc& dc) noexcept {
     DrawContext c;
     c.target = TargetOf(dc);
     c.state = DrawStateOf(dc);
-    c.pen = RasterPen(dc, dc.state.pen.get());
-    c.brush = RasterBrush(dc, dc.state.brush.get());
+    DrawObjectCache& cache = dc.drawObjects;
+    const DcState& s = dc.state;
+    const uint64_t paletteVersion = s.palette ? s.palette->version : 0;
+    // A pen's widths follow the scale of the device matrix's first column.
+    const Matrix m = DeviceMatrix(s);
+    if (!cache.penValid || cache.pen != s.pen || cache.penPalette != s.palette ||
+        cache.penPaletteVersion != paletteVersion || cache.penScaleX != m.m11 || cache.penScaleY != m.m12) {
+        cache.penValid = false;
+        cache.rasterPen = RasterPen(dc, s.pen.get());
+        cache.pen = s.pen;
+        cache.penPalette = s.palette;
+        cache.penPaletteVersion = paletteVersion;
+        cache.penScaleX = m.m11;
+        cache.penScaleY = m.m12;
+        cache.penValid = true;
+    }
+    if (!cache.brushValid || cache.brush != s.brush || cache.brushPalette != s.palette ||
+        cache.brushPaletteVersion != paletteVersion) {
+        cache.brushValid = false;
+        cache.rasterBrush = RasterBrush(dc, s.brush.get());
+        cache.brush = s.brush;
+        cache.brushPalette = s.palette;
+        cache.brushPaletteVersion = paletteVersion;
+        cache.brushValid = true;
+    }
+    try {
+        c.pen = cache.rasterPen;
+    } catch (...) {
+        c.pen = RasterPen(dc, s.pen.get());
+    }
+    c.brush = cache.rasterBrush;
     return c;
 }
 

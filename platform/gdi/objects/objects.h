@@ -44,6 +44,7 @@ struct FontObject {
 
 struct PaletteObject {
     std::vector<PALETTEENTRY> entries;
+    uint64_t version = 0;  // counts changes of the entries, for what is derived from them
 };
 
 struct RegionObject {

@@ -44,6 +44,7 @@ UINT WINAPI SetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, const P
     if (iStart >= size) return 0;
     UINT n = std::min(cEntries, size - iStart);
     std::copy_n(pPalEntries, n, pal->entries.begin() + iStart);
+    ++pal->version;
     return n;
 }
 
@@ -62,6 +63,7 @@ BOOL WINAPI AnimatePalette(HPALETTE hPal, UINT iStartIndex, UINT cEntries, const
             e.peBlue = ppe[i].peBlue;
         }
     }
+    ++pal->version;
     return TRUE;
 }
 
@@ -71,6 +73,7 @@ BOOL WINAPI ResizePalette(HPALETTE hpal, UINT n) {
         return FALSE;
     try {
         pal->entries.resize(n, PALETTEENTRY{0, 0, 0, 0});
+        ++pal->version;
     } catch (...) {
         return FALSE;
     }
