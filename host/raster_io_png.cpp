@@ -141,6 +141,11 @@ int RunPngEncode(PngWriteHandles& h, std::vector<uint8_t>& sink, const Raster& r
     if (xPpm > 0 && yPpm > 0)
         png_set_pHYs(h.png, h.info, static_cast<png_uint_32>(xPpm), static_cast<png_uint_32>(yPpm),
                      PNG_RESOLUTION_METER);
+    // One filter for every row and a light compression level: choosing among the five
+    // filters row by row and the default deflate effort took most of a small conversion's
+    // time, for files about a third smaller.
+    png_set_filter(h.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_level(h.png, 3);
     png_write_info(h.png, h.info);
     png_write_image(h.png, rows.data());
     png_write_end(h.png, nullptr);
