@@ -3,7 +3,7 @@
 // padded to 4 bytes.
 #include <cstring>
 
-#include "byte_reader.h"
+#include "little_endian.h"
 #include "raster_io.h"
 
 namespace mfhost {
@@ -17,8 +17,8 @@ constexpr uint32_t kBiRgb = 0;
 RasterStatus DecodeBmp(const std::vector<uint8_t>& bytes, Raster& raster) {
     const size_t size = bytes.size();
     if (size < kFileHeaderSize + 12 || bytes[0] != 'B' || bytes[1] != 'M') return RasterError("not a BMP file");
-    const uint32_t offBits = ReadLe32(bytes.data() + 10);
-    const uint32_t headerSize = ReadLe32(bytes.data() + 14);
+    const uint32_t offBits = le::U32(bytes.data(), size, 10);
+    const uint32_t headerSize = le::U32(bytes.data(), size, 14);
     const bool core = headerSize == 12;
     if (!core && (headerSize < kInfoHeaderSize || headerSize > 1024))
         return RasterError("unknown BMP header size " + std::to_string(headerSize));
@@ -29,19 +29,19 @@ RasterStatus DecodeBmp(const std::vector<uint8_t>& bytes, Raster& raster) {
     uint32_t planes, bitCount, compression = kBiRgb, colorsUsed = 0;
     int32_t xPelsPerMetre = 0, yPelsPerMetre = 0;
     if (core) {
-        width = ReadLe16(h + 4);
-        height = ReadLe16(h + 6);
-        planes = ReadLe16(h + 8);
-        bitCount = ReadLe16(h + 10);
+        width = le::U16(h, headerSize, 4);
+        height = le::U16(h, headerSize, 6);
+        planes = le::U16(h, headerSize, 8);
+        bitCount = le::U16(h, headerSize, 10);
     } else {
-        width = static_cast<int32_t>(ReadLe32(h + 4));
-        height = static_cast<int32_t>(ReadLe32(h + 8));
-        planes = ReadLe16(h + 12);
-        bitCount = ReadLe16(h + 14);
-        compression = ReadLe32(h + 16);
-        xPelsPerMetre = static_cast<int32_t>(ReadLe32(h + 24));
-        yPelsPerMetre = static_cast<int32_t>(ReadLe32(h + 28));
-        colorsUsed = ReadLe32(h + 32);
+        width = static_cast<int32_t>(le::U32(h, headerSize, 4));
+        height = static_cast<int32_t>(le::U32(h, headerSize, 8));
+        planes = le::U16(h, headerSize, 12);
+        bitCount = le::U16(h, headerSize, 14);
+        compression = le::U32(h, headerSize, 16);
+        xPelsPerMetre = static_cast<int32_t>(le::U32(h, headerSize, 24));
+        yPelsPerMetre = static_cast<int32_t>(le::U32(h, headerSize, 28));
+        colorsUsed = le::U32(h, headerSize, 32);
     }
     const bool topDown = height < 0;
     const int64_t rows = topDown ? -height : height;
@@ -121,18 +121,18 @@ RasterStatus EncodeBmp(const Raster& raster, std::vector<uint8_t>& bytes) {
     uint8_t* b = bytes.data();
     b[0] = 'B';
     b[1] = 'M';
-    WriteLe32(b + 2, static_cast<uint32_t>(fileSize));
-    WriteLe32(b + 10, kFileHeaderSize + kInfoHeaderSize);
+    le::StoreU32(b + 2, static_cast<uint32_t>(fileSize));
+    le::StoreU32(b + 10, kFileHeaderSize + kInfoHeaderSize);
     uint8_t* h = b + kFileHeaderSize;
-    WriteLe32(h, kInfoHeaderSize);
-    WriteLe32(h + 4, static_cast<uint32_t>(raster.width));
-    WriteLe32(h + 8, static_cast<uint32_t>(raster.height));
-    WriteLe16(h + 12, 1);
-    WriteLe16(h + 14, 24);
-    WriteLe32(h + 16, kBiRgb);
-    WriteLe32(h + 20, static_cast<uint32_t>(imageSize));
-    WriteLe32(h + 24, static_cast<uint32_t>(DpiToPixelsPerMetre(raster.xResolution)));
-    WriteLe32(h + 28, static_cast<uint32_t>(DpiToPixelsPerMetre(raster.yResolution)));
+    le::StoreU32(h, kInfoHeaderSize);
+    le::StoreU32(h + 4, static_cast<uint32_t>(raster.width));
+    le::StoreU32(h + 8, static_cast<uint32_t>(raster.height));
+    le::StoreU16(h + 12, 1);
+    le::StoreU16(h + 14, 24);
+    le::StoreU32(h + 16, kBiRgb);
+    le::StoreU32(h + 20, static_cast<uint32_t>(imageSize));
+    le::StoreU32(h + 24, static_cast<uint32_t>(DpiToPixelsPerMetre(raster.xResolution)));
+    le::StoreU32(h + 28, static_cast<uint32_t>(DpiToPixelsPerMetre(raster.yResolution)));
     for (int32_t y = 0; y < raster.height; ++y) {
         uint8_t* dst = b + kFileHeaderSize + kInfoHeaderSize + static_cast<uint64_t>(raster.height - 1 - y) * rowLength;
         const uint8_t* src = PixelAt(raster, 0, y);

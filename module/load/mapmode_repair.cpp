@@ -1,7 +1,7 @@
 #include "load/mapmode_repair.h"
 
+#include "little_endian.h"
 #include "windows_api.h"
-#include "probe/le_fields.h"
 
 namespace {
 
@@ -18,14 +18,13 @@ void RepairTextMapModes(uint8_t* data, uint32_t length) noexcept {
     uint32_t wordsLeft = (length - WMF_STANDARD_HEADER_SIZE) / 2;
     size_t offset = WMF_STANDARD_HEADER_SIZE;
     while (wordsLeft >= kSmallestRecordWords) {
-        uint8_t* record = data + offset;
-        uint16_t function = LoadU16(record, 4);
+        uint16_t function = le::U16(data, length, offset + 4);
         if (function == 0) return;
-        if (function == kMetaSetMapMode && LoadU16(record, 6) == MM_TEXT) {
-            record[6] = MM_ANISOTROPIC;
-            record[7] = 0;
+        if (function == kMetaSetMapMode && le::U16(data, length, offset + 6) == MM_TEXT) {
+            data[offset + 6] = MM_ANISOTROPIC;
+            data[offset + 7] = 0;
         }
-        uint32_t size = LoadU32(record, 0);
+        uint32_t size = le::U32(data, length, offset);
         if (size == 0 || size > wordsLeft) return;
         wordsLeft -= size;
         offset += static_cast<size_t>(size) * 2;

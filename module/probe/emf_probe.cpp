@@ -5,7 +5,8 @@
 
 #include "filter_api.h"
 #include "kernel_api.h"
-#include "probe/le_fields.h"
+#include "little_endian.h"
+#include "probe/size_arith.h"
 
 namespace {
 
@@ -40,23 +41,23 @@ int32_t ProbeEmfHeader(int32_t file, EmfGeometry* geometry) noexcept {
     int32_t got = KernelReadFile(file, header, kHeaderBytes);
     if (got < 0) return RESULT_READ_ERROR;
     if (got != kHeaderBytes) return RESULT_BAD_FORMAT;
-    if (LoadU32(header, kOffsetVersion) != kEmfVersion) return RESULT_BAD_FORMAT;
+    if (le::U32(header, kOffsetVersion) != kEmfVersion) return RESULT_BAD_FORMAT;
 
     // Leave the position at the end of the header record as the record states its size.
-    uint32_t size = LoadU32(header, kOffsetSize);
+    uint32_t size = le::U32(header, kOffsetSize);
     if (size != static_cast<uint32_t>(kHeaderBytes))
         KernelSeekFile(file, static_cast<int32_t>(size), KERNEL_SEEK_START);
 
-    geometry->dataLength = LoadU32(header, kOffsetBytes);
+    geometry->dataLength = le::U32(header, kOffsetBytes);
 
-    int32_t frameLeft = LoadI32(header, kOffsetFrame);
-    int32_t frameTop = LoadI32(header, kOffsetFrame + 4);
-    int32_t frameRight = LoadI32(header, kOffsetFrame + 8);
-    int32_t frameBottom = LoadI32(header, kOffsetFrame + 12);
-    int32_t deviceX = LoadI32(header, kOffsetDevice);
-    int32_t deviceY = LoadI32(header, kOffsetDevice + 4);
-    int32_t millimetersX = LoadI32(header, kOffsetMillimeters);
-    int32_t millimetersY = LoadI32(header, kOffsetMillimeters + 4);
+    int32_t frameLeft = le::I32(header, kOffsetFrame);
+    int32_t frameTop = le::I32(header, kOffsetFrame + 4);
+    int32_t frameRight = le::I32(header, kOffsetFrame + 8);
+    int32_t frameBottom = le::I32(header, kOffsetFrame + 12);
+    int32_t deviceX = le::I32(header, kOffsetDevice);
+    int32_t deviceY = le::I32(header, kOffsetDevice + 4);
+    int32_t millimetersX = le::I32(header, kOffsetMillimeters);
+    int32_t millimetersY = le::I32(header, kOffsetMillimeters + 4);
 
     int32_t xResolution = EmfDeviceResolution(deviceX, millimetersX);
     int32_t yResolution = EmfDeviceResolution(deviceY, millimetersY);

@@ -2,7 +2,8 @@
 
 #include "filter_api.h"
 #include "kernel_api.h"
-#include "probe/le_fields.h"
+#include "little_endian.h"
+#include "probe/size_arith.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ enum class Scan { Next, End, BadFormat };
 bool ReadMagnitude(int32_t file, int32_t* value) noexcept {
     uint8_t word[2];
     if (KernelReadFile(file, word, 2) != 2) return false;
-    int32_t v = LoadI16(word, 0);
+    int32_t v = le::I16(word, 0);
     *value = v < 0 ? -v : v;
     return true;
 }
@@ -54,8 +55,8 @@ Scan ScanRecord(int32_t file, bool placeable, WmfGeometry* geometry) noexcept {
     int32_t got = KernelReadFile(file, head, kRecordHeadBytes);
     if (got == 0) return Scan::End;
     if (got != kRecordHeadBytes) return Scan::BadFormat;
-    uint32_t rdSize = LoadU32(head, 0);
-    uint16_t rdFunction = LoadU16(head, 4);
+    uint32_t rdSize = le::U32(head, 0);
+    uint16_t rdFunction = le::U16(head, 4);
     if (rdFunction == 0 || rdSize == 0) return Scan::End;
 
     if (rdFunction == kSetWindowExt && !placeable) {
@@ -70,7 +71,7 @@ Scan ScanRecord(int32_t file, bool placeable, WmfGeometry* geometry) noexcept {
     } else if (rdFunction == kSetMapMode) {
         uint8_t word[2];
         if (KernelReadFile(file, word, 2) != 2) return Scan::BadFormat;
-        geometry->flags |= MapModeFlag(LoadI16(word, 0));
+        geometry->flags |= MapModeFlag(le::I16(word, 0));
         SkipRest(file, rdSize, 8);
     } else {
         SkipRest(file, rdSize, kRecordHeadBytes);
@@ -95,7 +96,7 @@ int32_t ProbeWmfHeader(int32_t file, int32_t resolution, WmfGeometry* geometry) 
     uint8_t placeable[kPlaceableBytes];
     int32_t got = KernelReadFile(file, placeable, kPlaceableBytes);
     if (got < 0) return RESULT_READ_ERROR;
-    bool hasPlaceable = got == kPlaceableBytes && LoadU32(placeable, 0) == kPlaceableKey;
+    bool hasPlaceable = got == kPlaceableBytes && le::U32(placeable, 0) == kPlaceableKey;
     if (!hasPlaceable && got != 0) KernelSeekFile(file, -got, KERNEL_SEEK_CURRENT);
     geometry->dataOffset = KernelSeekFile(file, 0, KERNEL_SEEK_CURRENT);
 
@@ -103,27 +104,27 @@ int32_t ProbeWmfHeader(int32_t file, int32_t resolution, WmfGeometry* geometry) 
     got = KernelReadFile(file, header, kStandardHeaderBytes);
     if (got < 0) return RESULT_READ_ERROR;
     if (got != kStandardHeaderBytes) return RESULT_BAD_FORMAT;
-    uint16_t version = LoadU16(header, 4);
+    uint16_t version = le::U16(header, 4);
     if (version != kVersion300 && version != kVersion100) return RESULT_BAD_FORMAT;
-    if (LoadU16(header, 2) != kHeaderWords) return RESULT_BAD_FORMAT;
+    if (le::U16(header, 2) != kHeaderWords) return RESULT_BAD_FORMAT;
 
     geometry->flags = 0;
     geometry->logicalWidth = 0;
     geometry->logicalHeight = 0;
     geometry->pixelWidth = 0;
     geometry->pixelHeight = 0;
-    geometry->dataLength = LoadU32(header, 6) * 2u;
+    geometry->dataLength = le::U32(header, 6) * 2u;
 
     if (hasPlaceable) {
-        int32_t left = LoadI16(placeable, 6);
-        int32_t top = LoadI16(placeable, 8);
-        int32_t right = LoadI16(placeable, 10);
-        int32_t bottom = LoadI16(placeable, 12);
+        int32_t left = le::I16(placeable, 6);
+        int32_t top = le::I16(placeable, 8);
+        int32_t right = le::I16(placeable, 10);
+        int32_t bottom = le::I16(placeable, 12);
         geometry->originX = left;
         geometry->originY = top;
         geometry->logicalWidth = right - left;
         geometry->logicalHeight = bottom - top;
-        geometry->unitsPerInch = LoadU16(placeable, 14);
+        geometry->unitsPerInch = le::U16(placeable, 14);
         geometry->flags = WMF_FLAG_PLACEABLE;
     } else {
         geometry->originX = 0;

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "save/byte_order.h"
+#include "little_endian.h"
 #include "save/descriptor_check.h"
 #include "save/emf_device.h"
 #include "save/file_write.h"
@@ -59,20 +59,20 @@ bool ScaleToFrame(int32_t pixels, int64_t pixelSize, int32_t* frame) noexcept {
 void ComposeHeader(uint8_t* h, const KernelBitmap* d, const EmfDeviceMeasures& device,
                    int32_t frameRight, int32_t frameBottom) noexcept {
     memset(h, 0, kHeaderBytes);
-    StoreU32(h + 0, EMR_HEADER);
-    StoreU32(h + 4, kHeaderBytes);
-    StoreI32(h + 16, d->width);  // rclBounds ends at W and H themselves
-    StoreI32(h + 20, d->height);
-    StoreI32(h + 32, frameRight);
-    StoreI32(h + 36, frameBottom);
-    StoreU32(h + 40, ENHMETA_SIGNATURE);
-    StoreU32(h + 44, 0x00010000);
-    StoreU32(h + kHeaderBytesAt, kHeaderBytes);
-    StoreU32(h + kHeaderRecordsAt, 1);
-    StoreI32(h + 72, device.horzRes);
-    StoreI32(h + 76, device.vertRes);
-    StoreI32(h + 80, device.horzSize);
-    StoreI32(h + 84, device.vertSize);
+    le::StoreU32(h + 0, EMR_HEADER);
+    le::StoreU32(h + 4, kHeaderBytes);
+    le::StoreI32(h + 16, d->width);  // rclBounds ends at W and H themselves
+    le::StoreI32(h + 20, d->height);
+    le::StoreI32(h + 32, frameRight);
+    le::StoreI32(h + 36, frameBottom);
+    le::StoreU32(h + 40, ENHMETA_SIGNATURE);
+    le::StoreU32(h + 44, 0x00010000);
+    le::StoreU32(h + kHeaderBytesAt, kHeaderBytes);
+    le::StoreU32(h + kHeaderRecordsAt, 1);
+    le::StoreI32(h + 72, device.horzRes);
+    le::StoreI32(h + 76, device.vertRes);
+    le::StoreI32(h + 80, device.horzSize);
+    le::StoreI32(h + 84, device.vertSize);
 }
 
 bool WriteMappingRecords(int32_t file, const KernelBitmap* d, uint8_t* buffer,
@@ -91,10 +91,10 @@ bool WriteMappingRecords(int32_t file, const KernelBitmap* d, uint8_t* buffer,
         {EMR_SETWINDOWEXTEX, 16, d->width, d->height},
     };
     for (const MappingRecord& record : records) {
-        StoreU32(buffer + 0, record.type);
-        StoreU32(buffer + 4, record.size);
-        StoreI32(buffer + 8, record.first);
-        if (record.size == 16) StoreI32(buffer + 12, record.second);
+        le::StoreU32(buffer + 0, record.type);
+        le::StoreU32(buffer + 4, record.size);
+        le::StoreI32(buffer + 8, record.first);
+        if (record.size == 16) le::StoreI32(buffer + 12, record.second);
         if (!WriteFileExactly(file, buffer, static_cast<int32_t>(record.size))) return false;
         AddRecord(totals, record.size);
     }
@@ -105,35 +105,35 @@ bool WriteStretchHead(int32_t file, const KernelBitmap* d, uint8_t* r) noexcept 
     const uint32_t info = InfoBytes(d);
     const uint32_t pixels = PixelBytes(d);
     memset(r, 0, kStretchHeadBytes);
-    StoreU32(r + 0, EMR_STRETCHDIBITS);
-    StoreU32(r + 4, kStretchHeadBytes + info + pixels);
-    StoreI32(r + 16, d->width);  // rclBounds, as in the header
-    StoreI32(r + 20, d->height);
-    StoreI32(r + 40, d->width);  // cxSrc, cySrc
-    StoreI32(r + 44, d->height);
-    StoreU32(r + 48, kStretchHeadBytes);  // offBmiSrc
-    StoreU32(r + 52, info);
-    StoreU32(r + 56, kStretchHeadBytes + info);  // offBitsSrc
-    StoreU32(r + 60, pixels);
-    StoreU32(r + 64, DIB_RGB_COLORS);
-    StoreU32(r + 68, SRCCOPY);
-    StoreI32(r + 72, d->width);  // cxDest, cyDest
-    StoreI32(r + 76, d->height);
+    le::StoreU32(r + 0, EMR_STRETCHDIBITS);
+    le::StoreU32(r + 4, kStretchHeadBytes + info + pixels);
+    le::StoreI32(r + 16, d->width);  // rclBounds, as in the header
+    le::StoreI32(r + 20, d->height);
+    le::StoreI32(r + 40, d->width);  // cxSrc, cySrc
+    le::StoreI32(r + 44, d->height);
+    le::StoreU32(r + 48, kStretchHeadBytes);  // offBmiSrc
+    le::StoreU32(r + 52, info);
+    le::StoreU32(r + 56, kStretchHeadBytes + info);  // offBitsSrc
+    le::StoreU32(r + 60, pixels);
+    le::StoreU32(r + 64, DIB_RGB_COLORS);
+    le::StoreU32(r + 68, SRCCOPY);
+    le::StoreI32(r + 72, d->width);  // cxDest, cyDest
+    le::StoreI32(r + 76, d->height);
     return WriteFileExactly(file, r, kStretchHeadBytes);
 }
 
 // BITMAPINFOHEADER and the colour table, the host's entries copied as they are.
 void ComposeBitmapInfo(uint8_t* info, const KernelBitmap* d, const uint8_t* palette) noexcept {
     memset(info, 0, kInfoHeaderBytes);
-    StoreU32(info + 0, kInfoHeaderBytes);
-    StoreI32(info + 4, d->width);
-    StoreI32(info + 8, d->height);  // positive: bottom-up rows
-    StoreU16(info + 12, 1);
-    StoreU16(info + 14, static_cast<uint32_t>(d->bitsPerPixel));
-    StoreU32(info + 16, BI_RGB);
-    StoreU32(info + 20, PixelBytes(d));
-    StoreU32(info + 32, static_cast<uint32_t>(d->colorCount));
-    StoreU32(info + 36, static_cast<uint32_t>(d->colorCount));
+    le::StoreU32(info + 0, kInfoHeaderBytes);
+    le::StoreI32(info + 4, d->width);
+    le::StoreI32(info + 8, d->height);  // positive: bottom-up rows
+    le::StoreU16(info + 12, 1);
+    le::StoreU16(info + 14, static_cast<uint32_t>(d->bitsPerPixel));
+    le::StoreU32(info + 16, BI_RGB);
+    le::StoreU32(info + 20, PixelBytes(d));
+    le::StoreU32(info + 32, static_cast<uint32_t>(d->colorCount));
+    le::StoreU32(info + 36, static_cast<uint32_t>(d->colorCount));
     if (d->colorCount > 0)
         memcpy(info + kInfoHeaderBytes, palette + SAVE_PALETTE_ENTRIES_OFFSET,
                4 * static_cast<size_t>(d->colorCount));
@@ -157,11 +157,11 @@ int32_t WriteBitmapInfoAndRows(const SaveRequest* request, SaveState* state) noe
 bool WriteEnd(int32_t file, int32_t bitsPerPixel, const uint8_t* palette, uint8_t* r) noexcept {
     const uint32_t entries = EmfEndPaletteEntries(bitsPerPixel);
     const uint32_t size = EmfEndRecordSize(bitsPerPixel);
-    StoreU32(r + 0, EMR_EOF);
-    StoreU32(r + 4, size);
-    StoreU32(r + 8, entries);
-    StoreU32(r + 12, entries == 0 ? 0 : kEndHeadBytes);
-    StoreU32(r + 16, size);
+    le::StoreU32(r + 0, EMR_EOF);
+    le::StoreU32(r + 4, size);
+    le::StoreU32(r + 8, entries);
+    le::StoreU32(r + 12, entries == 0 ? 0 : kEndHeadBytes);
+    le::StoreU32(r + 16, size);
     if (entries == 0) return WriteFileExactly(file, r, 20);
     return WriteFileExactly(file, r, kEndHeadBytes) &&
            WriteFileExactly(file, palette + SAVE_PALETTE_ENTRIES_OFFSET,
@@ -202,9 +202,9 @@ int32_t WriteEmfFile(const SaveRequest* request, SaveState* state) noexcept {
     AddRecord(&totals, EmfEndRecordSize(request->bitsPerPixel));
 
     KernelSeekFile(file, headerPosition, KERNEL_SEEK_START);
-    StoreU32(header + kHeaderBytesAt, totals.bytes);
-    StoreU32(header + kHeaderRecordsAt, totals.records);
-    StoreU16(header + kHeaderHandlesAt, kFinalHandles);
+    le::StoreU32(header + kHeaderBytesAt, totals.bytes);
+    le::StoreU32(header + kHeaderRecordsAt, totals.records);
+    le::StoreU16(header + kHeaderHandlesAt, kFinalHandles);
     if (!WriteFileExactly(file, header, kHeaderBytes)) return RESULT_WRITE_ERROR;
     return RESULT_SUCCESS;
 }

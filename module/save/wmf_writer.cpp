@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "save/byte_order.h"
+#include "little_endian.h"
 #include "save/descriptor_check.h"
 #include "save/file_write.h"
 #include "save/image_rows.h"
@@ -47,8 +47,8 @@ uint32_t StretchRecordWords(const KernelBitmap* d) noexcept {
 
 // A 32-bit field written as its low 16 bits and a zero high half.
 void StoreLowHalf(uint8_t* at, int32_t value) noexcept {
-    StoreU16(at, static_cast<uint32_t>(value));
-    StoreU16(at + 2, 0);
+    le::StoreU16(at, static_cast<uint32_t>(value));
+    le::StoreU16(at + 2, 0);
 }
 
 const uint8_t* HostEntry(const uint8_t* palette, uint32_t k) noexcept {
@@ -57,32 +57,32 @@ const uint8_t* HostEntry(const uint8_t* palette, uint32_t k) noexcept {
 
 void ComposePlaceable(uint8_t* p, const KernelBitmap* d) noexcept {
     memset(p, 0, kPlaceableBytes);
-    StoreU32(p + 0, kPlaceableKey);
-    StoreU16(p + 10, static_cast<uint32_t>(d->width));  // BoundingBox right, bottom
-    StoreU16(p + 12, static_cast<uint32_t>(d->height));
-    StoreU16(p + 14, static_cast<uint32_t>(d->xResolution));  // Inch: one unit per pixel
+    le::StoreU32(p + 0, kPlaceableKey);
+    le::StoreU16(p + 10, static_cast<uint32_t>(d->width));  // BoundingBox right, bottom
+    le::StoreU16(p + 12, static_cast<uint32_t>(d->height));
+    le::StoreU16(p + 14, static_cast<uint32_t>(d->xResolution));  // Inch: one unit per pixel
     uint16_t checksum = 0;
-    for (int at = 0; at < 20; at += 2) checksum ^= LoadU16(p + at);
-    StoreU16(p + 20, checksum);
+    for (int at = 0; at < 20; at += 2) checksum ^= le::U16(p, kPlaceableBytes, at);
+    le::StoreU16(p + 20, checksum);
 }
 
 void ComposeMetaHeader(uint8_t* h, const WmfTotals& totals) noexcept {
-    StoreU16(h + 0, 1);  // mtType: in memory
-    StoreU16(h + 2, kMetaHeaderWords);
-    StoreU16(h + 4, 0x0300);
-    StoreU32(h + 6, totals.sizeWords);
-    StoreU16(h + 10, totals.objects);
-    StoreU32(h + 12, totals.maxRecord);
-    StoreU16(h + 16, 0);
+    le::StoreU16(h + 0, 1);  // mtType: in memory
+    le::StoreU16(h + 2, kMetaHeaderWords);
+    le::StoreU16(h + 4, 0x0300);
+    le::StoreU32(h + 6, totals.sizeWords);
+    le::StoreU16(h + 10, totals.objects);
+    le::StoreU32(h + 12, totals.maxRecord);
+    le::StoreU16(h + 16, 0);
 }
 
 // A record of parameter words, composed in the record buffer and written in one piece.
 bool WriteWordRecord(int32_t file, uint8_t* buffer, uint16_t function, const uint16_t* words,
                      uint32_t count, WmfTotals* totals) noexcept {
     const uint32_t rdSize = 3 + count;
-    StoreU32(buffer + 0, rdSize);
-    StoreU16(buffer + 4, function);
-    for (uint32_t i = 0; i < count; ++i) StoreU16(buffer + 6 + 2 * i, words[i]);
+    le::StoreU32(buffer + 0, rdSize);
+    le::StoreU16(buffer + 4, function);
+    for (uint32_t i = 0; i < count; ++i) le::StoreU16(buffer + 6 + 2 * i, words[i]);
     if (!WriteFileExactly(file, buffer, static_cast<int32_t>(2 * rdSize))) return false;
     AddRecord(totals, rdSize);
     return true;
@@ -104,10 +104,10 @@ bool WritePaletteRecords(int32_t file, const KernelBitmap* d, const uint8_t* pal
                          uint8_t* buffer, WmfTotals* totals) noexcept {
     const uint32_t colors = ColorCount(d);
     const uint32_t rdSize = 2 * colors + 5;
-    StoreU32(buffer + 0, rdSize);
-    StoreU16(buffer + 4, META_CREATEPALETTE);
-    StoreU16(buffer + 6, kPaletteVersion);
-    StoreU16(buffer + 8, colors);
+    le::StoreU32(buffer + 0, rdSize);
+    le::StoreU16(buffer + 4, META_CREATEPALETTE);
+    le::StoreU16(buffer + 6, kPaletteVersion);
+    le::StoreU16(buffer + 8, colors);
     for (uint32_t k = 0; k < colors; ++k) {
         const uint8_t* entry = HostEntry(palette, k);
         uint8_t* out = buffer + 10 + 4 * k;
@@ -130,24 +130,24 @@ bool WriteStretchHead(int32_t file, const KernelBitmap* d, const uint8_t* palett
                       uint8_t* r) noexcept {
     const uint32_t colors = ColorCount(d);
     memset(r, 0, kStretchHeadBytes);
-    StoreU32(r + 0, StretchRecordWords(d));
-    StoreU16(r + 4, META_STRETCHDIB);
-    StoreU16(r + 6, SRCCOPY & 0xFFFF);
-    StoreU16(r + 8, SRCCOPY >> 16);
-    StoreU16(r + 10, DIB_RGB_COLORS);
-    StoreU16(r + 12, static_cast<uint32_t>(d->height));  // source height, width, y, x
-    StoreU16(r + 14, static_cast<uint32_t>(d->width));
-    StoreU16(r + 20, static_cast<uint32_t>(d->height));  // destination height, width, y, x
-    StoreU16(r + 22, static_cast<uint32_t>(d->width));
+    le::StoreU32(r + 0, StretchRecordWords(d));
+    le::StoreU16(r + 4, META_STRETCHDIB);
+    le::StoreU16(r + 6, SRCCOPY & 0xFFFF);
+    le::StoreU16(r + 8, SRCCOPY >> 16);
+    le::StoreU16(r + 10, DIB_RGB_COLORS);
+    le::StoreU16(r + 12, static_cast<uint32_t>(d->height));  // source height, width, y, x
+    le::StoreU16(r + 14, static_cast<uint32_t>(d->width));
+    le::StoreU16(r + 20, static_cast<uint32_t>(d->height));  // destination height, width, y, x
+    le::StoreU16(r + 22, static_cast<uint32_t>(d->width));
 
     uint8_t* info = r + 28;
-    StoreU32(info + 0, kInfoHeaderBytes);
+    le::StoreU32(info + 0, kInfoHeaderBytes);
     StoreLowHalf(info + 4, d->width);
     StoreLowHalf(info + 8, d->height);  // positive: bottom-up rows
-    StoreU16(info + 12, 1);
-    StoreU16(info + 14, static_cast<uint32_t>(d->bitsPerPixel));
-    StoreU32(info + 16, BI_RGB);
-    StoreU32(info + 20, PixelBytes(d));
+    le::StoreU16(info + 12, 1);
+    le::StoreU16(info + 14, static_cast<uint32_t>(d->bitsPerPixel));
+    le::StoreU32(info + 16, BI_RGB);
+    le::StoreU32(info + 20, PixelBytes(d));
     StoreLowHalf(info + 32, d->colorCount);
     StoreLowHalf(info + 36, d->colorCount);
     for (uint32_t k = 0; k < colors; ++k) {

@@ -19,6 +19,7 @@
 #include "gdi_api.h"
 #include "gdi_diagnostics.h"
 #include "gdi_surface.h"
+#include "little_endian.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ struct Tally {
     unsigned filesSkipping = 0, filesRefusing = 0;
 };
 
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-    return at + 4 <= b.size() ? static_cast<uint32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-                                                      (static_cast<uint32_t>(b[at + 3]) << 24))
-                              : 0;
-}
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) { return le::U32(b.data(), b.size(), at); }
 
 bool IsEmf(const std::vector<uint8_t>& b) { return Le32(b, 0) == 1 && Le32(b, 40) == ENHMETA_SIGNATURE; }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "little_endian.h"
 #include "objects/handle_table.h"
 #include "platform_test.h"
 
@@ -14,21 +15,16 @@ constexpr size_t kMaxEmfBytes = size_t{1} << 30;
 constexpr uint32_t kEmrHeader = 1;
 constexpr uint32_t kEmrEof = 14;
 
-uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
 // The palette of the EMR_EOF record, found by walking the records.
 std::vector<PALETTEENTRY> EofPalette(const std::vector<uint8_t>& b, uint32_t headerSize) {
     std::vector<PALETTEENTRY> out;
     size_t pos = headerSize;
     while (pos + 8 <= b.size()) {
-        uint32_t type = U32(&b[pos]), size = U32(&b[pos + 4]);
+        uint32_t type = le::U32(b.data(), b.size(), pos), size = le::U32(b.data(), b.size(), pos + 4);
         if (size < 8 || size % 4 != 0 || size > b.size() - pos) break;
         if (type == kEmrEof) {
             if (size < 20) break;
-            uint32_t count = U32(&b[pos + 8]), offset = U32(&b[pos + 12]);
+            uint32_t count = le::U32(b.data(), b.size(), pos + 8), offset = le::U32(b.data(), b.size(), pos + 12);
             if (count == 0 || offset < 16 || offset > size || (size - offset) / 4 < count) break;
             out.resize(count);
             std::memcpy(out.data(), &b[pos + offset], static_cast<size_t>(count) * 4);
@@ -43,8 +39,8 @@ std::vector<PALETTEENTRY> EofPalette(const std::vector<uint8_t>& b, uint32_t hea
 
 bool ValidateEmfBytes(const uint8_t* data, size_t size) noexcept {
     if (data == nullptr || size < kEmfMinHeaderBytes || size > kMaxEmfBytes) return false;
-    uint32_t type = U32(data), headerSize = U32(data + 4);
-    uint32_t signature = U32(data + 40), totalBytes = U32(data + 48);
+    uint32_t type = le::U32(data, size, 0), headerSize = le::U32(data, size, 4);
+    uint32_t signature = le::U32(data, size, 40), totalBytes = le::U32(data, size, 48);
     if (type != kEmrHeader || signature != ENHMETA_SIGNATURE) return false;
     if (headerSize < kEmfMinHeaderBytes || headerSize % 4 != 0 || headerSize > size) return false;
     if (totalBytes < headerSize || totalBytes > size) return false;
@@ -66,11 +62,11 @@ HENHMETAFILE WINAPI SetEnhMetaFileBits(UINT nSize, const BYTE* pb) {
     if (!ValidateEmfBytes(pb, nSize)) return nullptr;
     try {
         auto file = std::make_shared<EmfFile>();
-        uint32_t total = U32(pb + 48);
+        uint32_t total = le::U32(pb, nSize, 48);
         file->bytes.assign(pb, pb + total);
         std::memset(&file->header, 0, sizeof file->header);
-        std::memcpy(&file->header, pb, std::min<size_t>(sizeof file->header, U32(pb + 4)));
-        file->palette = EofPalette(file->bytes, U32(pb + 4));
+        std::memcpy(&file->header, pb, std::min<size_t>(sizeof file->header, le::U32(pb, nSize, 4)));
+        file->palette = EofPalette(file->bytes, le::U32(pb, nSize, 4));
         return reinterpret_cast<HENHMETAFILE>(InsertObject(ObjectKind::EnhMetafile, std::move(file)));
     } catch (...) {
         return nullptr;

@@ -1,4 +1,6 @@
 // EMF object records: creation at the index each record names, selection and deletion.
+#include <cstring>
+
 #include "emf/emf_playback.h"
 #include "objects/dib_layout.h"
 #include "objects/mono_bitmap.h"

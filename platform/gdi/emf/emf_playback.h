@@ -3,12 +3,13 @@
 #ifndef METAFILTER_GDI_EMF_EMF_PLAYBACK_H
 #define METAFILTER_GDI_EMF_EMF_PLAYBACK_H
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "dc/dc.h"
+#include "little_endian.h"
 
 namespace gdi::emf {
 
@@ -17,24 +18,12 @@ struct Record {
     const uint8_t* data;  // the whole record, head included
     size_t size;          // nSize, checked against the metafile
 
-    bool Has(size_t offset, size_t bytes) const { return offset <= size && bytes <= size - offset; }
-    uint32_t U32(size_t offset) const {
-        uint32_t v;
-        std::memcpy(&v, data + offset, 4);
-        return v;
-    }
-    int32_t I32(size_t offset) const { return static_cast<int32_t>(U32(offset)); }
-    int16_t I16(size_t offset) const {
-        int16_t v;
-        std::memcpy(&v, data + offset, 2);
-        return v;
-    }
-    uint16_t U16(size_t offset) const { return static_cast<uint16_t>(I16(offset)); }
-    float F32(size_t offset) const {
-        float v;
-        std::memcpy(&v, data + offset, 4);
-        return v;
-    }
+    bool Has(size_t offset, size_t bytes) const { return le::Fits(size, offset, bytes); }
+    uint32_t U32(size_t offset) const { return le::U32(data, size, offset); }
+    int32_t I32(size_t offset) const { return le::I32(data, size, offset); }
+    int16_t I16(size_t offset) const { return le::I16(data, size, offset); }
+    uint16_t U16(size_t offset) const { return le::U16(data, size, offset); }
+    float F32(size_t offset) const { return std::bit_cast<float>(U32(offset)); }
     // A sub-range given by an (offset, size) pair of the record, when it lies inside.
     bool Range(size_t offField, size_t sizeField, const uint8_t** at, size_t* bytes) const {
         if (!Has(offField, 4) || !Has(sizeField, 4)) return false;

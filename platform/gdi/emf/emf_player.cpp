@@ -114,9 +114,7 @@ extern "C" BOOL WINAPI PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lp
     size_t pos = 0;
     BOOL complete = FALSE;
     while (pos + 8 <= b.size()) {
-        uint32_t type, size;
-        std::memcpy(&type, &b[pos], 4);
-        std::memcpy(&size, &b[pos + 4], 4);
+        uint32_t type = le::U32(b.data(), b.size(), pos), size = le::U32(b.data(), b.size(), pos + 4);
         if (size < 8 || size % 4 != 0 || size > b.size() - pos) {
             CountRecord(type, RecordOutcome::Malformed);
             break;

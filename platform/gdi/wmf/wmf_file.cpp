@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "little_endian.h"
 #include "objects/handle_table.h"
 #include "platform_test.h"
 
@@ -12,13 +13,11 @@ namespace {
 // No real WMF comes near this; it keeps a forged size from costing a huge copy.
 constexpr size_t kMaxWmfBytes = size_t{1} << 30;
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 }  // namespace
 
 bool ValidateWmfBytes(const uint8_t* data, size_t size) noexcept {
     if (data == nullptr || size < kWmfHeaderBytes || size > kMaxWmfBytes) return false;
-    uint16_t type = U16(data), headerWords = U16(data + 2), version = U16(data + 4);
+    uint16_t type = le::U16(data, size, 0), headerWords = le::U16(data, size, 2), version = le::U16(data, size, 4);
     if (type != 1 && type != 2) return false;
     if (headerWords != 9) return false;
     if (version != 0x0100 && version != 0x0300) return false;
@@ -43,7 +42,7 @@ HMETAFILE WINAPI SetMetaFileBitsEx(UINT cbBuffer, const BYTE* lpData) {
     try {
         auto file = std::make_shared<WmfFile>();
         file->bytes.assign(lpData, lpData + cbBuffer);
-        file->objectCount = static_cast<uint16_t>(lpData[10] | (lpData[11] << 8));
+        file->objectCount = le::U16(lpData, cbBuffer, 10);
         return reinterpret_cast<HMETAFILE>(InsertObject(ObjectKind::Metafile, std::move(file)));
     } catch (...) {
         return nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dc/dc.h"
+#include "little_endian.h"
 
 namespace gdi::wmf {
 
@@ -25,14 +26,13 @@ struct Record {
             *out = U16(word);
             return true;
         }
-        size_t at = 2 * word;
-        if (at + 2 > paramBytes + followingBytes) return false;
-        *out = static_cast<uint16_t>(params[at] | (params[at + 1] << 8));
+        if (!le::Fits(paramBytes + followingBytes, 2 * word, 2)) return false;
+        *out = le::U16(params, paramBytes + followingBytes, 2 * word);
         return true;
     }
 
     size_t Words() const { return paramBytes / 2; }
-    uint16_t U16(size_t word) const { return static_cast<uint16_t>(params[2 * word] | (params[2 * word + 1] << 8)); }
+    uint16_t U16(size_t word) const { return le::U16(params, paramBytes, 2 * word); }
     int16_t I16(size_t word) const { return static_cast<int16_t>(U16(word)); }
     uint32_t U32(size_t word) const { return U16(word) | (static_cast<uint32_t>(U16(word + 1)) << 16); }
 };

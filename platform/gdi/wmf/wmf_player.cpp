@@ -29,11 +29,6 @@ const HandlerEntry* Find(uint16_t function) {
     return nullptr;
 }
 
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
 }  // namespace
 
 void AddObject(Playback& p, HGDIOBJ object) {
@@ -73,8 +68,8 @@ BOOL WINAPI PlayMetaFile(HDC hdc, HMETAFILE hmf) {
     size_t pos = kWmfHeaderBytes;
     BOOL complete = FALSE;
     while (pos + 6 <= b.size()) {
-        uint32_t sizeWords = ReadU32(&b[pos]);
-        uint16_t function = static_cast<uint16_t>(b[pos + 4] | (b[pos + 5] << 8));
+        uint32_t sizeWords = le::U32(b.data(), b.size(), pos);
+        uint16_t function = le::U16(b.data(), b.size(), pos + 4);
         if (function == kMetaEof) {
             complete = TRUE;
             break;
