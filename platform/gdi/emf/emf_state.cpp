@@ -1,6 +1,7 @@
 // EMF records that set DC state: modes, colours, mapping, transforms, clipping,
 // SaveDC/RestoreDC and the path bracket.
 #include <cmath>
+#include <type_traits>
 
 #include "dc/clip.h"
 #include "dc/mapping.h"
@@ -12,25 +13,33 @@ namespace {
 #define NEED(bytes) \
     if (r.size < (bytes)) return Result::Malformed
 
-template <int(WINAPI* Set)(HDC, int)>
-Result IntSetter(Playback& p, const Record& r) {
+// Records that hand their 32-bit fields, from offset 8 on, to one DC call: a mode, a
+// colour or a layout (one field, taken as the call's own type), a point or a size (two),
+// a box or a pair of ratios (four). Calls that also report the old value get null for it.
+template <auto Call, typename... Fields>
+void CallWith(HDC hdc, Fields... fields) {
+    if constexpr (std::is_invocable_v<decltype(Call), HDC, Fields...>) {
+        Call(hdc, fields...);
+    } else {
+        Call(hdc, fields..., nullptr);
+    }
+}
+template <auto Call>
+Result OneField(Playback& p, const Record& r) {
     NEED(12);
-    Set(p.hdc, r.I32(8));
+    Call(p.hdc, r.U32(8));
     return Result::Played;
 }
-Result SetTextColorRec(Playback& p, const Record& r) {
-    NEED(12);
-    SetTextColor(p.hdc, r.U32(8));
+template <auto Call>
+Result TwoFields(Playback& p, const Record& r) {
+    NEED(16);
+    CallWith<Call>(p.hdc, r.I32(8), r.I32(12));
     return Result::Played;
 }
-Result SetBkColorRec(Playback& p, const Record& r) {
-    NEED(12);
-    SetBkColor(p.hdc, r.U32(8));
-    return Result::Played;
-}
-Result SetLayoutRec(Playback& p, const Record& r) {
-    NEED(12);
-    SetLayout(p.hdc, r.U32(8));
+template <auto Call>
+Result FourFields(Playback& p, const Record& r) {
+    NEED(24);
+    CallWith<Call>(p.hdc, r.I32(8), r.I32(12), r.I32(16), r.I32(20));
     return Result::Played;
 }
 Result SetMiterLimitRec(Playback& p, const Record& r) {
@@ -43,34 +52,6 @@ Result SetMiterLimitRec(Playback& p, const Record& r) {
 }
 Result Ignore(Playback&, const Record&) { return Result::Played; }
 
-template <BOOL(WINAPI* Set)(HDC, int, int, LPPOINT)>
-Result PointSetter(Playback& p, const Record& r) {
-    NEED(16);
-    Set(p.hdc, r.I32(8), r.I32(12), nullptr);
-    return Result::Played;
-}
-template <BOOL(WINAPI* Set)(HDC, int, int, LPSIZE)>
-Result SizeSetter(Playback& p, const Record& r) {
-    NEED(16);
-    Set(p.hdc, r.I32(8), r.I32(12), nullptr);
-    return Result::Played;
-}
-template <BOOL(WINAPI* Scale)(HDC, int, int, int, int, LPSIZE)>
-Result ScaleRec(Playback& p, const Record& r) {
-    NEED(24);
-    Scale(p.hdc, r.I32(8), r.I32(12), r.I32(16), r.I32(20), nullptr);
-    return Result::Played;
-}
-Result SetBrushOrgRec(Playback& p, const Record& r) {
-    NEED(16);
-    SetBrushOrgEx(p.hdc, r.I32(8), r.I32(12), nullptr);
-    return Result::Played;
-}
-Result MoveToRec(Playback& p, const Record& r) {
-    NEED(16);
-    MoveToEx(p.hdc, r.I32(8), r.I32(12), nullptr);
-    return Result::Played;
-}
 Result SaveDcRec(Playback& p, const Record&) {
     SaveDC(p.hdc);
     return Result::Played;
@@ -97,17 +78,6 @@ Result ModifyWorldTransformRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
-template <int(WINAPI* Clip)(HDC, int, int, int, int)>
-Result ClipRect(Playback& p, const Record& r) {
-    NEED(24);
-    Clip(p.hdc, r.I32(8), r.I32(12), r.I32(16), r.I32(20));
-    return Result::Played;
-}
-Result OffsetClipRec(Playback& p, const Record& r) {
-    NEED(16);
-    OffsetClipRgn(p.hdc, r.I32(8), r.I32(12));
-    return Result::Played;
-}
 Result SetMetaRgnRec(Playback& p, const Record&) {
     SetMetaRgn(p.hdc);
     return Result::Played;
@@ -165,31 +135,31 @@ Result SelectClipPathRec(Playback& p, const Record& r) {
 }  // namespace
 
 const HandlerEntry kStateHandlers[] = {
-    {9, "EMR_SETWINDOWEXTEX", SizeSetter<SetWindowExtEx>},
-    {10, "EMR_SETWINDOWORGEX", PointSetter<SetWindowOrgEx>},
-    {11, "EMR_SETVIEWPORTEXTEX", SizeSetter<SetViewportExtEx>},
-    {12, "EMR_SETVIEWPORTORGEX", PointSetter<SetViewportOrgEx>},
-    {13, "EMR_SETBRUSHORGEX", SetBrushOrgRec},
-    {17, "EMR_SETMAPMODE", IntSetter<SetMapMode>},
-    {18, "EMR_SETBKMODE", IntSetter<SetBkMode>},
-    {19, "EMR_SETPOLYFILLMODE", IntSetter<SetPolyFillMode>},
-    {20, "EMR_SETROP2", IntSetter<SetROP2>},
-    {21, "EMR_SETSTRETCHBLTMODE", IntSetter<SetStretchBltMode>},
+    {9, "EMR_SETWINDOWEXTEX", TwoFields<SetWindowExtEx>},
+    {10, "EMR_SETWINDOWORGEX", TwoFields<SetWindowOrgEx>},
+    {11, "EMR_SETVIEWPORTEXTEX", TwoFields<SetViewportExtEx>},
+    {12, "EMR_SETVIEWPORTORGEX", TwoFields<SetViewportOrgEx>},
+    {13, "EMR_SETBRUSHORGEX", TwoFields<SetBrushOrgEx>},
+    {17, "EMR_SETMAPMODE", OneField<SetMapMode>},
+    {18, "EMR_SETBKMODE", OneField<SetBkMode>},
+    {19, "EMR_SETPOLYFILLMODE", OneField<SetPolyFillMode>},
+    {20, "EMR_SETROP2", OneField<SetROP2>},
+    {21, "EMR_SETSTRETCHBLTMODE", OneField<SetStretchBltMode>},
     {23, "EMR_SETCOLORADJUSTMENT", Ignore},
-    {24, "EMR_SETTEXTCOLOR", SetTextColorRec},
-    {25, "EMR_SETBKCOLOR", SetBkColorRec},
-    {26, "EMR_OFFSETCLIPRGN", OffsetClipRec},
-    {27, "EMR_MOVETOEX", MoveToRec},
+    {24, "EMR_SETTEXTCOLOR", OneField<SetTextColor>},
+    {25, "EMR_SETBKCOLOR", OneField<SetBkColor>},
+    {26, "EMR_OFFSETCLIPRGN", TwoFields<OffsetClipRgn>},
+    {27, "EMR_MOVETOEX", TwoFields<MoveToEx>},
     {28, "EMR_SETMETARGN", SetMetaRgnRec},
-    {29, "EMR_EXCLUDECLIPRECT", ClipRect<ExcludeClipRect>},
-    {30, "EMR_INTERSECTCLIPRECT", ClipRect<IntersectClipRect>},
-    {31, "EMR_SCALEVIEWPORTEXTEX", ScaleRec<ScaleViewportExtEx>},
-    {32, "EMR_SCALEWINDOWEXTEX", ScaleRec<ScaleWindowExtEx>},
+    {29, "EMR_EXCLUDECLIPRECT", FourFields<ExcludeClipRect>},
+    {30, "EMR_INTERSECTCLIPRECT", FourFields<IntersectClipRect>},
+    {31, "EMR_SCALEVIEWPORTEXTEX", FourFields<ScaleViewportExtEx>},
+    {32, "EMR_SCALEWINDOWEXTEX", FourFields<ScaleWindowExtEx>},
     {33, "EMR_SAVEDC", SaveDcRec},
     {34, "EMR_RESTOREDC", RestoreDcRec},
     {35, "EMR_SETWORLDTRANSFORM", SetWorldTransformRec},
     {36, "EMR_MODIFYWORLDTRANSFORM", ModifyWorldTransformRec},
-    {57, "EMR_SETARCDIRECTION", IntSetter<SetArcDirection>},
+    {57, "EMR_SETARCDIRECTION", OneField<SetArcDirection>},
     {58, "EMR_SETMITERLIMIT", SetMiterLimitRec},
     {59, "EMR_BEGINPATH", PathOp<BeginPath>},
     {60, "EMR_ENDPATH", PathOp<EndPath>},
@@ -202,7 +172,7 @@ const HandlerEntry kStateHandlers[] = {
     {67, "EMR_SELECTCLIPPATH", SelectClipPathRec},
     {68, "EMR_ABORTPATH", PathOp<AbortPath>},
     {75, "EMR_EXTSELECTCLIPRGN", ExtSelectClipRgnRec},
-    {115, "EMR_SETLAYOUT", SetLayoutRec},
+    {115, "EMR_SETLAYOUT", OneField<SetLayout>},
     // Colour management, font mapping hints, OpenGL, driver escapes and comments change
     // nothing on a 24-bit display DC.
     {70, "EMR_COMMENT", Ignore},
