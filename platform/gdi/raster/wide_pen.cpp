@@ -261,15 +261,41 @@ bool WideStrokeSpans(const Target& t, int width, const std::vector<PointFx>& pts
                 if (a < e) spans.push_back(Span{static_cast<int>(y), static_cast<int>(a), static_cast<int>(e)});
             }
         }
-        // Union per row, so that no pixel is painted twice under a ROP2.
-        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-            return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
-        });
-        for (const Span& s : spans) {
-            if (!out->empty() && out->back().y == s.y && out->back().x1 >= s.x0)
-                out->back().x1 = std::max(out->back().x1, s.x1);
-            else
-                out->push_back(s);
+        // Union per row, so that no pixel is painted twice under a ROP2. The spans are
+        // bucketed by row (a counting sort over the rows they cover), then each row's few
+        // spans are ordered by their left end.
+        if (spans.empty()) return true;
+        int yLo = spans.front().y, yHi = spans.front().y;
+        for (const Span& s : spans) yLo = std::min(yLo, s.y), yHi = std::max(yHi, s.y);
+        std::vector<uint32_t> rowStart(static_cast<size_t>(yHi - yLo) + 2, 0);
+        for (const Span& s : spans) ++rowStart[static_cast<size_t>(s.y - yLo) + 1];
+        for (size_t i = 1; i < rowStart.size(); ++i) rowStart[i] += rowStart[i - 1];
+        std::vector<Span> byRow(spans.size());
+        {
+            std::vector<uint32_t> fill(rowStart.begin(), rowStart.end() - 1);
+            for (const Span& s : spans) byRow[fill[static_cast<size_t>(s.y - yLo)]++] = s;
+        }
+        out->reserve(spans.size());
+        for (size_t row = 0; row + 1 < rowStart.size(); ++row) {
+            Span* first = byRow.data() + rowStart[row];
+            Span* last = byRow.data() + rowStart[row + 1];
+            if (last - first > 32) {
+                std::sort(first, last, [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+            } else {
+                for (Span* i = first + 1; i < last; ++i) {
+                    const Span v = *i;
+                    Span* j = i;
+                    for (; j > first && (j - 1)->x0 > v.x0; --j) *j = *(j - 1);
+                    *j = v;
+                }
+            }
+            const size_t rowOut = out->size();
+            for (Span* sp = first; sp < last; ++sp) {
+                if (out->size() > rowOut && out->back().x1 >= sp->x0)
+                    out->back().x1 = std::max(out->back().x1, sp->x1);
+                else
+                    out->push_back(*sp);
+            }
         }
         return true;
     } catch (...) {
