@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <mutex>
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
 #include <unordered_map>
 
 namespace imgkernel {
@@ -13,6 +16,8 @@ struct Storage {
     RGBQUAD* palette;
 #ifdef _WIN32
     HANDLE section;
+#else
+    size_t mapped;  // bytes of a mapping of its own, 0 for a heap block
 #endif
 };
 
@@ -44,8 +49,30 @@ void UnmapPixels(uint8_t* pixels, const Storage& storage) {
     CloseHandle(storage.section);
 }
 #else
-uint8_t* MapPixels(size_t size) { return static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1)); }
-void UnmapPixels(uint8_t* pixels, const Storage&) { std::free(pixels); }
+// Large rasters get a mapping of their own in huge pages where the system allows them:
+// filling a picture of tens of megabytes then faults a page per 2 MB, not per 4 KB.
+// Fresh anonymous pages are zero, as calloc's are.
+constexpr size_t kLargePixels = size_t{4} << 20;
+
+uint8_t* MapPixels(size_t size, size_t* mapped) {
+    *mapped = 0;
+    if (size >= kLargePixels) {
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+        madvise(p, size, MADV_HUGEPAGE);
+#endif
+        *mapped = size;
+        return static_cast<uint8_t*>(p);
+    }
+    return static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
+}
+void UnmapPixels(uint8_t* pixels, const Storage& storage) {
+    if (storage.mapped != 0)
+        munmap(pixels, storage.mapped);
+    else
+        std::free(pixels);
+}
 #endif
 
 }  // namespace
@@ -59,7 +86,7 @@ uint8_t* AllocatePixels(size_t size, int32_t paletteEntries, RGBQUAD** palette) 
 #ifdef _WIN32
     uint8_t* pixels = MapPixels(size, &storage.section);
 #else
-    uint8_t* pixels = MapPixels(size);
+    uint8_t* pixels = MapPixels(size, &storage.mapped);
 #endif
     if (pixels == nullptr) {
         std::free(storage.palette);
