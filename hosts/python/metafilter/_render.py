@@ -1,0 +1,229 @@
+"""info() and render(): fltInfo on a kernel file handle, then fltLoad into a 24-bit
+target whose rows come back through the row callback."""
+
+import ctypes
+
+from . import _native as n
+from ._errors import (MetafilterError, RESULT_SUCCESS, RESULT_READ_ERROR, HOST_RESULT_STOPPED,
+                      HOST_RESULT_EMPTY_PICTURE, HOST_RESULT_TOO_LARGE)
+from ._picture import Info, Picture
+from ._source import file_name
+
+# Pictures beyond this are refused before anything is allocated, as by the command.
+MAX_PIXELS = 1 << 27
+MAX_SIDE = 1 << 20
+
+
+def _size_allowed(width, height):
+    return 0 < width <= MAX_SIDE and 0 < height <= MAX_SIDE and width * height <= MAX_PIXELS
+
+
+def _run_info(lib, name, dpi):
+    """(ImageInfo, the request's resolution after the call)."""
+    handle = lib.kernel.KernelOpenFile(name, n.OPEN_READONLY_BINARY, n.PERMISSION_READ)
+    if handle < 0:
+        raise MetafilterError(RESULT_READ_ERROR, "read error: cannot open the file")
+    image_info = n.ImageInfo()
+    request = n.InfoRequest()
+    request.fileHandle = handle
+    request.imageInfo = ctypes.pointer(image_info)
+    request.resolutionOverride = dpi
+    try:
+        result = lib.info(ctypes.byref(request))
+    finally:
+        lib.kernel.KernelCloseFile(handle)
+    if result != RESULT_SUCCESS:
+        raise MetafilterError(result)
+    return image_info, request.resolutionOverride
+
+
+def _to_info(image_info, resolution):
+    # At 0 a WMF is drawn at its own units per inch (an EMF's answer already says so).
+    return Info(format="emf" if image_info.formatCode == n.FORMAT_EMF else "wmf",
+                width=image_info.width, height=image_info.height, dpi=resolution or image_info.xResolution,
+                x_resolution=image_info.xResolution, y_resolution=image_info.yResolution)
+
+
+def _check_dpi(dpi):
+    if not isinstance(dpi, int) or isinstance(dpi, bool) or dpi < 0 or dpi > 0x7FFFFFFF:
+        raise ValueError(f"dpi must be a whole number from 0 (the file's own) up, not {dpi!r}")
+
+
+def info(source, dpi=96):
+    """What a render of `source` (a path, or the file's bytes) at `dpi` gives: an Info
+    with format ("emf" or "wmf"), width and height in pixels, the dpi used (0 asks for
+    the file's own) and the resolution the file records."""
+    _check_dpi(dpi)
+    lib = n.native()
+    with file_name(source) as name:
+        return _to_info(*_run_info(lib, name, dpi))
+
+
+def _scale_rounded(value, numerator, denominator):
+    scaled = (2 * value * numerator + denominator) // (2 * denominator)
+    return max(1, min(scaled, 0x7FFFFFFF))
+
+
+def _wmf_pixels(logical, units_per_inch, dpi):
+    """The module's pixel count for a WMF side of `logical` units at `dpi` (0: the
+    logical extent itself), rounded up from the logical size, without its sign."""
+    pixels = logical
+    if dpi != 0:
+        numerator = pixels * dpi + units_per_inch - 1
+        pixels = abs(numerator) // units_per_inch * (1 if numerator >= 0 else -1)  # toward zero
+    return min(abs(pixels), 0x7FFFFFFF)
+
+
+def _wmf_resolution_for(logical, units_per_inch, dpi, wanted):
+    """Scaled by wanted / have and corrected, at most eight steps, keeping the best and
+    the starting resolution on a tie."""
+    have = _wmf_pixels(logical, units_per_inch, dpi)
+    current = dpi if dpi > 0 else units_per_inch
+    if have <= 0 or current <= 0:
+        return dpi
+    best, best_error = dpi, abs(have - wanted)
+    for _ in range(8):
+        if best_error == 0:
+            break
+        nxt = _scale_rounded(current, wanted, have)
+        if nxt == current:
+            nxt = current + (1 if have < wanted else -1)
+        if nxt <= 0:
+            break
+        current = nxt
+        have = _wmf_pixels(logical, units_per_inch, current)
+        if have <= 0:
+            break
+        if abs(have - wanted) < best_error:
+            best, best_error = current, abs(have - wanted)
+    return best
+
+
+def _choose_wmf_resolution(lib, name, dpi, width, height, image_info):
+    """A WMF's size follows from the resolution, so the resolution for a wanted size
+    comes from its logical extent and units per inch, which fltInfo tells at two
+    resolutions: the one asked for and 0 (or the units per inch when 0 was asked). A
+    picture whose size does not follow the resolution keeps `dpi`. Gives (ImageInfo,
+    resolution) for the load."""
+    by_width = width > 0
+    wanted = width if by_width else height
+
+    def side(found):
+        return found.width if by_width else found.height
+
+    units = image_info.xResolution
+    if units <= 0:
+        return image_info, dpi
+    second = units if dpi == 0 else 0
+    other, _ = _run_info(lib, name, second)
+    magnitude = side(image_info if dpi == 0 else other)
+    for logical in (magnitude, -magnitude):
+        if _wmf_pixels(logical, units, dpi) == side(image_info) and \
+                _wmf_pixels(logical, units, second) == side(other):
+            break
+    else:
+        return image_info, dpi
+    chosen = _wmf_resolution_for(logical, units, dpi, wanted)
+    if chosen == dpi:
+        return image_info, dpi
+    at_chosen, chosen_dpi = _run_info(lib, name, chosen)
+    if side(at_chosen) != _wmf_pixels(logical, units, chosen):  # agreed by chance only
+        return image_info, dpi
+    return at_chosen, chosen_dpi
+
+
+def _target_size(image_info, width, height):
+    w, h = image_info.width, image_info.height
+    if image_info.formatCode != n.FORMAT_EMF or not (width or height):
+        return w, h
+    if width and height:
+        return width, height
+    if w <= 0 or h <= 0:
+        return w, h
+    if width:
+        return width, _scale_rounded(h, width, w)
+    return _scale_rounded(w, height, h), height
+
+
+class _Rows:
+    """The row callback's state: rows must come one at a time, in order, with the flags
+    the module promises; the first breach stops the load."""
+
+    def __init__(self, width, height, bottom_up):
+        self.width, self.height, self.bottom_up = width, height, bottom_up
+        self.stride = width * 3
+        self.buffer = bytearray(self.stride * height)
+        self.address = ctypes.addressof((ctypes.c_char * len(self.buffer)).from_buffer(self.buffer))
+        self.delivered = 0
+        self.problem = None
+
+    def receive(self, image_info, bitmap, row, flags, row_index, row_count, user_data):
+        try:
+            if not row or row_count != 1 or row_index != self.delivered or row_index >= self.height:
+                self.problem = f"row {row_index} ({row_count} rows) delivered after {self.delivered} of {self.height}"
+                return HOST_RESULT_STOPPED
+            expected = n.LOADROW_BASE | (n.LOADROW_FIRST if row_index == 0 else 0) | \
+                (n.LOADROW_LAST if row_index == self.height - 1 else 0)
+            if flags != expected:
+                self.problem = f"row {row_index} has flags {flags}, expected {expected}"
+                return HOST_RESULT_STOPPED
+            y = self.height - 1 - row_index if self.bottom_up else row_index
+            ctypes.memmove(self.address + y * self.stride, row, self.stride)
+            self.delivered += 1
+            return RESULT_SUCCESS
+        except BaseException as error:  # an exception must not cross into the module
+            self.problem = f"row callback failed: {error!r}"
+            return HOST_RESULT_STOPPED
+
+    def rgb(self):
+        """The rows as red, green, blue (they come as DIB rows: blue, green, red)."""
+        out = bytearray(len(self.buffer))
+        out[0::3] = self.buffer[2::3]
+        out[1::3] = self.buffer[1::3]
+        out[2::3] = self.buffer[0::3]
+        return bytes(out)
+
+
+def load_rgb(source, dpi=96, width=None, height=None):
+    """(Info at the resolution used, Picture on the module's white) for `source`."""
+    _check_dpi(dpi)
+    width, height = width or 0, height or 0
+    for value in (width, height):
+        if not isinstance(value, int) or isinstance(value, bool) or value < 0:
+            raise ValueError(f"width and height must be positive whole numbers, not {value!r}")
+    lib = n.native()
+    with file_name(source) as name:
+        image_info, resolution = _run_info(lib, name, dpi)
+        if (width or height) and image_info.formatCode == n.FORMAT_WMF:
+            image_info, resolution = _choose_wmf_resolution(lib, name, resolution, width, height, image_info)
+        w, h = _target_size(image_info, width, height)
+        size = f"{w} x {h} pixels"
+        if w <= 0 or h <= 0:
+            raise MetafilterError(HOST_RESULT_EMPTY_PICTURE, "empty picture: " + size)
+        if not _size_allowed(w, h):
+            raise MetafilterError(HOST_RESULT_TOO_LARGE, f"picture too large: {size}, more than {MAX_PIXELS} pixels")
+
+        rows = _Rows(w, h, image_info.rowOrder == n.ROWORDER_BOTTOM_UP)
+        target = n.KernelBitmap()
+        lib.kernel.KernelInitBitmap(ctypes.byref(target), w, h, 24)
+        callback = n.LoadRowCallback(rows.receive)
+        request = n.LoadRequest()
+        request.fileName = name
+        request.bitmap = ctypes.pointer(target)
+        request.rowCallback = callback
+        request.imageInfo = ctypes.pointer(image_info)
+        request.resolutionOverride = resolution
+        try:
+            result = lib.load(ctypes.byref(request))
+        finally:
+            lib.kernel.KernelFreeBitmap(ctypes.byref(target))
+    if result == RESULT_SUCCESS and rows.problem is None and rows.delivered != h:
+        rows.problem = f"only {rows.delivered} of {h} rows delivered"
+    if rows.problem is not None:
+        raise MetafilterError(HOST_RESULT_STOPPED if result == RESULT_SUCCESS else result, rows.problem)
+    if result != RESULT_SUCCESS:
+        raise MetafilterError(result)
+    dpi_x = target.xResolution if target.xResolution > 0 else 96
+    dpi_y = target.yResolution if target.yResolution > 0 else 96
+    picture = Picture(w, h, rows.rgb(), (dpi_x, dpi_y))
+    return _to_info(image_info, resolution), picture

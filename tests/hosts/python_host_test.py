@@ -1,0 +1,155 @@
+"""The Python package over the real module: layout of the shared records, renders equal
+to the command's, saving, errors, threads and processes."""
+
+import ctypes
+import multiprocessing
+import os
+import pickle
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+import host_support as hs
+import metafilter
+from metafilter import _native
+
+
+def render_digest(path):
+    picture = metafilter.render(path)
+    return picture.size, picture.pixels
+
+
+class LayoutTest(unittest.TestCase):
+    def test_ctypes_records_match_the_c_layout(self):
+        out = subprocess.run([os.environ["METAFILTER_LAYOUT_PROBE"]], check=True, capture_output=True, text=True)
+        for line in out.stdout.splitlines():
+            name, value = line.split()
+            if "." in name:
+                type_name, member = name.split(".")
+                got = getattr(getattr(_native, type_name), member).offset
+            else:
+                got = ctypes.sizeof(getattr(_native, name))
+            self.assertEqual(got, int(value), name)
+
+
+class RenderTest(unittest.TestCase):
+    def assert_same_as_command(self, path, picture, *options):
+        width, height, pixels = hs.command_render(path, *options)
+        self.assertEqual(picture.size, (width, height), (path, options))
+        self.assertTrue(picture.pixels == pixels, f"{path} {options}: pixels differ from the command's")
+
+    def test_renders_equal_the_command_at_a_resolution_and_at_a_size(self):
+        for path in hs.SAMPLES:
+            with self.subTest(path=path):
+                self.assert_same_as_command(path, metafilter.render(path))
+                self.assert_same_as_command(path, metafilter.render(path, dpi=150), "--dpi", 150)
+                self.assert_same_as_command(path, metafilter.render(path, width=77), "--width", 77)
+                self.assert_same_as_command(path, metafilter.render(path, height=40), "--height", 40)
+
+    def test_bytes_and_paths_give_the_same_picture(self):
+        for path in hs.SAMPLES:
+            with open(path, "rb") as f:
+                data = f.read()
+            self.assertEqual(metafilter.render(data, dpi=120), metafilter.render(path, dpi=120))
+            self.assertEqual(metafilter.info(bytearray(data)), metafilter.info(path))
+
+    def test_info_says_what_a_render_gives(self):
+        for path in hs.SAMPLES:
+            found = metafilter.info(path, dpi=150)
+            self.assertEqual(found.format, os.path.splitext(path)[1][1:])
+            self.assertEqual((found.width, found.height), metafilter.render(path, dpi=150).size)
+
+
+class SaveTest(unittest.TestCase):
+    def test_saved_metafiles_read_back_to_the_same_pixels(self):
+        original = metafilter.render(os.path.join(hs.EXAMPLES, "shapes.emf"))
+        with tempfile.TemporaryDirectory() as folder:
+            for kind in ("emf", "wmf"):
+                for bpp in (24, 8):
+                    with self.subTest(kind=kind, bpp=bpp):
+                        path = os.path.join(folder, f"out{bpp}.{kind}")
+                        metafilter.save(original, path, format=kind, bpp=bpp)
+                        back = metafilter.render(path, dpi=0)  # the file's own resolution
+                        self.assertEqual(back.size, original.size)
+                        self.assertTrue(back.pixels == original.pixels)
+
+    def test_eight_bits_refuse_more_than_256_colours_and_write_nothing(self):
+        pixels = bytes(v for i in range(300) for v in (i % 256, i // 256, 7))
+        many = metafilter.Picture(300, 1, pixels)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "many.emf")
+            with self.assertRaises(metafilter.MetafilterError) as caught:
+                metafilter.save(many, path, bpp=8)
+            self.assertEqual(caught.exception.code, -27)
+            self.assertFalse(os.path.exists(path))
+            metafilter.save(many, path, bpp=24)
+            self.assertTrue(metafilter.render(path, dpi=0).pixels == pixels)
+
+
+class ErrorTest(unittest.TestCase):
+    def test_failures_raise_one_type_with_code_and_message(self):
+        before = metafilter.render(hs.SAMPLES[0])
+        with tempfile.TemporaryDirectory() as folder:
+            cases = [
+                (b"this is not a metafile at all", -9),
+                (b"\xd7\xcd\xc6\x9a\x00\x00" + b"\x01" * 30, -9),  # placeable key, garbage after
+                (os.path.join(folder, "missing.emf"), -7),
+                (folder, -7),  # a directory
+            ]
+            for source, code in cases:
+                with self.subTest(source=source):
+                    with self.assertRaises(metafilter.MetafilterError) as caught:
+                        metafilter.render(source)
+                    self.assertEqual(caught.exception.code, code)
+                    self.assertTrue(str(caught.exception))
+                    self.assertIsInstance(caught.exception, OSError)
+                    again = pickle.loads(pickle.dumps(caught.exception))
+                    self.assertEqual((again.code, again.message), (code, caught.exception.message))
+        # The process goes on working.
+        self.assertEqual(metafilter.render(hs.SAMPLES[0]), before)
+
+    def test_bad_arguments_are_refused_before_the_module(self):
+        for kwargs in ({"dpi": -1}, {"dpi": 1.5}, {"width": -3}, {"background": "teal-ish"}):
+            with self.subTest(kwargs=kwargs), self.assertRaises(ValueError):
+                metafilter.render(hs.SAMPLES[0], **kwargs)
+        with self.assertRaises(TypeError):
+            metafilter.render(12345)
+
+
+class ConcurrencyTest(unittest.TestCase):
+    def test_threads_and_processes_give_the_serial_results(self):
+        work = hs.SAMPLES * 4
+        expected = [render_digest(path) for path in work]
+        results = [None] * len(work)
+
+        def run(i):
+            results[i] = render_digest(work[i])
+
+        threads = [threading.Thread(target=run, args=(i,)) for i in range(len(work))]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        self.assertEqual(results, expected)
+        for method in ("fork", "spawn"):
+            with self.subTest(method=method):
+                with multiprocessing.get_context(method).Pool(3) as pool:
+                    self.assertEqual(pool.map(render_digest, work), expected)
+
+
+class ExampleTest(unittest.TestCase):
+    def test_folder_example_converts_every_sample_with_a_pool(self):
+        script = os.path.join(hs.EXAMPLES, "python", "convert_folder.py")
+        with tempfile.TemporaryDirectory() as folder:
+            run = subprocess.run([sys.executable, script, hs.EXAMPLES, folder, "--jobs", "2"],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            written = sorted(os.listdir(folder))
+            self.assertEqual([os.path.splitext(name)[0] for name in written],
+                             [os.path.basename(path) for path in hs.SAMPLES])
+
+
+if __name__ == "__main__":
+    unittest.main()
