@@ -1,0 +1,165 @@
+// gdk-pixbuf loader for WMF and EMF: gathers the bytes it is fed, asks fltInfo for the
+// size, lets the caller's size-prepared callback choose another, and renders once at the
+// chosen size (an EMF exactly; a WMF at the resolution nearest to it, which gdk-pixbuf
+// then scales the last pixel or so).
+#define GDK_PIXBUF_ENABLE_BACKEND
+#include <gdk-pixbuf/gdk-pixbuf-io.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstring>
+#include <string>
+
+#include "filter_host.h"
+#include "loader_module.h"
+#include "memory_file.h"
+
+namespace {
+
+// Far beyond any real metafile; a bound on what a stranger can make us hold.
+constexpr guint kMaxFileBytes = 512u << 20;
+// The resolution of the natural size, as the command's default.
+constexpr int32_t kNaturalDpi = 96;
+
+struct LoadContext {
+    GdkPixbufModuleSizeFunc sizeFunc = nullptr;
+    GdkPixbufModulePreparedFunc preparedFunc = nullptr;
+    GdkPixbufModuleUpdatedFunc updatedFunc = nullptr;
+    gpointer userData = nullptr;
+    std::string bytes;
+};
+
+void Fail(GError** error, GdkPixbufError code, const std::string& message) {
+    g_set_error(error, GDK_PIXBUF_ERROR, code, "%s", message.c_str());
+}
+
+gpointer BeginLoad(GdkPixbufModuleSizeFunc sizeFunc, GdkPixbufModulePreparedFunc preparedFunc,
+                   GdkPixbufModuleUpdatedFunc updatedFunc, gpointer userData, GError** error) {
+    auto* context = new (std::nothrow) LoadContext;
+    if (context == nullptr) {
+        Fail(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "no memory for the metafile loader");
+        return nullptr;
+    }
+    context->sizeFunc = sizeFunc;
+    context->preparedFunc = preparedFunc;
+    context->updatedFunc = updatedFunc;
+    context->userData = userData;
+    return context;
+}
+
+gboolean LoadIncrement(gpointer data, const guchar* buffer, guint size, GError** error) {
+    auto* context = static_cast<LoadContext*>(data);
+    if (size > kMaxFileBytes - context->bytes.size()) {
+        Fail(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "metafile larger than 512 MiB");
+        return FALSE;
+    }
+    try {
+        context->bytes.append(reinterpret_cast<const char*>(buffer), size);
+    } catch (...) {
+        Fail(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "no memory for the metafile");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+GdkPixbuf* ToPixbuf(const mfhost::Raster& raster) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, raster.width, raster.height);
+    if (pixbuf == nullptr) return nullptr;
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const size_t rowBytes = static_cast<size_t>(raster.width) * 3;
+    for (int32_t y = 0; y < raster.height; ++y)
+        std::memcpy(pixels + static_cast<size_t>(y) * stride, mfhost::PixelAt(raster, 0, y), rowBytes);
+    return pixbuf;
+}
+
+gboolean Render(LoadContext& context, GError** error) {
+    std::string why;
+    const mfhost::FilterModule* module = mfloader::SharedModule(why);
+    if (module == nullptr) {
+        Fail(error, GDK_PIXBUF_ERROR_FAILED, "metafile loader: " + why);
+        return FALSE;
+    }
+    mfloader::MemoryFile file;
+    if (!file.Fill(context.bytes, why)) {
+        Fail(error, GDK_PIXBUF_ERROR_FAILED, "metafile loader: " + why);
+        return FALSE;
+    }
+    mfhost::PictureInfo info;
+    mfhost::Outcome outcome = mfhost::QueryPicture(*module, file.path(), kNaturalDpi, info);
+    if (!outcome.ok()) {
+        Fail(error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, "cannot read the metafile: " + mfhost::DescribeOutcome(outcome));
+        return FALSE;
+    }
+    int width = info.width, height = info.height;
+    if (context.sizeFunc != nullptr) context.sizeFunc(&width, &height, context.userData);
+    if (width <= 0 || height <= 0) return TRUE;  // only the size was wanted
+
+    mfhost::LoadOptions options;
+    options.dpi = kNaturalDpi;
+    if (width != info.width || height != info.height) {
+        options.width = width;
+        options.height = info.formatCode == FORMAT_EMF ? height : 0;
+    }
+    mfhost::LoadedPicture picture;
+    outcome = mfhost::LoadPicture(*module, file.path(), options, picture);
+    if (!outcome.ok()) {
+        Fail(error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, "cannot draw the metafile: " + mfhost::DescribeOutcome(outcome));
+        return FALSE;
+    }
+    GdkPixbuf* pixbuf = ToPixbuf(picture.raster);
+    if (pixbuf == nullptr) {
+        Fail(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "no memory for the picture");
+        return FALSE;
+    }
+    if (context.preparedFunc != nullptr) context.preparedFunc(pixbuf, nullptr, context.userData);
+    if (context.updatedFunc != nullptr)
+        context.updatedFunc(pixbuf, 0, 0, picture.raster.width, picture.raster.height, context.userData);
+    g_object_unref(pixbuf);
+    return TRUE;
+}
+
+gboolean StopLoad(gpointer data, GError** error) {
+    auto* context = static_cast<LoadContext*>(data);
+    gboolean done = FALSE;
+    try {
+        done = Render(*context, error);
+    } catch (...) {  // nothing may escape into a C caller
+        Fail(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "no memory for the metafile");
+    }
+    delete context;
+    return done;
+}
+
+// Signatures: a placeable WMF's key, a plain WMF header (memory or disk, nine words) and
+// an EMF header with its " EMF" signature at byte 40. Masks: ' ' match, 'z' zero, 'x' any.
+GdkPixbufModulePattern kSignature[] = {
+    {const_cast<char*>("\xd7\xcd\xc6\x9a" "zz"), const_cast<char*>("    zz"), 100},
+    {const_cast<char*>("\x01z\x09z"), const_cast<char*>(" z z"), 60},
+    {const_cast<char*>("\x02z\x09z"), const_cast<char*>(" z z"), 60},
+    {const_cast<char*>("\x01zzzxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx EMF"),
+     const_cast<char*>(" zzzxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx    "), 100},
+    {nullptr, nullptr, 0}};
+const gchar* kMimeTypes[] = {"image/wmf", "image/x-wmf", "image/emf", "image/x-emf", nullptr};
+const gchar* kExtensions[] = {"wmf", "emf", nullptr};
+
+}  // namespace
+
+extern "C" {
+
+G_MODULE_EXPORT void fill_vtable(GdkPixbufModule* module) {
+    module->begin_load = BeginLoad;
+    module->load_increment = LoadIncrement;
+    module->stop_load = StopLoad;
+}
+
+G_MODULE_EXPORT void fill_info(GdkPixbufFormat* info) {
+    info->name = const_cast<gchar*>("metafile");
+    info->signature = kSignature;
+    info->description = const_cast<gchar*>("Windows metafile (WMF and EMF)");
+    info->mime_types = const_cast<gchar**>(kMimeTypes);
+    info->extensions = const_cast<gchar**>(kExtensions);
+    info->flags = GDK_PIXBUF_FORMAT_SCALABLE | GDK_PIXBUF_FORMAT_THREADSAFE;
+    info->license = const_cast<gchar*>("");
+}
+
+}  // extern "C"
