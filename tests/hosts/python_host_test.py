@@ -21,6 +21,14 @@ def render_digest(path):
     return picture.size, picture.pixels
 
 
+class LocationTest(unittest.TestCase):
+    @unittest.skipUnless(os.environ.get("METAFILTER_EXPECT_MODULE_UNDER"), "not an installed package")
+    def test_installed_package_finds_the_installed_module_by_itself(self):
+        prefix = os.path.realpath(os.environ["METAFILTER_EXPECT_MODULE_UNDER"])
+        self.assertTrue(os.path.realpath(metafilter.__file__).startswith(prefix + os.sep))
+        self.assertTrue(os.path.realpath(_native.native().module_path).startswith(prefix + os.sep))
+
+
 class LayoutTest(unittest.TestCase):
     def test_ctypes_records_match_the_c_layout(self):
         out = subprocess.run([os.environ["METAFILTER_LAYOUT_PROBE"]], check=True, capture_output=True, text=True)
