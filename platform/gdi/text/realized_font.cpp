@@ -348,8 +348,10 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
         else if (lf.lfHeight > 0) emL = heightL * d.upem / cell;
         else emL = 16.0 * d.upem / cell;  // the default: a cell of 16 logical units
 
-        // Escapement turns the baseline, counter-clockwise as seen on the page.
+        // Escapement turns the baseline, counter-clockwise as seen on the page; upright
+        // text under a mapping that flips one axis turns the other way (measured).
         double esc = static_cast<double>(lf.lfEscapement % 3600) * M_PI / 1800.0;
+        if (!advanced && m.m11 * m.m22 - m.m12 * m.m21 < 0) esc = -esc;
         double orient = advanced ? static_cast<double>(lf.lfOrientation % 3600) * M_PI / 1800.0 : esc;
         // Logical directions, y down: the baseline and the glyph's up vector.
         double bx = std::cos(esc), by = -std::sin(esc);

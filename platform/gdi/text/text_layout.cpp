@@ -47,6 +47,7 @@ bool LayoutText(const RealizedFont& font, const LayoutRequest& req, TextLayout* 
         out->endX = along * font.alongX + across * font.downX;
         out->endY = along * font.alongY + across * font.downY;
         out->width = measured;
+        out->across = across;
         return true;
     } catch (...) {
         return false;

@@ -29,6 +29,7 @@ struct TextLayout {
     std::vector<double> offsetX, offsetY;
     double endX = 0, endY = 0;
     double width = 0;  // the extent along the baseline, device pixels (see metricAdvance)
+    double across = 0;  // where the y advances (ETO_PDY) end, device pixels towards the descent
 };
 
 // False when out of memory.

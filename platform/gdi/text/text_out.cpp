@@ -93,10 +93,15 @@ bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16
     Apply(m, lx, ly, &rx, &ry);
     double ox = font.axisAligned ? std::round(rx) : rx, oy = font.axisAligned ? std::round(ry) : ry;
     const FontMetrics& fm = font.metrics;
-    double shift = 0;
+    // Right and centred text put the end (the middle) of the run on the reference point,
+    // across the baseline too when y advances moved it.
+    double shift = 0, shiftAcross = 0;
     switch (s.textAlign & TA_CENTER) {
-        case TA_RIGHT: shift = layout.width; break;
-        case TA_CENTER: shift = font.axisAligned ? std::floor(layout.width / 2) : layout.width / 2; break;
+        case TA_RIGHT: shift = layout.width, shiftAcross = layout.across; break;
+        case TA_CENTER:
+            shift = font.axisAligned ? std::floor(layout.width / 2) : layout.width / 2;
+            shiftAcross = font.axisAligned ? std::floor(layout.across / 2) : layout.across / 2;
+            break;
         default: break;
     }
     double drop = 0;
@@ -108,8 +113,8 @@ bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16
     // The alignment offset goes through whole logical units, as the reported metrics do.
     if (font.axisAligned && drop != 0 && font.logicalToDown > 0)
         drop = std::round(std::round(drop / font.logicalToDown) * font.logicalToDown);
-    ox += -shift * font.alongX + drop * font.downX;
-    oy += -shift * font.alongY + drop * font.downY;
+    ox += -shift * font.alongX + (drop - shiftAcross) * font.downX;
+    oy += -shift * font.alongY + (drop - shiftAcross) * font.downY;
 
     uint32_t textColor = ResolveColor(dc, s.textColor);
     if (s.bkMode == OPAQUE)
@@ -131,13 +136,16 @@ bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16
 
     if (updateCp) {
         // The pen goes to the far end for left-aligned text and to the near end for
-        // right-aligned text; centred text leaves it where it was.
+        // right-aligned text, across the baseline too by the y advances; centred text
+        // leaves it where it was.
         UINT h = s.textAlign & TA_CENTER;
         if (h != TA_CENTER) {
             double along = h == TA_RIGHT ? -layout.width : layout.width;
+            double across = h == TA_RIGHT ? -layout.across : layout.across;
             Matrix inv;
             if (Invert(m, &inv)) {
-                double ex = rx + along * font.alongX, ey = ry + along * font.alongY, nx, ny;
+                double ex = rx + along * font.alongX + across * font.downX;
+                double ey = ry + along * font.alongY + across * font.downY, nx, ny;
                 Apply(inv, ex, ey, &nx, &ny);
                 s.current = POINT{RoundCoord(nx), RoundCoord(ny)};
             }
