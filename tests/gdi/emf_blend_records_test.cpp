@@ -145,8 +145,12 @@ TEST(EmfBlendRecordsTest, StretchPicksTheSourcePixelsGdiPicks) {
     }
 }
 
-TEST(EmfBlendRecordsTest, BottomUpBitmapsPickRowsFromTheirBottom) {
+TEST(EmfBlendRecordsTest, RowsArePickedAlikeInBothOrientations) {
     // Rows red-green-blue over black-white-clear, 3 x 2 onto 7 x 5 and onto 2 x 1.
+    // Rows count from the top in both orientations (enlarging by the columns' centre rule,
+    // ties to the lower; shrinking by rounding i * source / dest): the top-down values
+    // were once pinned otherwise; the 32-bit reference renderer draws these, and ratio
+    // tables up to 16 -> 7 and 7 -> 16, so.
     std::vector<std::vector<Bgra>> rows = {{{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}},
                                            {{0, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 0, 0}}};
     struct Case {
@@ -155,9 +159,9 @@ TEST(EmfBlendRecordsTest, BottomUpBitmapsPickRowsFromTheirBottom) {
         std::vector<uint32_t> leftColumn;  // x = 0 from the top
     } cases[] = {
         {true, 7, 5, {0xFF0000, 0xFF0000, 0xFF0000, 0x000000, 0x000000}},
-        {false, 7, 5, {0xFF0000, 0xFF0000, 0x000000, 0x000000, 0x000000}},
+        {false, 7, 5, {0xFF0000, 0xFF0000, 0xFF0000, 0x000000, 0x000000}},
         {true, 2, 1, {0x00FF00}},
-        {false, 2, 1, {0xFFFFFF}},
+        {false, 2, 1, {0x00FF00}},
     };
     for (const Case& c : cases) {
         Canvas canvas(120, 120);

@@ -70,7 +70,9 @@ bool SourceInside(const CompositeSource& s, const raster::Image& img) {
 }
 
 // Calls op(pixel, sourceIndex) for every destination pixel inside the surface and clip.
-// Rows of a bottom-up bitmap are picked counting from its bottom, as GDI does.
+// Rows count from the top of the source rectangle whatever the bitmap's orientation:
+// enlarging picks them as columns, shrinking takes round(i * source / dest) (48 -> 32
+// takes 0, 2, 3, 5, 6, ...), as measured.
 template <typename Op>
 void ForEachPixel(const Dc& dc, const DeviceRect& d, const CompositeSource& src, const raster::Image& image, Op op) {
     int dw = d.rc.right - d.rc.left, dh = d.rc.bottom - d.rc.top;
@@ -85,8 +87,8 @@ void ForEachPixel(const Dc& dc, const DeviceRect& d, const CompositeSource& src,
         for (int y = r.top; y < r.bottom; ++y) {
             int iy = y - d.rc.top;
             if (d.mirrorY) iy = dh - 1 - iy;
-            int sy = image.bottomUp ? src.y + src.height - 1 - CompositeSourceIndex(dh - 1 - iy, src.height, dh)
-                                    : src.y + CompositeSourceIndex(iy, src.height, dh);
+            int sy = src.y + (src.height > dh ? CompositeShrinkRow(iy, src.height, dh)
+                                              : CompositeSourceIndex(iy, src.height, dh));
             for (int x = r.left; x < r.right; ++x) {
                 int ix = x - d.rc.left;
                 int sx = src.x + CompositeSourceIndex(d.mirrorX ? dw - 1 - ix : ix, src.width, dw);
@@ -103,9 +105,15 @@ int CompositeSourceIndex(int x, int source, int dest) noexcept {
     if (dest <= 0 || source <= 0) return 0;
     int64_t s = source, d = dest, i = x;
     // Shrinking takes the pixel under the right half of each destination step,
-    // enlarging the one under its centre.
-    int64_t index = source > dest ? ((2 * i + 2) * s - d) / (2 * d) : ((2 * i + 1) * s) / (2 * d);
+    // enlarging the one under its centre, ties going to the lower.
+    int64_t index = source > dest ? ((2 * i + 2) * s - d) / (2 * d) : ((2 * i + 1) * s - 1) / (2 * d);
     return static_cast<int>(std::clamp<int64_t>(index, 0, s - 1));
+}
+
+int CompositeShrinkRow(int y, int source, int dest) noexcept {
+    if (dest <= 0 || source <= 0) return 0;
+    int64_t index = (2 * static_cast<int64_t>(y) * source + dest) / (2 * static_cast<int64_t>(dest));
+    return static_cast<int>(std::clamp<int64_t>(index, 0, source - 1));
 }
 
 bool AlphaBlendChecked(Dc& dc, int xDst, int yDst, int wDst, int hDst, const CompositeSource& src,
