@@ -28,8 +28,10 @@ Result TextOutRec(Playback& p, const Record& r) {
 }
 
 // META_EXTTEXTOUT: y, x, count, options, the rectangle when ETO_OPAQUE or ETO_CLIPPED
-// asks for one, the string, then the advances when the record holds one per character
-// (two with ETO_PDY). A shorter tail than that is padding and leaves the font's advances.
+// asks for one, the string, then the advances. They count only when the record holds
+// exactly one word per character: x/y pairs, an extra word or a shorter tail leave the
+// font's advances (measured). ETO_PDY over such words reads them as pairs, as far as
+// they go (GDI reads past them; here the characters beyond advance by nothing).
 Result ExtTextOutRec(Playback& p, const Record& r) {
     NEED(4);
     int y = r.I16(0), x = r.I16(1);
@@ -51,12 +53,12 @@ Result ExtTextOutRec(Playback& p, const Record& r) {
     offset += padded;
     std::vector<INT> dx;
     size_t tail = r.paramBytes - offset;
-    size_t perChar = (options & ETO_PDY) && tail >= chars * 4 ? 2 : 1;
-    if (chars > 0 && tail >= chars * 2 * perChar) {
-        dx.resize(chars * perChar);
-        for (size_t i = 0; i < dx.size(); ++i) dx[i] = r.I16(offset / 2 + i);
+    if (chars > 0 && tail == chars * 2) {
+        dx.assign(options & ETO_PDY ? chars * 2 : chars, 0);
+        for (size_t i = 0; i < chars; ++i) dx[i] = r.I16(offset / 2 + i);
+    } else {
+        options &= ~static_cast<UINT>(ETO_PDY);
     }
-    if (perChar == 1) options &= ~static_cast<UINT>(ETO_PDY);
     ExtTextOutA(p.hdc, x, y, options, hasRect ? &rect : nullptr, text, static_cast<UINT>(chars),
                 dx.empty() ? nullptr : dx.data());
     return Result::Played;
