@@ -15,7 +15,7 @@ install(TARGETS metafilter_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The face a host compiles against: the three functions, their blocks and the kernel's
 # services, self-contained.
 install(FILES ${PROJECT_SOURCE_DIR}/module/face/filter_api.h ${PROJECT_SOURCE_DIR}/module/face/filter_layout.h
-              ${PROJECT_SOURCE_DIR}/kernel/kernel_api.h
+              ${PROJECT_SOURCE_DIR}/kernel/kernel_api.h ${PROJECT_SOURCE_DIR}/kernel/kernel_host_api.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/metafilter)
 
 set(_mf_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/metafilter)

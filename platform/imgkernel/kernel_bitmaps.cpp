@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel_api.h"
+#include "kernel_host_api.h"
 #include "windows_api.h"
 #include "kernel_accounting.h"
 #include "kernel_storage.h"
@@ -40,6 +41,10 @@ void ReleaseStorage(KernelBitmap* bitmap) {
     bitmap->sizeInBytes = 0;
     bitmap->accessCount = 0;
 }
+
+// The host's replacement for the fill colour on this thread (KernelReplaceFillColour).
+thread_local bool t_replaceFill = false;
+thread_local uint32_t t_fillColour = 0;
 
 // One row of the colour in the bitmap's depth; the row's padding stays zero.
 void FillRow(uint8_t* row, int32_t width, int32_t bitsPerPixel, uint32_t colour) {
@@ -129,9 +134,14 @@ int32_t KernelFillBitmap(KernelBitmap* bitmap, uint32_t colour) {
     size_t stride = static_cast<size_t>(bitmap->bytesPerLine);
     uint8_t* first = bitmap->pixels;
     std::memset(first, 0, stride);
-    FillRow(first, bitmap->width, bitmap->bitsPerPixel, colour);
+    FillRow(first, bitmap->width, bitmap->bitsPerPixel, t_replaceFill ? t_fillColour : colour);
     for (int32_t y = 1; y < bitmap->height; ++y) std::memcpy(first + stride * static_cast<size_t>(y), first, stride);
     return 1;
+}
+
+void KernelReplaceFillColour(int32_t replace, uint32_t colour) {
+    t_replaceFill = replace != 0;
+    t_fillColour = colour & 0xFFFFFFu;
 }
 
 int32_t KernelAccessBitmap(KernelBitmap* bitmap) {

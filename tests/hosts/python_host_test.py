@@ -16,8 +16,8 @@ import metafilter
 from metafilter import _native
 
 
-def render_digest(path):
-    picture = metafilter.render(path)
+def render_digest(path, background=None):
+    picture = metafilter.render(path, background=background)
     return picture.size, picture.pixels
 
 
@@ -70,6 +70,28 @@ class RenderTest(unittest.TestCase):
             self.assertEqual((found.width, found.height), metafilter.render(path, dpi=150).size)
 
 
+class BackgroundTest(unittest.TestCase):
+    def test_transparent_and_background_agree_with_the_white_render(self):
+        for path in hs.SAMPLES:
+            with self.subTest(path=path):
+                white = metafilter.render(path, dpi=120)
+                clear = metafilter.render(path, dpi=120, transparent=True)
+                teal = metafilter.render(path, dpi=120, background="#008080")
+                self.assertEqual((clear.mode, clear.size, teal.size), ("RGBA", white.size, white.size))
+                alphas = clear.pixels[3::4]
+                self.assertEqual(set(alphas) - {0, 255}, set())  # these samples draw no blends
+                for i, alpha in enumerate(alphas):
+                    seen = white.pixels[3 * i:3 * i + 3]
+                    if alpha == 255:
+                        self.assertEqual(clear.pixels[4 * i:4 * i + 3], seen)
+                        self.assertEqual(teal.pixels[3 * i:3 * i + 3], seen)
+                    else:
+                        self.assertEqual(seen, b"\xff\xff\xff")
+                        self.assertEqual(teal.pixels[3 * i:3 * i + 3], b"\x00\x80\x80")
+        lines = metafilter.render(os.path.join(hs.EXAMPLES, "lines.wmf"), transparent=True)
+        self.assertGreater(lines.pixels[3::4].count(0), 0)  # it leaves most of its area empty
+
+
 class SaveTest(unittest.TestCase):
     def test_saved_metafiles_read_back_to_the_same_pixels(self):
         original = metafilter.render(os.path.join(hs.EXAMPLES, "shapes.emf"))
@@ -119,7 +141,8 @@ class ErrorTest(unittest.TestCase):
         self.assertEqual(metafilter.render(hs.SAMPLES[0]), before)
 
     def test_bad_arguments_are_refused_before_the_module(self):
-        for kwargs in ({"dpi": -1}, {"dpi": 1.5}, {"width": -3}, {"background": "teal-ish"}):
+        for kwargs in ({"dpi": -1}, {"dpi": 1.5}, {"width": -3}, {"background": "teal-ish"},
+                       {"background": (0, 0, 0), "transparent": True}):
             with self.subTest(kwargs=kwargs), self.assertRaises(ValueError):
                 metafilter.render(hs.SAMPLES[0], **kwargs)
         with self.assertRaises(TypeError):
@@ -133,6 +156,9 @@ class ConcurrencyTest(unittest.TestCase):
         results = [None] * len(work)
 
         def run(i):
+            # Every other thread plays onto black meanwhile: its fill colour stays its own.
+            if i % 2:
+                render_digest(work[i], background=(0, 0, 0))
             results[i] = render_digest(work[i])
 
         threads = [threading.Thread(target=run, args=(i,)) for i in range(len(work))]

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "kernel_api.h"
+#include "kernel_host_api.h"
 #include "windows_api.h"
 #ifndef _WIN32
 #include "gdi_surface.h"
@@ -178,6 +180,30 @@ TEST_F(KernelBitmaps, FillWritesEveryRowInTheBitmapsDepth) {
         }
         KernelFreeBitmap(&bitmap);
     }
+}
+
+// A host's replacement colour applies to fills on its own thread until it is withdrawn.
+TEST_F(KernelBitmaps, ReplacedFillColourHoldsOnTheCallingThreadOnly) {
+    auto firstPixel = [](uint32_t asked) {
+        KernelBitmap bitmap{};
+        EXPECT_EQ(KernelInitBitmap(&bitmap, 2, 2, 24), 1);
+        EXPECT_EQ(KernelAllocateBitmap(&bitmap, 1), 1);
+        EXPECT_EQ(KernelFillBitmap(&bitmap, asked), 1);
+        const uint32_t rgb = bitmap.pixels[0] | bitmap.pixels[1] << 8 | bitmap.pixels[2] << 16;
+        KernelFreeBitmap(&bitmap);
+        return rgb;  // stored blue, green, red: read back as 0x00RRGGBB
+    };
+    const uint32_t white = 0xFFFFFF, black = 0, teal = 0x008080;
+    KernelReplaceFillColour(1, black);
+    EXPECT_EQ(firstPixel(white), black);
+    uint32_t elsewhere = 0;
+    std::thread other([&] { elsewhere = firstPixel(white); });
+    other.join();
+    EXPECT_EQ(elsewhere, white);
+    KernelReplaceFillColour(1, teal);
+    EXPECT_EQ(firstPixel(white), teal);
+    KernelReplaceFillColour(0, 0);
+    EXPECT_EQ(firstPixel(white), white);
 }
 
 TEST_F(KernelBitmaps, RowsAreNumberedByRowOrder) {

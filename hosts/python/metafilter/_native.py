@@ -162,6 +162,12 @@ class Native:
         k.KernelAllocateBitmap.restype = c_int32
         k.KernelFreeBitmap.argtypes = [P(KernelBitmap)]
         k.KernelFreeBitmap.restype = None
+        # The host's replacement for the colour the module fills its raster with (a kernel
+        # older than this service has none: then only white backgrounds are possible).
+        self.replace_fill = getattr(k, "KernelReplaceFillColour", None)
+        if self.replace_fill is not None:
+            self.replace_fill.argtypes = [c_int32, c_uint32]
+            self.replace_fill.restype = None
 
 
 def _loaded_kernel_path(module_path):

@@ -184,8 +184,9 @@ class _Rows:
         return bytes(out)
 
 
-def load_rgb(source, dpi=96, width=None, height=None):
-    """(Info at the resolution used, Picture on the module's white) for `source`."""
+def load_rgb(source, dpi=96, width=None, height=None, fill=None):
+    """(Info at the resolution used, Picture) for `source`, played onto the module's
+    white, or onto `fill` (0xRRGGBB) when given."""
     _check_dpi(dpi)
     width, height = width or 0, height or 0
     for value in (width, height):
@@ -213,9 +214,15 @@ def load_rgb(source, dpi=96, width=None, height=None):
         request.rowCallback = callback
         request.imageInfo = ctypes.pointer(image_info)
         request.resolutionOverride = resolution
+        if fill is not None:
+            if lib.replace_fill is None:
+                raise NotImplementedError("this imaging kernel cannot fill with another colour than white")
+            lib.replace_fill(1, fill)  # on this thread, for this load only
         try:
             result = lib.load(ctypes.byref(request))
         finally:
+            if fill is not None:
+                lib.replace_fill(0, 0)
             lib.kernel.KernelFreeBitmap(ctypes.byref(target))
     if result == RESULT_SUCCESS and rows.problem is None and rows.delivered != h:
         rows.problem = f"only {rows.delivered} of {h} rows delivered"
