@@ -4,11 +4,13 @@
 
 #include "commands.h"
 #include "convert_file.h"
+#include "convert_output.h"
 #include "standard_streams.h"
 
 namespace mfcli {
 
 int RunConvert(const Options& options) {
+    if (!options.outputDir.empty()) return RunBatch(options);
     const std::string& in = options.files[0];
     const std::string& out = options.output;
     const OutputKind kind = OutputKindFor(options.format, out);
@@ -22,17 +24,19 @@ int RunConvert(const Options& options) {
         PrintError("--bpp applies to EMF and WMF output only");
         return kExitUsage;
     }
+    if (options.json && IsStandardStream(out)) {
+        PrintError("--json needs the standard output for itself, not for the picture");
+        return kExitUsage;
+    }
     ModuleSource modules(options.module);
     const ConvertResult result = ConvertFile(modules, options, in, out, kind);
-    if (!result.note.empty()) std::fprintf(stderr, "metafilter: %s\n", result.note.c_str());
-    if (result.status != kExitSuccess) {
-        PrintError(result.message);
-        return result.status;
-    }
-    // The standard output may be the picture itself.
-    if (!IsStandardStream(out))
+    const ConvertOutput text = DescribeConversion(options, in, out, result);
+    std::fputs(text.err.c_str(), stderr);
+    if (result.status == kExitUsage) return kExitUsage;
+    if (options.json) std::fputs(text.json.c_str(), stdout);
+    else if (result.status == kExitSuccess && !IsStandardStream(out))  // the standard output may be the picture
         std::printf("%s -> %s: %d x %d pixels\n", InputName(in).c_str(), out.c_str(), result.width, result.height);
-    return kExitSuccess;
+    return result.status;
 }
 
 }  // namespace mfcli

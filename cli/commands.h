@@ -16,6 +16,8 @@ constexpr int kExitUsage = 2;
 
 int RunInfo(const Options& options);
 int RunConvert(const Options& options);
+// convert IN... --output-dir DIR
+int RunBatch(const Options& options);
 
 // Loads the filter module the options name or the default one; prints why on failure.
 bool OpenModule(const Options& options, mfhost::FilterModule& module);

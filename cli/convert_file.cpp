@@ -140,6 +140,9 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
         mfhost::LoadedPicture picture;
         const mfhost::Outcome outcome = mfhost::LoadPicture(*module, input.metafilePath, load, picture);
         if (!outcome.ok()) return Failure(kExitFailure, inName + ": " + ResultText(outcome));
+        // Read on this thread, before anything else plays here.
+        result.played = true;
+        result.report = mfhost::LastPlaybackReport();
         raster = std::move(picture.raster);
         const bool wmf = picture.info.formatCode == FORMAT_WMF;
         if (wmf && ((options.width > 0 && raster.width != options.width) ||

@@ -9,6 +9,7 @@
 
 #include "filter_host.h"
 #include "options.h"
+#include "playback_report.h"
 #include "raster_io.h"
 
 namespace mfcli {
@@ -45,6 +46,8 @@ struct ConvertResult {
     int32_t width = 0;       // the picture written
     int32_t height = 0;
     std::string note;        // a remark for the standard error that does not fail the run
+    bool played = false;     // a metafile was played: the report is its
+    mfhost::PlaybackReport report;
 };
 
 // Display name of a path: "-" stands for the standard input or output.

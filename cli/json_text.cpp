@@ -80,4 +80,22 @@ JsonObject& JsonObject::Add(std::string_view key, int64_t value) {
     return *this;
 }
 
+JsonObject& JsonObject::AddBool(std::string_view key, bool value) {
+    Key(key);
+    body_ += value ? "true" : "false";
+    return *this;
+}
+
+JsonObject& JsonObject::AddJson(std::string_view key, std::string_view json) {
+    Key(key);
+    body_ += json;
+    return *this;
+}
+
+std::string JsonArray(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + items[i];
+    return out + "]";
+}
+
 }  // namespace mfcli

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mfcli {
 
@@ -18,12 +19,18 @@ public:
     JsonObject& Add(std::string_view key, std::string_view value);
     JsonObject& Add(std::string_view key, const char* value) { return Add(key, std::string_view(value)); }
     JsonObject& Add(std::string_view key, int64_t value);
+    JsonObject& AddBool(std::string_view key, bool value);
+    // A value that is JSON already: an object or an array built here.
+    JsonObject& AddJson(std::string_view key, std::string_view json);
     std::string Text() const { return body_ + "}"; }
 
 private:
     void Key(std::string_view key);
     std::string body_ = "{";
 };
+
+// [item,...] of JSON values.
+std::string JsonArray(const std::vector<std::string>& items);
 
 }  // namespace mfcli
 

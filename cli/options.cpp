@@ -76,6 +76,7 @@ struct Parser {
         formatter->usage[&app] =
             "usage: metafilter info FILE... [OPTIONS]\n"
             "       metafilter convert IN OUT [OPTIONS]\n"
+            "       metafilter convert IN... --output-dir DIR [OPTIONS]\n"
             "       metafilter COMMAND --help\n";
         formatter->column_width(24);
 
@@ -95,8 +96,11 @@ struct Parser {
         formatter->usage[convert] =
             "usage: metafilter convert IN OUT [OPTIONS]\n"
             "       metafilter convert IN -o OUT [OPTIONS]\n"
-            "IN or OUT '-' is the standard input or output.\n";
-        convert->add_option("FILES", convertFiles, "The input, then the output file")->type_name("");
+            "       metafilter convert IN... --output-dir DIR [OPTIONS]\n"
+            "IN or OUT '-' is the standard input or output. In a batch (--output-dir) each IN is a\n"
+            "file or a folder walked for metafiles (images, for -f emf or wmf).\n";
+        convert->add_option("FILES", convertFiles, "The input, then the output file; in a batch, the inputs")
+            ->type_name("");
         convert->add_option("-o,--output", o.output, "The output file (in place of OUT)")->type_name("FILE");
         convert->add_option("-f,--format", o.format, "Output format, in place of OUT's extension: png, bmp, ppm, emf, wmf")
             ->type_name("FORMAT")
@@ -111,6 +115,13 @@ struct Parser {
         convert->add_option("--bpp", bppText, "Bits per pixel of a metafile written: 24 (default) or 8")
             ->type_name("8|24")
             ->check(OneOf({"8", "24"}));
+        convert->add_flag("--report", o.report, "Tell what was played, skipped and malformed, and the fonts used");
+        convert->add_flag("--json", o.json, "One JSON object per file: its result and the report's keys");
+        convert->add_option("--output-dir", o.outputDir, "A batch: write each input's picture into DIR")
+            ->type_name("DIR");
+        convert->add_option("-j,--jobs", o.jobs, "Conversions of a batch at a time (default: the cores)")
+            ->type_name("N")
+            ->check(WholeNumber(1, 256));
         convert->add_option("--module", o.module, "The filter module to load")->type_name("PATH");
 
         // An option given twice: the last one counts, as in most commands.
@@ -134,6 +145,24 @@ bool Finish(Parser& p, Options& o, std::string& error) {
     o.command = Command::Convert;
     if (!p.bppText.empty()) o.bpp = p.bppText == "8" ? 8 : 24;
     std::vector<std::string>& files = p.convertFiles;
+    if (!o.outputDir.empty()) {
+        if (!o.output.empty() || files.empty()) {
+            error = o.output.empty() ? "convert --output-dir needs at least one input"
+                                     : "--output and --output-dir exclude each other";
+            return false;
+        }
+        for (const std::string& f : files)
+            if (f == "-") {
+                error = "a batch (--output-dir) reads no standard input";
+                return false;
+            }
+        o.files = files;
+        return true;
+    }
+    if (o.jobs > 0) {
+        error = "--jobs applies to a batch (--output-dir) only";
+        return false;
+    }
     if (o.output.empty()) {
         if (files.size() != 2) {
             error = "convert needs an input and an output file";

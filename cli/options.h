@@ -14,7 +14,7 @@ enum class Command { Help, Version, Info, Convert };
 struct Options {
     Command command = Command::Help;
     std::vector<std::string> files;  // info: the files; convert: the inputs
-    std::string output;              // convert: OUT, or -o FILE; "-" is the standard output
+    std::string output;              // convert: OUT, or -o FILE; "-" is the standard output; empty in a batch
     std::optional<int32_t> dpi;      // -d/--dpi N, 0 = the file's own
     bool json = false;               // --json
     int32_t width = 0;               // -w/--width W (convert)
@@ -22,6 +22,9 @@ struct Options {
     std::optional<int32_t> bpp;      // --bpp 8|24 (convert to a metafile)
     std::string format;              // -f/--format png|bmp|ppm|emf|wmf, empty: by extension
     std::string module;              // --module PATH: the filter module to load
+    bool report = false;             // --report: what was not drawn, on the standard error
+    std::string outputDir;           // --output-dir DIR: a batch, outputs named after the inputs
+    int32_t jobs = 0;                // -j/--jobs N: parallel conversions of a batch, 0 = the cores
     std::string helpText;            // Command::Help: what to print
 };
 

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     const std::vector<uint16_t> params = {3, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 5, 7};
 
     for (uint32_t function = 1; function <= 0xFFFF; ++function) {
-        const char* name = GdiTestRecordName(FALSE, function);
+        const char* name = GdiRecordName(FALSE, function);
         if (name == nullptr) continue;
         mftest::WmfBuilder wmf = WmfWithObjects();
         wmf.Record(static_cast<uint16_t>(function), params);
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         Write(out / "wmf", name, wmf.Build());
     }
     for (uint32_t type = 2; type <= 122; ++type) {
-        const char* name = GdiTestRecordName(TRUE, type);
+        const char* name = GdiRecordName(TRUE, type);
         if (name == nullptr || type == 14) continue;
         mftest::EmfBuilder emf = EmfWithObjects();
         emf.Record(type, {0, 0, 20, 20, 3, 10, 10, 20, 20, 30, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9});

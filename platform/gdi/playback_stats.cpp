@@ -1,7 +1,10 @@
 #include "playback_stats.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <tuple>
+#include <vector>
 
 #include "gdi_diagnostics.h"
 
@@ -11,7 +14,16 @@ namespace {
 struct Report {
     bool enhanced = false;
     std::map<uint32_t, GdiRecordCount> counts;
+    std::vector<std::tuple<std::string, std::string, uint32_t>> fonts;  // a few per file
 };
+
+void CopyName(char (&to)[GDI_FONT_NAME_SIZE], const std::string& from) {
+    size_t n = std::min(from.size(), sizeof to - 1);
+    // Cut at a character boundary, not inside a UTF-8 sequence.
+    while (n > 0 && n < from.size() && (static_cast<unsigned char>(from[n]) & 0xC0) == 0x80) --n;
+    std::memcpy(to, from.data(), n);
+    to[n] = '\0';
+}
 
 Report& ThisThread() {
     thread_local Report report;
@@ -24,6 +36,17 @@ void BeginPlaybackStats(bool enhanced) noexcept {
     Report& r = ThisThread();
     r.enhanced = enhanced;
     r.counts.clear();
+    r.fonts.clear();
+}
+
+void NoteFontUse(const std::string& face, const std::string& family, uint32_t match) noexcept {
+    try {
+        auto& fonts = ThisThread().fonts;
+        auto use = std::make_tuple(face, family, match);
+        if (std::find(fonts.begin(), fonts.end(), use) == fonts.end()) fonts.push_back(std::move(use));
+    } catch (...) {
+        // As for the counts.
+    }
 }
 
 void CountRecord(uint32_t type, RecordOutcome outcome) noexcept {
@@ -40,7 +63,7 @@ void CountRecord(uint32_t type, RecordOutcome outcome) noexcept {
 
 }  // namespace gdi
 
-extern "C" size_t GdiTestLastPlaybackCounts(GdiRecordCount* counts, size_t capacity, BOOL* enhanced) {
+extern "C" size_t GdiLastPlaybackCounts(GdiRecordCount* counts, size_t capacity, BOOL* enhanced) {
     const auto& r = gdi::ThisThread();
     if (enhanced) *enhanced = r.enhanced ? TRUE : FALSE;
     size_t i = 0;
@@ -49,4 +72,14 @@ extern "C" size_t GdiTestLastPlaybackCounts(GdiRecordCount* counts, size_t capac
         ++i;
     }
     return r.counts.size();
+}
+
+extern "C" size_t GdiLastPlaybackFonts(GdiFontUse* uses, size_t capacity) {
+    const auto& fonts = gdi::ThisThread().fonts;
+    for (size_t i = 0; uses != nullptr && i < fonts.size() && i < capacity; ++i) {
+        gdi::CopyName(uses[i].face, std::get<0>(fonts[i]));
+        gdi::CopyName(uses[i].family, std::get<1>(fonts[i]));
+        uses[i].match = std::get<2>(fonts[i]);
+    }
+    return fonts.size();
 }

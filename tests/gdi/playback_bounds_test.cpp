@@ -14,7 +14,7 @@ using mftest::Bytes;
 
 GdiRecordCount CountOf(uint32_t type) {
     GdiRecordCount counts[64];
-    size_t n = GdiTestLastPlaybackCounts(counts, 64, nullptr);
+    size_t n = GdiLastPlaybackCounts(counts, 64, nullptr);
     for (size_t i = 0; i < n && i < 64; ++i)
         if (counts[i].recordType == type) return counts[i];
     return GdiRecordCount{type, 0, 0, 0};

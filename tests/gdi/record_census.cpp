@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         }
         ++played;
         BOOL wasEnhanced = FALSE;
-        size_t n = std::min(GdiTestLastPlaybackCounts(counts.data(), counts.size(), &wasEnhanced), counts.size());
+        size_t n = std::min(GdiLastPlaybackCounts(counts.data(), counts.size(), &wasEnhanced), counts.size());
         for (size_t i = 0; i < n; ++i) {
             const GdiRecordCount& c = counts[i];
             Tally& t = tallies[{wasEnhanced != FALSE, c.recordType}];
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
             t.filesSkipping += c.skipped > 0;
             t.filesRefusing += c.malformed > 0;
             if (perFile && (c.skipped || c.malformed)) {
-                const char* rec = GdiTestRecordName(wasEnhanced, c.recordType);
+                const char* rec = GdiRecordName(wasEnhanced, c.recordType);
                 std::printf("%s\t%s\tskipped %u\tmalformed %u\n", name.c_str(), rec ? rec : "?", c.skipped,
                             c.malformed);
             }
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     size_t shown = 0;
     for (const auto& [key, t] : rows) {
         if (shown == top || (t.skipped == 0 && t.malformed == 0)) break;
-        const char* rec = GdiTestRecordName(key.first, key.second);
+        const char* rec = GdiRecordName(key.first, key.second);
         char unknown[32];
         if (rec == nullptr) {
             std::snprintf(unknown, sizeof unknown, "%s 0x%04X", key.first ? "EMR" : "META", key.second);

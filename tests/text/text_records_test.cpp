@@ -137,7 +137,7 @@ constexpr size_t kPolyStrings = 28, kPolySecondString = 32 + 40 + 12;
 uint32_t MalformedCount(uint32_t type) {
     GdiRecordCount counts[64];
     BOOL enhanced = FALSE;
-    size_t n = GdiTestLastPlaybackCounts(counts, 64, &enhanced);
+    size_t n = GdiLastPlaybackCounts(counts, 64, &enhanced);
     for (size_t i = 0; i < n && i < 64; ++i)
         if (counts[i].recordType == type) return counts[i].malformed;
     return 0;

@@ -202,4 +202,81 @@ bool FindFontFile(const std::string& family, int weight, bool italic, FontFile* 
     }
 }
 
+namespace {
+
+const char* GenericKind(const std::string& windowsFace, int pitchAndFamily) {
+    const bool fixed = (pitchAndFamily & 0x03) == 1 || (pitchAndFamily & 0xF0) == 0x30;  // FIXED_PITCH, FF_MODERN
+    const char* mapped = SubstituteFamily(windowsFace);
+    if (fixed || (mapped != nullptr && strcasecmp(mapped, kMonoFamily) == 0)) return "monospace";
+    const bool serif = (pitchAndFamily & 0xF0) == 0x10 ||  // FF_ROMAN
+                       (mapped != nullptr && (strcasecmp(mapped, kSerifFamily) == 0 || strcasecmp(mapped, "Caladea") == 0));
+    return serif ? "serif" : "sans-serif";
+}
+
+// The best scalable font fontconfig sorts first for the generic family.
+bool ClosestLocked(FcConfig* config, const char* generic, int weight, bool italic, FontFile* out) {
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) return false;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(config, pattern, FcTrue, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (sorted == nullptr) return false;
+    bool ok = false;
+    for (int i = 0; i < sorted->nfont && !ok; ++i) {
+        FcPattern* font = sorted->fonts[i];
+        FcBool outline = FcFalse;
+        FcChar8* file = nullptr;
+        FcChar8* family = nullptr;
+        if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline ||
+            FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
+            FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch)
+            continue;
+        int index = 0, matchedWeight = FC_WEIGHT_REGULAR, matchedSlant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        FcPatternGetInteger(font, FC_WEIGHT, 0, &matchedWeight);
+        FcPatternGetInteger(font, FC_SLANT, 0, &matchedSlant);
+        out->path = reinterpret_cast<const char*>(file);
+        out->index = index;
+        out->family = reinterpret_cast<const char*>(family);
+        out->synthesizeBold = weight >= 600 && matchedWeight < FC_WEIGHT_DEMIBOLD;
+        out->synthesizeItalic = italic && matchedSlant == FC_SLANT_ROMAN;
+        ok = true;
+    }
+    FcFontSetDestroy(sorted);
+    return ok;
+}
+
+}  // namespace
+
+bool FindClosestFontFile(const std::string& windowsFace, int pitchAndFamily, int weight, bool italic,
+                         FontFile* out) noexcept {
+    if (weight <= 0) weight = 400;
+    if (weight > 1000) weight = 1000;
+    try {
+        const char* generic = GenericKind(windowsFace, pitchAndFamily);
+        FontLibrary& lib = Library();
+        std::lock_guard<std::mutex> hold(lib.lock);
+        // Generic names cannot clash with a family's: the key starts with a byte no name has.
+        auto key = std::make_tuple(std::string("\x01") + generic, weight, italic);
+        auto it = lib.found.find(key);
+        if (it != lib.found.end()) {
+            *out = it->second;
+            return true;
+        }
+        FcConfig* config = ConfigLocked(lib);
+        FontFile file;
+        if (config == nullptr || !ClosestLocked(config, generic, weight, italic, &file)) return false;
+        lib.found.emplace(key, file);
+        *out = file;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace gdi::text

@@ -44,6 +44,13 @@ struct FontFile {
 // Results are cached; safe to call from any thread.
 bool FindFontFile(const std::string& family, int weight, bool italic, FontFile* out) noexcept;
 
+// The last resort when no family of CandidateFamilies is installed: fontconfig's closest
+// scalable match for the generic kind the request asks for (monospace for fixed pitch or
+// FF_MODERN, serif for FF_ROMAN or a serif face, else sans-serif), whatever its family,
+// so that text never vanishes while any font is installed. Cached like FindFontFile.
+bool FindClosestFontFile(const std::string& windowsFace, int pitchAndFamily, int weight, bool italic,
+                         FontFile* out) noexcept;
+
 }  // namespace gdi::text
 
 #endif

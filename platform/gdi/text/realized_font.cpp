@@ -14,6 +14,8 @@
 #include <strings.h>
 #include <unordered_map>
 
+#include "gdi_diagnostics.h"
+#include "playback_stats.h"
 #include "text/font_map.h"
 #include "text/glyph_render.h"
 
@@ -333,7 +335,16 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
                 break;
             }
         }
-        if (!haveAny && !FindFontFile(DefaultFamily(), weight, lf.lfItalic != 0, &file)) return false;
+        uint32_t match = named ? GDI_FONT_NAMED : GDI_FONT_SUBSTITUTE;
+        if (!haveAny && !FindFontFile(DefaultFamily(), weight, lf.lfItalic != 0, &file)) {
+            // Nothing the mapper knows is installed: any font beats text that vanishes.
+            match = GDI_FONT_CLOSEST;
+            if (!FindClosestFontFile(face, lf.lfPitchAndFamily, weight, lf.lfItalic != 0, &file)) {
+                NoteFontUse(face, {}, GDI_FONT_MISSING);
+                return false;
+            }
+        }
+        NoteFontUse(face, file.family, match);
         hold.lock();
         if (!haveAny) design = DesignLocked(st, file);
         if (design == nullptr) return false;

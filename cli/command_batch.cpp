@@ -1,0 +1,73 @@
+// metafilter convert IN... --output-dir DIR: each input converted into DIR by a pool of
+// workers, each conversion exactly as a single one; one line per failure, a summary.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "batch_plan.h"
+#include "commands.h"
+#include "convert_file.h"
+#include "convert_output.h"
+#include "json_text.h"
+#include "progress_bar.h"
+
+namespace mfcli {
+
+int RunBatch(const Options& options) {
+    const OutputKind kind = OutputKindFor(options.format.empty() ? "png" : options.format, "");
+    if (options.bpp && kind.metafile == 0) {
+        PrintError("--bpp applies to EMF and WMF output only");
+        return kExitUsage;
+    }
+    const BatchPlan plan = PlanBatch(options.files, options.outputDir, kind);
+    std::error_code ec;
+    std::filesystem::create_directories(options.outputDir, ec);
+    if (ec) {
+        PrintError(options.outputDir + ": cannot create the folder: " + ec.message());
+        return kExitFailure;
+    }
+
+    ModuleSource modules(options.module);
+    std::mutex printing;
+    ProgressBar bar(plan.items.size());
+    size_t done = 0, failed = plan.missing.size();
+    for (const std::string& missing : plan.missing) {
+        const std::string line = "metafilter: " + missing + ": no such file or folder\n";
+        bar.Show(0, line);
+        if (options.json) std::printf("{\"file\":%s,\"ok\":false,\"error\":\"no such file or folder\"}\n", JsonString(missing).c_str());
+    }
+
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < plan.items.size(); i = next++) {
+            const BatchItem& item = plan.items[i];
+            std::error_code folderError;  // a folder that cannot be made fails the write, which says why
+            std::filesystem::create_directories(std::filesystem::path(item.out).parent_path(), folderError);
+            ConvertResult result = ConvertFile(modules, options, item.in, item.out, kind);
+            if (result.status == kExitUsage) result.status = kExitFailure;  // a mismatch of one file, not of the command
+            const ConvertOutput text = DescribeConversion(options, item.in, item.out, result);
+            std::lock_guard<std::mutex> hold(printing);
+            if (result.status != kExitSuccess) ++failed;
+            bar.Show(++done, text.err);
+            if (options.json) std::fputs(text.json.c_str(), stdout), std::fflush(stdout);
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::min<size_t>(options.jobs > 0 ? options.jobs : cores, std::max<size_t>(plan.items.size(), 1));
+    std::vector<std::thread> pool;
+    for (size_t w = 1; w < workers; ++w) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    bar.Finish();
+
+    const size_t total = plan.items.size() + plan.missing.size();
+    std::fprintf(stderr, "metafilter: %zu of %zu files converted into %s, %zu failed\n", total - failed, total,
+                 options.outputDir.c_str(), failed);
+    return failed == 0 ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace mfcli

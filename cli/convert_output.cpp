@@ -1,0 +1,31 @@
+#include "convert_output.h"
+
+#include "commands.h"
+#include "json_text.h"
+#include "report_text.h"
+
+namespace mfcli {
+
+ConvertOutput DescribeConversion(const Options& options, const std::string& in, const std::string& out,
+                                 const ConvertResult& result) {
+    ConvertOutput o;
+    const std::string inName = InputName(in);
+    const bool ok = result.status == kExitSuccess;
+    if (!ok) o.err += "metafilter: " + result.message + "\n";
+    if (!result.note.empty()) o.err += "metafilter: " + result.note + "\n";
+    if (result.played) {
+        for (const std::string& line : ReportWarnings(inName, result.report)) o.err += "metafilter: " + line + "\n";
+        if (options.report) o.err += ReportText(inName, result.report);
+    }
+    if (options.json) {
+        JsonObject json;
+        json.Add("file", in).Add("output", out).AddBool("ok", ok);
+        if (ok) json.Add("width", int64_t{result.width}).Add("height", int64_t{result.height});
+        else json.Add("error", result.message);
+        if (result.played) AddReportJson(json, result.report);
+        o.json = json.Text() + "\n";
+    }
+    return o;
+}
+
+}  // namespace mfcli
