@@ -61,9 +61,10 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     return 0;
 }
 
-int AdvanceLength(FT_Vector v, long embolden) {
+int AdvanceLength(FT_Vector v, long embolden, bool up) {
     double length = std::hypot(static_cast<double>(v.x), static_cast<double>(v.y)) + static_cast<double>(embolden);
-    return static_cast<int>(std::lround(length / 64.0));
+    // A little slack keeps the float error of a turned advance from costing a pixel.
+    return static_cast<int>(up ? std::ceil(length / 64.0 - 1e-6) : std::lround(length / 64.0));
 }
 
 bool OutlineToPolygons(FT_Outline* outline, GlyphImage* out) {
@@ -87,7 +88,7 @@ bool RenderFaceGlyph(FT_Face face, uint32_t glyph, const GlyphRenderOptions& opt
         if (options.transformed || options.emboldenStrength > 0 || options.oblique) extraFlags |= FT_LOAD_NO_BITMAP;
         if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | extraFlags) != 0) glyph = 0;
         if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | extraFlags) != 0) return false;
-        out->metricAdvance = AdvanceLength(face->glyph->advance, options.emboldenStrength);
+        out->metricAdvance = AdvanceLength(face->glyph->advance, options.emboldenStrength, options.advanceUp);
         FT_Int32 flags = (options.smoothed ? FT_LOAD_DEFAULT : FT_LOAD_TARGET_MONO) | extraFlags;
         if (!options.smoothed && FT_Load_Glyph(face, glyph, flags) != 0) return false;
         FT_GlyphSlot slot = face->glyph;
@@ -99,7 +100,7 @@ bool RenderFaceGlyph(FT_Face face, uint32_t glyph, const GlyphRenderOptions& opt
             }
             if (options.emboldenStrength > 0) FT_Outline_EmboldenXY(&slot->outline, options.emboldenStrength, 0);
         }
-        out->advance = AdvanceLength(advance, options.emboldenStrength);
+        out->advance = AdvanceLength(advance, options.emboldenStrength, options.advanceUp);
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
             FT_BBox box;
             FT_Outline_Get_CBox(&slot->outline, &box);

@@ -17,6 +17,7 @@ struct GlyphRenderOptions {
     bool transformed = false;   // the face has a transform: embedded bitmaps do not apply
     long emboldenStrength = 0;  // 26.6; 0 for none
     bool oblique = false;
+    bool advanceUp = false;     // advances rounded up to whole pixels, not to the nearest
 };
 
 // Images larger than this on either side are drawn from their outline instead.

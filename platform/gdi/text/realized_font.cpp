@@ -26,6 +26,8 @@ namespace {
 // Fonts above this em size in device pixels draw nothing: no page shows such a glyph
 // and FreeType's 26.6 outlines would overflow.
 constexpr double kMaxEmPixels = 32767.0;
+// Hinting at a logical size stops here: above it the grid no longer shows.
+constexpr double kMaxHintPpem = 2048.0;
 // FreeType faces kept open (one per file and size), realized fonts kept with their glyphs
 // (one per file, size and transform), glyphs kept per realized font and in all.
 constexpr size_t kMaxSizedFaces = 24;
@@ -39,6 +41,9 @@ struct FaceKey {
     long ppemX, ppemY;  // 26.6
     long xx, xy, yx, yy;  // FreeType transform, 16.16
     bool smoothed, bold, italic;
+    // Hinted at the logical size, then scaled by the transform; advances rounded up.
+    bool logicalHinting = false;
+    long deviceEmY = 0;  // the em on the device, 26.6 (what emboldening is measured by)
     bool operator==(const FaceKey&) const = default;
 };
 
@@ -411,6 +416,11 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
         }
         alongLen = Length(alongX, alongY);
         double ppemX = Length(gxX, gxY), ppemY = Length(gyX, gyY);
+        // GM_ADVANCED under anything but a uniform scale (an exact comparison, as GDI
+        // makes it) hints the font at its logical size and transforms the hinted outline:
+        // the glyph axes before the em is cut to whole device pixels.
+        const bool logicalHinting = advanced && !(m.m11 == m.m22 && m.m12 == 0 && m.m21 == 0);
+        const double logicalGxX = gxX, logicalGxY = gxY, logicalGyX = gyX, logicalGyY = gyY;
         // The device em is whole pixels: the height through the transform is cut to whole
         // device units first (not rounded: 10 units at 96/74 draw a 12 pixel em; a little
         // slack keeps the float error of a turning transform from costing a pixel), and a
@@ -453,20 +463,32 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
 
         double scaleY = std::min(ppemY, kMaxEmPixels) / d.upem;
         double scaleX = std::min(ppemX, kMaxEmPixels) / d.upem;
+        // Design units to whole device pixels across and along the baseline. A font hinted
+        // at its logical size has its metrics there, in whole logical units, then scaled.
+        const double logicalEm = lf.lfHeight > 0 ? std::round(heightL * d.upem / cell) : std::round(emL);
+        const double perDown = emL > 0 ? Length(logicalGyX, logicalGyY) / emL : 0;
+        const double perAlong = emL > 0 ? Length(logicalGxX, logicalGxY) / emL : 0;
+        auto metricY = [&](double units) {
+            if (!logicalHinting) return std::lround(units * scaleY);
+            return std::lround(std::round(units * logicalEm / d.upem) * perDown);
+        };
+        auto metricX = [&](double units) {
+            if (!logicalHinting) return std::lround(units * scaleX);
+            return std::lround(std::round(units * logicalEm / d.upem) * perAlong);
+        };
         FontMetrics& fm = r.metrics;
-        fm.ascent = static_cast<int>(std::lround(d.winAscent * scaleY));
-        fm.descent = static_cast<int>(std::lround(d.winDescent * scaleY));
+        fm.ascent = static_cast<int>(metricY(d.winAscent));
+        fm.descent = static_cast<int>(metricY(d.winDescent));
         fm.height = fm.ascent + fm.descent;
         fm.internalLeading = std::max(0, fm.height - static_cast<int>(std::lround(ppemY)));
-        fm.externalLeading = std::max(
-            0L, std::lround((d.lineGap - (cell - (d.hheaAscent + d.hheaDescent))) * scaleY));
-        fm.aveCharWidth = static_cast<int>(std::lround(d.avgWidth * scaleX));
-        fm.maxCharWidth = static_cast<int>(std::lround(d.maxWidth * scaleX));
+        fm.externalLeading = std::max(0L, metricY(d.lineGap - (cell - (d.hheaAscent + d.hheaDescent))));
+        fm.aveCharWidth = static_cast<int>(metricX(d.avgWidth));
+        fm.maxCharWidth = static_cast<int>(metricX(d.maxWidth));
         fm.weight = file.synthesizeBold ? weight : std::max(weight, 400);
-        fm.underlinePosition = static_cast<int>(std::lround((d.underlinePos - d.underlineThick / 2) * scaleY));
-        fm.underlineThickness = std::max(1, static_cast<int>(std::lround(d.underlineThick * scaleY)));
-        fm.strikeoutPosition = static_cast<int>(std::lround(d.strikePos * scaleY));
-        fm.strikeoutThickness = std::max(1, static_cast<int>(std::lround(d.strikeThick * scaleY)));
+        fm.underlinePosition = static_cast<int>(metricY(d.underlinePos - d.underlineThick / 2));
+        fm.underlineThickness = std::max(1, static_cast<int>(metricY(d.underlineThick)));
+        fm.strikeoutPosition = static_cast<int>(metricY(d.strikePos));
+        fm.strikeoutThickness = std::max(1, static_cast<int>(metricY(d.strikeThick)));
         fm.fixedPitch = d.fixedPitch;
         fm.firstChar = d.firstChar;
         fm.lastChar = d.lastChar;
@@ -484,14 +506,28 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
         FaceKey key;
         key.path = file.path;
         key.index = file.index;
-        key.ppemX = std::lround(ppemX * 64);
-        key.ppemY = std::lround(ppemY * 64);
+        double hintX = ppemX, hintY = ppemY;
+        double toDevX = gxX, toDevY = gxY, upDevX = gyX, upDevY = gyY;
+        if (logicalHinting) {
+            // The logical em (the width factor on x), whole units; past kMaxHintPpem the
+            // hinting no longer shows and the rest of the scale goes to the transform.
+            hintY = lf.lfHeight > 0 ? std::round(heightL * d.upem / cell) : std::round(emL);
+            hintY = std::max(hintY, 1.0);
+            hintX = hintY * widthFactor;
+            const double cap = std::max(hintX, hintY) > kMaxHintPpem ? kMaxHintPpem / std::max(hintX, hintY) : 1.0;
+            hintX *= cap, hintY *= cap;
+            toDevX = logicalGxX, toDevY = logicalGxY, upDevX = logicalGyX, upDevY = logicalGyY;
+        }
+        key.ppemX = std::lround(hintX * 64);
+        key.ppemY = std::lround(hintY * 64);
         // What is left after the scales, in FreeType's y-up output space.
-        key.xx = Fixed16(gxX / ppemX);
-        key.yx = Fixed16(-gxY / ppemX);
-        key.xy = Fixed16(gyX / ppemY);
-        key.yy = Fixed16(-gyY / ppemY);
-        if (smoothed) smoothed = GaspAllowsGrey(d.gasp, static_cast<unsigned>(std::lround(ppemY)));
+        key.xx = Fixed16(toDevX / hintX);
+        key.yx = Fixed16(-toDevY / hintX);
+        key.xy = Fixed16(upDevX / hintY);
+        key.yy = Fixed16(-upDevY / hintY);
+        key.logicalHinting = logicalHinting;
+        key.deviceEmY = std::lround(ppemY * 64);
+        if (smoothed) smoothed = GaspAllowsGrey(d.gasp, static_cast<unsigned>(std::lround(hintY)));
         key.smoothed = smoothed;
         key.bold = file.synthesizeBold;
         key.italic = file.synthesizeItalic;
@@ -529,7 +565,8 @@ std::shared_ptr<const GlyphImage> RenderGlyph(const RealizedFont& font, uint32_t
         GlyphRenderOptions options;
         options.smoothed = entry.key.smoothed;
         options.transformed = entry.transformed;
-        options.emboldenStrength = entry.key.bold ? entry.key.ppemY / 24 : 0;
+        options.emboldenStrength = entry.key.bold ? entry.key.deviceEmY / 24 : 0;
+        options.advanceUp = entry.key.logicalHinting;
         options.oblique = entry.key.italic;
         auto image = std::make_shared<GlyphImage>();
         auto sized = SizedFaceLocked(st, entry);
