@@ -23,6 +23,10 @@ int RunBatch(const Options& options) {
         PrintError("--bpp applies to EMF and WMF output only");
         return kExitUsage;
     }
+    if (options.transparent && kind.raster != mfhost::RasterFormat::Png) {
+        PrintError("--transparent writes PNG only");
+        return kExitUsage;
+    }
     const BatchPlan plan = PlanBatch(options.files, options.outputDir, kind);
     std::error_code ec;
     std::filesystem::create_directories(options.outputDir, ec);

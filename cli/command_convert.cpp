@@ -24,6 +24,10 @@ int RunConvert(const Options& options) {
         PrintError("--bpp applies to EMF and WMF output only");
         return kExitUsage;
     }
+    if (options.transparent && kind.raster != mfhost::RasterFormat::Png) {
+        PrintError("--transparent writes PNG only");
+        return kExitUsage;
+    }
     if (options.json && IsStandardStream(out)) {
         PrintError("--json needs the standard output for itself, not for the picture");
         return kExitUsage;

@@ -119,6 +119,8 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
     if (!OpenInput(in, input, error)) return Failure(kExitFailure, inName + ": " + error);
     if (input.raster && (options.width > 0 || options.height > 0))
         return Failure(kExitUsage, "--width and --height apply to metafile input only");
+    if (input.raster && (options.background || options.transparent))
+        return Failure(kExitUsage, "--background and --transparent apply to metafile input only");
 
     ConvertResult result;
     mfhost::Raster raster;
@@ -137,6 +139,8 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
         load.dpi = options.dpi.value_or(96);
         load.width = options.width;
         load.height = options.height;
+        load.background = options.background;
+        load.transparent = options.transparent;
         mfhost::LoadedPicture picture;
         const mfhost::Outcome outcome = mfhost::LoadPicture(*module, input.metafilePath, load, picture);
         if (!outcome.ok()) return Failure(kExitFailure, inName + ": " + ResultText(outcome));

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <map>
+
+#include "css_colour.h"
 #include <memory>
 
 namespace mfcli {
@@ -64,7 +66,7 @@ struct Parser {
     CLI::App* info = nullptr;
     CLI::App* convert = nullptr;
     std::vector<std::string> convertFiles;
-    std::string dpiText, bppText;
+    std::string dpiText, bppText, backgroundText;
 
     explicit Parser(Options& o) {
         app.formatter(formatter);
@@ -115,6 +117,14 @@ struct Parser {
         convert->add_option("--bpp", bppText, "Bits per pixel of a metafile written: 24 (default) or 8")
             ->type_name("8|24")
             ->check(OneOf({"8", "24"}));
+        convert->add_option("-b,--background", backgroundText, "Play onto COLOR (#rrggbb or a CSS name) instead of white")
+            ->type_name("COLOR")
+            ->check(CLI::Validator(
+                [](std::string& text) -> std::string {
+                    return ParseColour(text) ? std::string() : "wants #rrggbb or a CSS colour name, not '" + text + "'";
+                },
+                ""));
+        convert->add_flag("--transparent", o.transparent, "PNG with alpha where the picture drew nothing");
         convert->add_flag("--report", o.report, "Tell what was played, skipped and malformed, and the fonts used");
         convert->add_flag("--json", o.json, "One JSON object per file: its result and the report's keys");
         convert->add_option("--output-dir", o.outputDir, "A batch: write each input's picture into DIR")
@@ -144,6 +154,11 @@ bool Finish(Parser& p, Options& o, std::string& error) {
     }
     o.command = Command::Convert;
     if (!p.bppText.empty()) o.bpp = p.bppText == "8" ? 8 : 24;
+    if (!p.backgroundText.empty()) o.background = ParseColour(p.backgroundText);
+    if (o.background && o.transparent) {
+        error = "--background and --transparent exclude each other";
+        return false;
+    }
     std::vector<std::string>& files = p.convertFiles;
     if (!o.outputDir.empty()) {
         if (!o.output.empty() || files.empty()) {

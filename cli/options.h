@@ -22,6 +22,8 @@ struct Options {
     std::optional<int32_t> bpp;      // --bpp 8|24 (convert to a metafile)
     std::string format;              // -f/--format png|bmp|ppm|emf|wmf, empty: by extension
     std::string module;              // --module PATH: the filter module to load
+    std::optional<uint32_t> background;  // -b/--background COLOR (0x00RRGGBB): played onto it
+    bool transparent = false;        // --transparent: PNG with alpha where nothing was drawn
     bool report = false;             // --report: what was not drawn, on the standard error
     std::string outputDir;           // --output-dir DIR: a batch, outputs named after the inputs
     int32_t jobs = 0;                // -j/--jobs N: parallel conversions of a batch, 0 = the cores

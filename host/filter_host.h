@@ -5,6 +5,7 @@
 #define METAFILTER_HOST_FILTER_HOST_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "module_loader.h"
@@ -45,6 +46,12 @@ struct LoadOptions {
     // so for a WMF the resolution nearest to the asked size is chosen instead.
     int32_t width = 0;
     int32_t height = 0;
+    // The colour (0x00RRGGBB) the picture is played onto instead of the module's white:
+    // what shows wherever the metafile draws nothing, and what raster operations that
+    // read the background see.
+    std::optional<uint32_t> background;
+    // Two plays, onto white and onto black, give the raster an alpha channel (coverage.h).
+    bool transparent = false;
 };
 
 struct LoadedPicture {

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include "coverage.h"
 #include "filter_layout.h"
+#include "kernel_host_api.h"
 #include "filter_host.h"
 #include "filter_info_internal.h"
 #include "load_size.h"
@@ -99,6 +101,41 @@ Outcome ChooseWmfResolution(const FilterModule& module, const std::string& path,
     return {};
 }
 
+// One fltLoad of the file into a width x height raster.
+Outcome PlayOnce(const FilterModule& module, const std::string& path, const ImageInfo& probed, int32_t dpi,
+                 int32_t width, int32_t height, Raster& raster, int32_t& bitsPerPixel) {
+    ImageInfo imageInfo = probed;
+    ResizeRaster(raster, width, height, 0xFF);
+    KernelBitmap target{};
+    KernelInitBitmap(&target, width, height, 24);
+
+    LoadSession session;
+    session.raster = &raster;
+    session.imageInfo = &imageInfo;
+    session.target = &target;
+    auto request = std::make_unique<LoadRequest>();
+    request->fileName = path.c_str();
+    request->bitmap = &target;
+    request->rowCallback = CollectRow;
+    request->userData = reinterpret_cast<uintptr_t>(&session);
+    request->imageInfo = &imageInfo;
+    request->resolutionOverride = dpi;
+    const int32_t result = module.load(request.get());
+    KernelFreeBitmap(&target);
+
+    if (result == RESULT_SUCCESS && session.problem.empty() && session.rowsDelivered != height)
+        session.problem = "only " + std::to_string(session.rowsDelivered) + " of " + std::to_string(height) +
+                          " rows delivered";
+    if (!session.problem.empty())
+        return {result == RESULT_SUCCESS ? HOST_RESULT_STOPPED : result, session.problem};
+    if (result != RESULT_SUCCESS) return {result, {}};
+
+    raster.xResolution = target.xResolution > 0 ? target.xResolution : 96;
+    raster.yResolution = target.yResolution > 0 ? target.yResolution : 96;
+    bitsPerPixel = imageInfo.bitsPerPixel;
+    return {};
+}
+
 }  // namespace
 
 Outcome LoadPicture(const FilterModule& module, const std::string& path, const LoadOptions& options,
@@ -136,36 +173,25 @@ Outcome LoadPicture(const FilterModule& module, const std::string& path, const L
         return {HOST_RESULT_TOO_LARGE, size + ", more than the limit of " + std::to_string(kMaxRasterPixels) + " pixels"};
 
     const PictureInfo reported = ToPictureInfo(imageInfo, dpi);
+    const ImageInfo probed = imageInfo;
     Raster raster;
-    ResizeRaster(raster, width, height, 0xFF);
-    KernelBitmap target{};
-    KernelInitBitmap(&target, width, height, 24);
-
-    LoadSession session;
-    session.raster = &raster;
-    session.imageInfo = &imageInfo;
-    session.target = &target;
-    auto request = std::make_unique<LoadRequest>();
-    request->fileName = path.c_str();
-    request->bitmap = &target;
-    request->rowCallback = CollectRow;
-    request->userData = reinterpret_cast<uintptr_t>(&session);
-    request->imageInfo = &imageInfo;
-    request->resolutionOverride = dpi;
-    const int32_t result = module.load(request.get());
-    KernelFreeBitmap(&target);
-
-    if (result == RESULT_SUCCESS && session.problem.empty() && session.rowsDelivered != height)
-        session.problem = "only " + std::to_string(session.rowsDelivered) + " of " + std::to_string(height) +
-                          " rows delivered";
-    if (!session.problem.empty())
-        return {result == RESULT_SUCCESS ? HOST_RESULT_STOPPED : result, session.problem};
-    if (result != RESULT_SUCCESS) return {result, {}};
-
-    raster.xResolution = target.xResolution > 0 ? target.xResolution : 96;
-    raster.yResolution = target.yResolution > 0 ? target.yResolution : 96;
+    int32_t bitsPerPixel = 0;
+    // A background other than the module's white is the kernel's fill, replaced on this
+    // thread for this play only.
+    if (options.background) KernelReplaceFillColour(1, *options.background);
+    outcome = PlayOnce(module, path, probed, dpi, width, height, raster, bitsPerPixel);
+    if (options.background) KernelReplaceFillColour(0, 0);
+    if (!outcome.ok()) return outcome;
+    if (options.transparent) {
+        Raster onBlack;
+        KernelReplaceFillColour(1, 0x000000);
+        outcome = PlayOnce(module, path, probed, dpi, width, height, onBlack, bitsPerPixel);
+        KernelReplaceFillColour(0, 0);
+        if (!outcome.ok()) return outcome;
+        SolveCoverage(raster, onBlack, raster);
+    }
     picture.raster = std::move(raster);
-    picture.bitsPerPixel = imageInfo.bitsPerPixel;
+    picture.bitsPerPixel = bitsPerPixel;
     picture.info = reported;
     return {};
 }

@@ -23,6 +23,7 @@ struct Raster {
     std::vector<uint8_t> pixels;   // width * height * 3 bytes: red, green, blue
     std::vector<Rgb> palette;      // empty unless the image came with one
     std::vector<uint8_t> indices;  // width * height palette indices when palette is set
+    std::vector<uint8_t> alpha;    // width * height coverage, 0 = transparent; empty: opaque
     int32_t xResolution = 96;      // dots per inch
     int32_t yResolution = 96;
 };

@@ -132,11 +132,12 @@ uint8_t OverWhite(uint8_t value, uint8_t alpha) {
     return static_cast<uint8_t>((value * alpha + 255 * (255 - alpha) + 127) / 255);
 }
 
-int RunPngEncode(PngWriteHandles& h, std::vector<uint8_t>& sink, const Raster& raster, std::vector<png_bytep>& rows) {
+int RunPngEncode(PngWriteHandles& h, std::vector<uint8_t>& sink, const Raster& raster, std::vector<png_bytep>& rows,
+                 int colorType) {
     if (setjmp(png_jmpbuf(h.png))) return 0;
     png_set_write_fn(h.png, &sink, WriteToMemory, FlushMemory);
     png_set_IHDR(h.png, h.info, static_cast<png_uint_32>(raster.width), static_cast<png_uint_32>(raster.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     const int32_t xPpm = DpiToPixelsPerMetre(raster.xResolution), yPpm = DpiToPixelsPerMetre(raster.yResolution);
     if (xPpm > 0 && yPpm > 0)
         png_set_pHYs(h.png, h.info, static_cast<png_uint_32>(xPpm), static_cast<png_uint_32>(yPpm),
@@ -217,10 +218,22 @@ RasterStatus EncodePng(const Raster& raster, std::vector<uint8_t>& bytes) {
     h.info = png_create_info_struct(h.png);
     if (h.info == nullptr) return RasterError("PNG: out of memory");
     std::vector<png_bytep> rows(static_cast<size_t>(raster.height));
+    // With coverage the pixels go out as RGBA, interleaved here.
+    const size_t count = static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height);
+    const bool withAlpha = raster.alpha.size() == count;
+    std::vector<uint8_t> rgba;
+    if (withAlpha) {
+        rgba.resize(count * 4);
+        for (size_t i = 0; i < count; ++i) {
+            std::memcpy(&rgba[4 * i], &raster.pixels[3 * i], 3);
+            rgba[4 * i + 3] = raster.alpha[i];
+        }
+    }
     for (int32_t y = 0; y < raster.height; ++y)
-        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(PixelAt(raster, 0, y));
+        rows[static_cast<size_t>(y)] = withAlpha ? rgba.data() + static_cast<size_t>(y) * raster.width * 4
+                                                 : const_cast<png_bytep>(PixelAt(raster, 0, y));
     bytes.clear();
-    if (RunPngEncode(h, bytes, raster, rows) == 0) {
+    if (RunPngEncode(h, bytes, raster, rows, withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB) == 0) {
         bytes.clear();
         return RasterError(sink.message);
     }
