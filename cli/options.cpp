@@ -80,7 +80,7 @@ struct Parser {
             "       metafilter convert IN OUT [OPTIONS]\n"
             "       metafilter convert IN... --output-dir DIR [OPTIONS]\n"
             "       metafilter COMMAND --help\n";
-        formatter->column_width(24);
+        formatter->column_width(26);
 
         info = app.add_subcommand("info", "Print what the filter reports for each metafile");
         info->set_help_flag("-h,--help", "Print this help and exit");
@@ -104,7 +104,7 @@ struct Parser {
         convert->add_option("FILES", convertFiles, "The input, then the output file; in a batch, the inputs")
             ->type_name("");
         convert->add_option("-o,--output", o.output, "The output file (in place of OUT)")->type_name("FILE");
-        convert->add_option("-f,--format", o.format, "Output format, in place of OUT's extension: png, bmp, ppm, emf, wmf")
+        convert->add_option("-f,--format", o.format, "png, bmp, ppm, emf or wmf (default: OUT's extension; png in a batch)")
             ->type_name("FORMAT")
             ->transform(OneOf({"png", "bmp", "ppm", "emf", "wmf"}));
         convert->add_option("-d,--dpi", dpiText, "Resolution in dots per inch (default 96; 0 = the file's own)")
