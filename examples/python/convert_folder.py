@@ -41,7 +41,7 @@ def convert_one(job):
         picture = metafilter.render(source, dpi=dpi)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         if EXTENSION == ".png":
-            picture.image.save(target)
+            picture.image.save(target, compress_level=3)  # as the command: speed over size
         else:
             write_ppm(picture, target)
         return source, None, picture.width * picture.height

@@ -174,16 +174,22 @@ class ConcurrencyTest(unittest.TestCase):
 
 
 class ExampleTest(unittest.TestCase):
-    def test_folder_example_converts_every_sample_with_a_pool(self):
+    def test_folder_example_converts_every_sample(self):
         script = os.path.join(hs.EXAMPLES, "python", "convert_folder.py")
-        with tempfile.TemporaryDirectory() as folder:
-            run = subprocess.run([sys.executable, script, hs.EXAMPLES, folder, "--jobs", "2"],
-                                 capture_output=True, text=True)
-            self.assertEqual(run.returncode, 0, run.stderr)
-            written = sorted(os.listdir(folder))
-            self.assertEqual([os.path.splitext(name)[0] for name in written],
-                             [os.path.basename(path) for path in hs.SAMPLES])
-
+        engines = ["pool"]
+        try:
+            import dask.bag  # noqa: F401  (Debian's python3-dask, when installed)
+            engines.append("dask")
+        except ImportError:
+            pass
+        for engine in engines:
+            with self.subTest(engine=engine), tempfile.TemporaryDirectory() as folder:
+                run = subprocess.run([sys.executable, script, hs.EXAMPLES, folder, "--jobs", "2", "--engine", engine],
+                                     capture_output=True, text=True)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                written = sorted(os.listdir(folder))
+                self.assertEqual([os.path.splitext(name)[0] for name in written],
+                                 [os.path.basename(path) for path in hs.SAMPLES])
 
 if __name__ == "__main__":
     unittest.main()
