@@ -70,6 +70,10 @@ struct Parser {
 
     explicit Parser(Options& o) {
         app.formatter(formatter);
+        // Options are the '-' and '--' forms on every system: a Windows build would take
+        // "/path" for an option otherwise (and paths start with '/' under Wine). Subcommands
+        // copy this when they are made, so it comes first.
+        app.allow_windows_style_options(false);
         app.set_help_flag("-h,--help", "Print this help and exit");
         app.set_version_flag("-V,--version", "");  // the text is printed by main
         app.get_option("--version")->description("Print the version and exit");
