@@ -6,7 +6,8 @@
 - metafilter.dll exports 102 slots from ordinal 1: DllMain at 1, fltInfo, fltLoad and
   fltSave at 100 to 102, nothing in 2 to 99;
 - it imports from imgkernel.dll by ordinal only, and only ordinals of the kernel's services;
-- imgkernel.dll exports each service by name at its ordinal.
+- imgkernel.dll exports each service by name at its ordinal, and nothing else but the
+  host-only services (the test hooks are exported by the testing flavour only).
 Prints every problem found and exits 1 when there is one.
 """
 import re
@@ -21,6 +22,9 @@ KERNEL_SERVICES = {
     174: "KernelAllocMemory", 179: "KernelFreeMemory", 188: "KernelCloseFile",
     189: "KernelOpenFile", 190: "KernelReadFile", 191: "KernelSeekFile", 192: "KernelWriteFile",
 }
+
+# Exported by name for hosts alone (kernel_host_api.h); the module never imports it.
+KERNEL_HOST_SERVICES = {"KernelReplaceFillColour"}
 
 
 def dump(objdump, path):
@@ -79,6 +83,10 @@ def main():
     for ordinal, name in KERNEL_SERVICES.items():
         if kernel_exports.get(ordinal) != name:
             problems.append(f"imgkernel.dll ordinal {ordinal} is {kernel_exports.get(ordinal)}, wanted {name}")
+    extra = sorted((o, n) for o, n in kernel_exports.items()
+                   if KERNEL_SERVICES.get(o) != n and n not in KERNEL_HOST_SERVICES)
+    if extra:
+        problems.append(f"imgkernel.dll exports more than the services: {extra}")
     for p in problems:
         print(p)
     if not problems:

@@ -8,6 +8,13 @@
 
 #include "kernel_api.h"
 
+/* Exported from the kernel's testing flavour only; the product keeps them to itself. */
+#if defined(MF_KERNEL_TESTING) || !defined(MF_BUILDING_IMGKERNEL)
+#define MF_KERNEL_TEST_API MF_KERNEL_API
+#else
+#define MF_KERNEL_TEST_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -34,27 +41,27 @@ typedef enum KernelTestService {
 
 /* Makes the nth call (1-based, counted from now, on any thread) of the service fail;
  * n <= 0 disarms it. One pending failure per service; arming again replaces it. */
-MF_KERNEL_API void KernelTestFailNth(KernelTestService service, int n);
+MF_KERNEL_TEST_API void KernelTestFailNth(KernelTestService service, int n);
 
 /* Disarms every pending failure and zeroes the call counts and the largest read. The live
  * counts are not touched: they always tell what is really live. */
-MF_KERNEL_API void KernelTestReset(void);
+MF_KERNEL_TEST_API void KernelTestReset(void);
 
 /* What is live now: open files, memory blocks from KernelAllocMemory, bitmaps with
  * storage from KernelAllocateBitmap, and device contexts from KernelCreateBitmapDC. */
-MF_KERNEL_API int KernelTestOpenFiles(void);
-MF_KERNEL_API int KernelTestLiveMemoryBlocks(void);
-MF_KERNEL_API int KernelTestLiveBitmaps(void);
-MF_KERNEL_API int KernelTestLiveDCs(void);
+MF_KERNEL_TEST_API int KernelTestOpenFiles(void);
+MF_KERNEL_TEST_API int KernelTestLiveMemoryBlocks(void);
+MF_KERNEL_TEST_API int KernelTestLiveBitmaps(void);
+MF_KERNEL_TEST_API int KernelTestLiveDCs(void);
 
 /* Calls of the service since the last reset, failed ones included. */
-MF_KERNEL_API int KernelTestCallCount(KernelTestService service);
+MF_KERNEL_TEST_API int KernelTestCallCount(KernelTestService service);
 
 /* The largest count any KernelReadFile call asked for since the last reset. */
-MF_KERNEL_API int32_t KernelTestLargestRead(void);
+MF_KERNEL_TEST_API int32_t KernelTestLargestRead(void);
 
 /* Flags and permission of the last KernelOpenFile call (0, 0 before the first). */
-MF_KERNEL_API void KernelTestLastOpen(int32_t* openFlags, int32_t* permission);
+MF_KERNEL_TEST_API void KernelTestLastOpen(int32_t* openFlags, int32_t* permission);
 
 #ifdef __cplusplus
 }

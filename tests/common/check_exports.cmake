@@ -1,8 +1,8 @@
-# Fails unless `nm -D --defined-only MODULE` lists exactly DllMain, fltInfo, fltLoad, fltSave.
-execute_process(COMMAND ${NM} -D --defined-only ${MODULE}
+# Fails unless `nm -D --defined-only LIBRARY` lists exactly the names in EXPECTED.
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${MODULE}")
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
 endif()
 string(REPLACE "\n" ";" lines "${listing}")
 set(symbols "")
@@ -13,7 +13,12 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 list(SORT symbols)
-set(expected DllMain fltInfo fltLoad fltSave)
+set(expected ${EXPECTED})
+list(SORT expected)
 if(NOT symbols STREQUAL expected)
-  message(FATAL_ERROR "module exports [${symbols}], expected [${expected}]")
+  set(extra ${symbols})
+  list(REMOVE_ITEM extra ${expected})
+  set(missing ${expected})
+  list(REMOVE_ITEM missing ${symbols})
+  message(FATAL_ERROR "${LIBRARY} exports what it should not: [${extra}]; misses: [${missing}]")
 endif()
