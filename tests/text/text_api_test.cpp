@@ -186,6 +186,31 @@ TEST(TextOutput, SymbolCharsetBytesUseTheSymbolRange) {
     EXPECT_NE(c.InkPixels(), fromByte);  // a Greek alpha, not a Latin a
 }
 
+// Every code of the symbol character map draws its glyph, whatever set the Symbol face
+// was asked with: bracket pieces, summation, intersection, bullet (the reference's
+// Symbol stand-in carries the Windows symbol map; these codes are in the corpus's
+// formula pictures). Our Symbol face keeps those codes in its Macintosh map only.
+TEST(TextOutput, SymbolFaceDrawsEveryCodeOfItsMap) {
+    const unsigned char codes[] = {0xE9, 0xEA, 0xEB, 0xE5, 0xC7, 0xB7, 0xD6, 0xF2};
+    Canvas c(60, 60);
+    std::vector<std::vector<int>> drawn;
+    for (int charset : {SYMBOL_CHARSET, DEFAULT_CHARSET, ANSI_CHARSET}) {
+        c.Font(-32, "Symbol", charset);
+        for (size_t i = 0; i < sizeof codes; ++i) {
+            c.Clear();
+            const char byte = static_cast<char>(codes[i]);
+            ASSERT_TRUE(TextOutA(c.dc(), 10, 10, &byte, 1));
+            std::vector<int> ink = c.InkPixels();
+            EXPECT_FALSE(ink.empty()) << "code " << int(codes[i]) << ", charset " << charset;
+            if (charset == SYMBOL_CHARSET) drawn.push_back(ink);
+            else EXPECT_EQ(ink, drawn[i]) << "code " << int(codes[i]) << ", charset " << charset;
+        }
+    }
+    // Distinct glyphs, not one missing-glyph box for all.
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t k = i + 1; k < drawn.size(); ++k) EXPECT_NE(drawn[i], drawn[k]) << i << " and " << k;
+}
+
 TEST(TextOutput, AnsiTextIsDecodedByTheFontsCodePage) {
     struct Case { int charset; const char* bytes; WCHAR unicode; };
     const Case cases[] = {

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
@@ -89,7 +90,25 @@ struct Design {
     bool symbol = false;
     uint32_t codePages = 1;  // OS/2 ulCodePageRange1; Latin 1 alone when the face has none
     std::vector<FT_Byte> gasp;
+    // A symbol face (code page bit 31) without a Windows symbol map: its glyphs by symbol
+    // code, from its Macintosh map, which such faces keep in the symbol encoding.
+    std::vector<uint16_t> symbolCodes;
 };
+
+constexpr uint32_t kSymbolCodePage = 0x80000000u;
+
+std::vector<uint16_t> ReadSymbolCodes(FT_Face face) {
+    std::vector<uint16_t> codes;
+    for (int i = 0; i < face->num_charmaps; ++i) {
+        FT_CharMap map = face->charmaps[i];
+        if (map->platform_id != TT_PLATFORM_MACINTOSH || map->encoding_id != TT_MAC_ID_ROMAN) continue;
+        if (FT_Set_Charmap(face, map) != 0) break;
+        codes.assign(256, 0);
+        for (FT_ULong c = 0x20; c < 0x100; ++c) codes[c] = static_cast<uint16_t>(FT_Get_Char_Index(face, c));
+        break;
+    }
+    return codes;
+}
 
 // FreeType is not safe for concurrent use of one library or face: every call into it
 // happens under this one lock. Drawing the cached images needs no lock.
@@ -300,6 +319,12 @@ const Design* DesignLocked(FreeTypeState& st, const FontFile& file) {
     FT_Face face = nullptr;
     if (lib == nullptr || FT_New_Face(lib, file.path.c_str(), file.index, &face) != 0) return nullptr;
     Design d = ReadDesign(face);
+    if ((d.codePages & kSymbolCodePage) != 0) {
+        bool hasSymbolMap = false;
+        for (int i = 0; i < face->num_charmaps; ++i)
+            hasSymbolMap = hasSymbolMap || face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL;
+        if (!hasSymbolMap) d.symbolCodes = ReadSymbolCodes(face);
+    }
     SelectCharmap(face, &d.symbol);
     d.gasp = ReadGasp(face);
     FT_Done_Face(face);
@@ -449,7 +474,8 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
         RealizedFont r;
         r.family = file.family;
         r.namedFace = named;
-        r.symbolMap = symbol;
+        r.symbolMap = symbol || !d.symbolCodes.empty();
+        r.symbolCodes = d.symbolCodes.empty() ? nullptr : d.symbolCodes.data();
         r.underline = lf.lfUnderline != 0;
         r.strikeOut = lf.lfStrikeOut != 0;
         r.drawable = !degenerate && ppemY <= kMaxEmPixels && ppemX <= kMaxEmPixels;
@@ -548,6 +574,11 @@ uint32_t GlyphIndex(const RealizedFont& font, uint32_t ch) noexcept {
     auto sized = SizedFaceLocked(st, *font.face);
     if (!sized) return 0;
     FT_Face face = sized->face;
+    // Symbol codes (bytes of symbol text, or U+F000 + code) go through the face's own
+    // table of them first.
+    if (font.symbolCodes != nullptr && (ch < 0x100 || (ch >= 0xF000 && ch <= 0xF0FF))) {
+        if (uint16_t g = font.symbolCodes[ch & 0xFF]) return g;
+    }
     FT_UInt g = FT_Get_Char_Index(face, ch);
     if (g == 0 && font.symbolMap && ch < 0x100) g = FT_Get_Char_Index(face, 0xF000 + ch);
     if (g == 0 && ch >= 0xF000 && ch <= 0xF0FF) g = FT_Get_Char_Index(face, ch - 0xF000);

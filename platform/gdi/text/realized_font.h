@@ -66,7 +66,8 @@ struct RealizedFont {
     std::string family;     // the family of the file that draws
     bool namedFace = false;  // that family is the LOGFONT's face (or its substitute)
     bool smoothed = false;  // grey-scale glyphs
-    bool symbolMap = false;  // the face maps symbol codes (U+F000 range)
+    bool symbolMap = false;  // the face maps symbol codes (U+F000 range): a symbol face
+    const uint16_t* symbolCodes = nullptr;  // 256 glyphs by symbol code, for faces without that map
     bool underline = false;
     bool strikeOut = false;
     bool drawable = true;   // false when the size is beyond what is drawn

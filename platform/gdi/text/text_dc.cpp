@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dc/mapping.h"
+#include "text/text_api.h"
 
 namespace gdi::text {
 
@@ -17,7 +18,13 @@ LOGFONTW SelectedLogFont(const Dc& dc) noexcept {
     return lf;
 }
 
-int SelectedCharset(const Dc& dc) noexcept { return SelectedLogFont(dc).lfCharSet; }
+// The character set ANSI strings are read in: a symbol face reads symbol codes whatever
+// the LOGFONT asked.
+int SelectedCharset(const Dc& dc) noexcept {
+    RealizedFont font;
+    if (RealizeSelectedFont(dc, &font) && font.symbolMap) return SYMBOL_CHARSET;
+    return SelectedLogFont(dc).lfCharSet;
+}
 
 bool RealizeSelectedFont(const Dc& dc, RealizedFont* out) noexcept {
     return RealizeFont(SelectedLogFont(dc), DeviceMatrix(dc.state), dc.state.graphicsMode == GM_ADVANCED, out);
