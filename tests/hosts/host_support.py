@@ -46,11 +46,15 @@ def read_ppm(path):
     return width, height, pixels
 
 
+def run_command(*arguments):
+    run = subprocess.run([COMMAND, *map(str, arguments)], capture_output=True, text=True)
+    if run.returncode != 0:
+        raise AssertionError(f"metafilter {arguments} failed: {run.stderr}")
+
+
 def command_render(path, *options):
     """The command's render of `path` with `options` (--dpi, --width, --height)."""
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "out.ppm")
-        run = subprocess.run([COMMAND, "convert", path, out, *map(str, options)], capture_output=True, text=True)
-        if run.returncode != 0:
-            raise AssertionError(f"metafilter convert {path} {options} failed: {run.stderr}")
+        run_command("convert", path, out, *options)
         return read_ppm(out)

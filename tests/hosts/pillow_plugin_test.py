@@ -81,6 +81,21 @@ class OpenTest(unittest.TestCase):
                     self.assert_same_pixels(back.convert("RGB"), command_image(path, "--dpi", 72), path)
 
 
+class BackgroundTest(unittest.TestCase):
+    def test_transparent_and_background_renders_equal_the_commands(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for path in hs.SAMPLES:
+                with self.subTest(path=path):
+                    for options, kwargs, mode in ((["--transparent"], {"transparent": True}, "RGBA"),
+                                                  (["--background", "#336699"], {"background": "#336699"}, "RGB")):
+                        out = os.path.join(folder, "out.png")
+                        hs.run_command("convert", path, out, "--dpi", 110, *options)
+                        with Image.open(out) as reference:
+                            ours = metafilter.render(path, dpi=110, **kwargs)
+                            self.assertEqual((ours.mode, ours.size), (mode, reference.size))
+                            self.assertTrue(ours.pixels == reference.convert(mode).tobytes(), options)
+
+
 class SaveTest(unittest.TestCase):
     def test_image_saved_as_a_metafile_reads_back(self):
         with Image.open(os.path.join(hs.EXAMPLES, "shapes.emf")) as opened:
