@@ -10,7 +10,8 @@ and so that Image.save("x.emf") / Image.save("x.wmf") write a metafile.
 
 Pillow opens both formats at 72 dpi; load(dpi=N) renders at N dpi instead, and
 thumbnail() renders near the thumbnail's size rather than at full size. The save handler
-takes bpp=8 or 24 (default 24) and dpi=(x, y): im.save("x.wmf", bpp=8).
+takes bpp=8 or 24 (default 24), dpi=(x, y), and kind="emf" or "wmf" where the file name
+does not tell (a file object): im.save("x.wmf", bpp=8).
 """
 
 import math
