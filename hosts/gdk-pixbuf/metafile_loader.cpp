@@ -90,9 +90,19 @@ gboolean Render(LoadContext& context, GError** error) {
         Fail(error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, "cannot read the metafile: " + mfhost::DescribeOutcome(outcome));
         return FALSE;
     }
+    if (info.width <= 0 || info.height <= 0) {
+        Fail(error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE,
+             "the metafile's picture is empty (" + std::to_string(info.width) + " x " + std::to_string(info.height) +
+                 " pixels)");
+        return FALSE;
+    }
     int width = info.width, height = info.height;
     if (context.sizeFunc != nullptr) context.sizeFunc(&width, &height, context.userData);
-    if (width <= 0 || height <= 0) return TRUE;  // only the size was wanted
+    if (width <= 0 || height <= 0) {
+        // The caller wanted the size only (it asks for 0 x 0 then) and has it now.
+        Fail(error, GDK_PIXBUF_ERROR_FAILED, "no picture asked for");
+        return FALSE;
+    }
 
     mfhost::LoadOptions options;
     options.dpi = kNaturalDpi;

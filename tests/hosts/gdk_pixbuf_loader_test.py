@@ -84,6 +84,12 @@ class LoaderTest(unittest.TestCase):
                     elif path.endswith(".emf"):
                         self.fail(f"an EMF renders at any size, got {ours[:2]} for {(width, height)}")
 
+    def test_file_info_tells_the_size_without_drawing(self):
+        for path in hs.SAMPLES:
+            found, width, height = GdkPixbuf.Pixbuf.get_file_info(path)
+            self.assertEqual(found.get_name(), "metafile")
+            self.assertEqual((width, height), hs.command_render(path)[:2])
+
     @unittest.skipUnless(THUMBNAILER, "gdk-pixbuf-thumbnailer is not installed")
     def test_thumbnailer_writes_the_thumbnail(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -104,6 +110,7 @@ class LoaderTest(unittest.TestCase):
                 "garbage.wmf": b"\xd7\xcd\xc6\x9a\x00\x00" + b"\xff" * 40,
                 "truncated.emf": good[:60],
                 "empty.emf": b"",
+                "empty-frame.emf": hs.empty_frame_emf(),
             }
             for name, data in cases.items():
                 with self.subTest(name=name):
@@ -113,6 +120,8 @@ class LoaderTest(unittest.TestCase):
                     with self.assertRaises(GLib.Error) as caught:
                         GdkPixbuf.Pixbuf.new_from_file(path)
                     self.assertTrue(caught.exception.message)
+                    if name == "empty-frame.emf":  # the loader's own words, not gdk-pixbuf's guess
+                        self.assertIn("empty", caught.exception.message)
                     if THUMBNAILER:
                         run = subprocess.run([THUMBNAILER, "-s", "48", path, os.path.join(folder, "t.png")],
                                              capture_output=True)

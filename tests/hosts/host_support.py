@@ -58,3 +58,11 @@ def command_render(path, *options):
         out = os.path.join(folder, "out.ppm")
         run_command("convert", path, out, *options)
         return read_ppm(out)
+
+
+def empty_frame_emf():
+    """shapes.emf with a frame of no width: a header the module takes, a picture of 0 pixels."""
+    with open(os.path.join(EXAMPLES, "shapes.emf"), "rb") as f:
+        data = bytearray(f.read())
+    data[32:36] = data[24:28]  # rclFrame.right = rclFrame.left
+    return bytes(data)

@@ -131,6 +131,7 @@ class BadFileTest(unittest.TestCase):
             bytes(broken_size),
             b"\x01\x00\x09\x00" + b"\xff" * 30,               # WMF header, nonsense sizes
             b"\x01\x00\x00\x00",                               # four bytes only
+            hs.empty_frame_emf(),                              # a picture of no pixels
         ]
         for data in cases:
             with self.subTest(data=data[:12]):

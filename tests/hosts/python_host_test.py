@@ -127,6 +127,7 @@ class ErrorTest(unittest.TestCase):
                 (b"\xd7\xcd\xc6\x9a\x00\x00" + b"\x01" * 30, -9),  # placeable key, garbage after
                 (os.path.join(folder, "missing.emf"), -7),
                 (folder, -7),  # a directory
+                (hs.empty_frame_emf(), -1001),  # a picture of no pixels
             ]
             for source, code in cases:
                 with self.subTest(source=source):
