@@ -87,7 +87,8 @@ class BackgroundTest(unittest.TestCase):
             for path in hs.SAMPLES:
                 with self.subTest(path=path):
                     for options, kwargs, mode in ((["--transparent"], {"transparent": True}, "RGBA"),
-                                                  (["--background", "#336699"], {"background": "#336699"}, "RGB")):
+                                                  (["--background", "#336699"], {"background": "#336699"}, "RGB"),
+                                                  (["--background", "#c0c"], {"background": "#c0c"}, "RGB")):
                         out = os.path.join(folder, "out.png")
                         hs.run_command("convert", path, out, "--dpi", 110, *options)
                         with Image.open(out) as reference:

@@ -91,6 +91,20 @@ class BackgroundTest(unittest.TestCase):
         lines = metafilter.render(os.path.join(hs.EXAMPLES, "lines.wmf"), transparent=True)
         self.assertGreater(lines.pixels[3::4].count(0), 0)  # it leaves most of its area empty
 
+    def test_coverage_from_the_two_plays(self):
+        from metafilter._composite import _coverage
+        cases = [  # (on white, on black, RGBA)
+            ((255, 0, 0), (255, 0, 0), (255, 0, 0, 255)),        # drawn opaquely
+            ((255, 255, 255), (0, 0, 0), (0, 0, 0, 0)),          # nothing drawn
+            ((191, 191, 191), (64, 64, 64), (128, 128, 128, 128)),  # grey at half cover
+            ((255, 255, 255), (0, 0, 0), (0, 0, 0, 0)),
+            ((0, 0, 0), (255, 255, 255), (255, 255, 255, 255)),  # an inversion: opaque on black
+            ((255, 200, 255), (0, 200, 0), (0, 0, 0, 0)),        # one channel agrees
+        ]
+        white = bytes(v for w, _, _ in cases for v in w)
+        black = bytes(v for _, b, _ in cases for v in b)
+        self.assertEqual(_coverage(white, black), bytes(v for _, _, rgba in cases for v in rgba))
+
 
 class SaveTest(unittest.TestCase):
     def test_saved_metafiles_read_back_to_the_same_pixels(self):

@@ -1,6 +1,8 @@
 """render(): the picture on the module's white, on another background colour, or with an
 alpha channel where the metafile drew nothing."""
 
+import re
+
 from ._picture import Picture
 from ._render import load_rgb
 
@@ -10,15 +12,25 @@ WHITE, BLACK = 0xFFFFFF, 0x000000
 def _parse_colour(colour):
     if isinstance(colour, str):
         text = colour.strip().lstrip("#")
+        if len(text) == 3:  # #rgb stands for #rrggbb
+            text = "".join(c * 2 for c in text)
         if len(text) == 6:
             try:
                 return tuple(int(text[i:i + 2], 16) for i in (0, 2, 4))
             except ValueError:
                 pass
-        raise ValueError(f"background must be '#rrggbb' or an (r, g, b) tuple, not {colour!r}")
+        raise ValueError(f"background must be '#rrggbb', '#rgb' or an (r, g, b) tuple, not {colour!r}")
     if len(colour) == 3 and all(isinstance(c, int) and 0 <= c <= 255 for c in colour):
         return tuple(colour)
-    raise ValueError(f"background must be '#rrggbb' or an (r, g, b) tuple, not {colour!r}")
+    raise ValueError(f"background must be '#rrggbb', '#rgb' or an (r, g, b) tuple, not {colour!r}")
+
+
+def _solve(w, b):
+    """(r, g, b, alpha) of one pixel from its plays onto white and onto black."""
+    alpha = 255 - max(0, min(255, max(w[0] - b[0], w[1] - b[1], w[2] - b[2])))
+    if alpha == 0:
+        return bytes(4)
+    return bytes([min(255, (c * 255 + alpha // 2) // alpha) for c in b] + [alpha])
 
 
 def _coverage(white, black):
@@ -27,18 +39,20 @@ def _coverage(white, black):
     difference is 255 x (1 - alpha), and the colour is the black play / alpha. A picture
     whose raster operations read the background (inversions, XOR) has no such alpha: its
     pixels where the plays disagree otherwise come out as their nearest fit."""
-    out = bytearray(len(white) // 3 * 4)
-    for i in range(len(white) // 3):
-        w, b = white[3 * i:3 * i + 3], black[3 * i:3 * i + 3]
-        o = 4 * i
-        if w == b:
-            out[o:o + 3] = b
-            out[o + 3] = 255
+    count = len(white) // 3
+    out = bytearray(4 * count)
+    out[0::4], out[1::4], out[2::4] = black[0::3], black[1::3], black[2::3]
+    out[3::4] = b"\xff" * count  # opaque, as where both plays agree
+    # Only the runs where the plays differ need solving; whole empty runs are cleared at once.
+    differs = (int.from_bytes(white, "big") ^ int.from_bytes(black, "big")).to_bytes(len(white), "big")
+    for run in re.finditer(rb"[^\x00]+", differs):
+        first, last = run.start() // 3, (run.end() + 2) // 3
+        w, b = white[3 * first:3 * last], black[3 * first:3 * last]
+        if w == b"\xff" * len(w) and b == bytes(len(b)):
+            out[4 * first:4 * last] = bytes(4 * (last - first))
             continue
-        alpha = 255 - max(0, min(255, max(w[0] - b[0], w[1] - b[1], w[2] - b[2])))
-        if alpha:
-            out[o:o + 3] = bytes(min(255, (c * 255 + alpha // 2) // alpha) for c in b)
-        out[o + 3] = alpha
+        for i in range(last - first):
+            out[4 * (first + i):4 * (first + i) + 4] = _solve(w[3 * i:3 * i + 3], b[3 * i:3 * i + 3])
     return bytes(out)
 
 
