@@ -36,7 +36,10 @@ int RunConvert(const Options& options) {
     const ConvertResult result = ConvertFile(modules, options, in, out, kind);
     const ConvertOutput text = DescribeConversion(options, in, out, result);
     std::fputs(text.err.c_str(), stderr);
-    if (result.status == kExitUsage) return kExitUsage;
+    if (result.status == kExitUsage) {
+        std::fputs("Try 'metafilter convert --help' for more information.\n", stderr);
+        return kExitUsage;
+    }
     if (options.json) std::fputs(text.json.c_str(), stdout);
     else if (result.status == kExitSuccess && !IsStandardStream(out))  // the standard output may be the picture
         std::printf("%s -> %s: %d x %d pixels\n", InputName(in).c_str(), out.c_str(), result.width, result.height);

@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "file_bytes.h"
+#include "raster_io.h"
 #include "standard_streams.h"
 #include "json_text.h"
 #include "result_text.h"
@@ -58,7 +59,7 @@ int RunInfo(const Options& options) {
         std::string path = file, error;
         if (IsStandardStream(file)) {
             std::vector<uint8_t> bytes;
-            if (!inputRead && (!ReadStandardInput(UINT32_MAX, bytes, error) || !standardInput.Create(error) ||
+            if (!inputRead && (!ReadStandardInput(mfhost::kMaxRasterFileBytes, bytes, error) || !standardInput.Create(error) ||
                                !mfhost::WriteWholeFile(standardInput.path(), bytes, error))) {
                 PrintError("standard input: " + error);
                 return kExitFailure;

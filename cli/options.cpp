@@ -77,6 +77,8 @@ struct Parser {
         app.set_help_flag("-h,--help", "Print this help and exit");
         app.set_version_flag("-V,--version", "");  // the text is printed by main
         app.get_option("--version")->description("Print the version and exit");
+        // "/path" is a file everywhere, not a Windows-style option (CLI11's default on Windows).
+        app.allow_windows_style_options(false);
         app.require_subcommand(0, 1);
         app.fallthrough(false);
         formatter->usage[&app] =
