@@ -63,6 +63,25 @@ struct LoadedPicture {
 Outcome LoadPicture(const FilterModule& module, const std::string& path, const LoadOptions& options,
                     LoadedPicture& picture);
 
+// Takes the rows of a load as fltLoad hands them over, so that a writer can pass them on
+// without the host keeping a raster of its own.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // Before the first row: the size, and the resolution fltLoad recorded (dots per inch).
+    virtual bool Begin(int32_t width, int32_t height, int32_t xResolution, int32_t yResolution) = 0;
+    // Row y counted from the top, a 24-bit DIB row (blue, green, red), in the module's order.
+    virtual bool Row(int32_t y, const uint8_t* bgr) = 0;
+    // Why Begin or Row said no.
+    virtual std::string Error() const = 0;
+};
+
+// LoadPicture with the rows going to `sink`; `info` gets fltInfo's answer (and
+// `loadedBitsPerPixel` ImageInfo.bitsPerPixel after fltLoad). A false from
+// the sink stops the load with RESULT_WRITE_ERROR and the sink's error.
+Outcome StreamPicture(const FilterModule& module, const std::string& path, const LoadOptions& options,
+                      RowSink& sink, PictureInfo& info, int32_t* loadedBitsPerPixel = nullptr);
+
 // Writes the raster as FORMAT_EMF or FORMAT_WMF with 24 or 8 bits per pixel. For 8 bits
 // the raster needs an exact palette (raster_palette.h), else the result is
 // RESULT_UNSUPPORTED_DEPTH before the module is called.

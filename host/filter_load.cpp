@@ -18,11 +18,39 @@ namespace mfhost {
 namespace {
 
 struct LoadSession {
-    Raster* raster = nullptr;
+    RowSink* sink = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
     const ImageInfo* imageInfo = nullptr;
     const KernelBitmap* target = nullptr;
     int32_t rowsDelivered = 0;
     std::string problem;  // the first breach of the row contract
+    bool sinkFailed = false;
+};
+
+// The host's own raster, filled the right way up.
+class RasterSink : public RowSink {
+public:
+    explicit RasterSink(Raster& raster) : raster_(raster) {}
+    bool Begin(int32_t width, int32_t height, int32_t xResolution, int32_t yResolution) override {
+        ResizeRaster(raster_, width, height, 0xFF);
+        raster_.xResolution = xResolution;
+        raster_.yResolution = yResolution;
+        return true;
+    }
+    bool Row(int32_t y, const uint8_t* row) override {
+        uint8_t* dst = PixelAt(raster_, 0, y);
+        for (int32_t x = 0; x < raster_.width; ++x, dst += 3, row += 3) {
+            dst[0] = row[2];
+            dst[1] = row[1];
+            dst[2] = row[0];
+        }
+        return true;
+    }
+    std::string Error() const override { return {}; }
+
+private:
+    Raster& raster_;
 };
 
 int32_t Refuse(LoadSession& session, std::string problem) {
@@ -33,8 +61,7 @@ int32_t Refuse(LoadSession& session, std::string problem) {
 int32_t CollectRow(ImageInfo* imageInfo, KernelBitmap* bitmap, uint8_t* row, uint32_t flags, int32_t rowIndex,
                    int32_t rowCount, uintptr_t userData) noexcept {
     auto& session = *reinterpret_cast<LoadSession*>(userData);
-    Raster& raster = *session.raster;
-    const int32_t height = raster.height;
+    const int32_t height = session.height;
     if (imageInfo != session.imageInfo || bitmap != session.target)
         return Refuse(session, "row callback given another ImageInfo or bitmap");
     if (row == nullptr || rowCount != 1)
@@ -50,11 +77,18 @@ int32_t CollectRow(ImageInfo* imageInfo, KernelBitmap* bitmap, uint8_t* row, uin
                                    ", expected " + std::to_string(expected));
     // Rows are numbered as ImageInfo.rowOrder says: 2 means row 0 is the bottom row.
     const int32_t y = imageInfo->rowOrder == KERNEL_ROWORDER_BOTTOM_UP ? height - 1 - rowIndex : rowIndex;
-    uint8_t* dst = PixelAt(raster, 0, y);
-    for (int32_t x = 0; x < raster.width; ++x, dst += 3, row += 3) {
-        dst[0] = row[2];  // the row is a 24-bit DIB row: blue, green, red
-        dst[1] = row[1];
-        dst[2] = row[0];
+    try {
+        // The resolution is on the bitmap by the time rows come.
+        if ((rowIndex == 0 && !session.sink->Begin(session.width, height,
+                                                   bitmap->xResolution > 0 ? bitmap->xResolution : 96,
+                                                   bitmap->yResolution > 0 ? bitmap->yResolution : 96)) ||
+            !session.sink->Row(y, row)) {
+            session.sinkFailed = true;
+            return Refuse(session, session.sink->Error());
+        }
+    } catch (...) {
+        session.sinkFailed = true;
+        return Refuse(session, "out of memory");
     }
     ++session.rowsDelivered;
     return RESULT_SUCCESS;
@@ -101,16 +135,17 @@ Outcome ChooseWmfResolution(const FilterModule& module, const std::string& path,
     return {};
 }
 
-// One fltLoad of the file into a width x height raster.
+// One fltLoad of the file, its rows to `sink`.
 Outcome PlayOnce(const FilterModule& module, const std::string& path, const ImageInfo& probed, int32_t dpi,
-                 int32_t width, int32_t height, Raster& raster, int32_t& bitsPerPixel) {
+                 int32_t width, int32_t height, RowSink& sink, int32_t& bitsPerPixel) {
     ImageInfo imageInfo = probed;
-    ResizeRaster(raster, width, height, 0xFF);
     KernelBitmap target{};
     KernelInitBitmap(&target, width, height, 24);
 
     LoadSession session;
-    session.raster = &raster;
+    session.sink = &sink;
+    session.width = width;
+    session.height = height;
     session.imageInfo = &imageInfo;
     session.target = &target;
     auto request = std::make_unique<LoadRequest>();
@@ -123,26 +158,22 @@ Outcome PlayOnce(const FilterModule& module, const std::string& path, const Imag
     const int32_t result = module.load(request.get());
     KernelFreeBitmap(&target);
 
+    if (session.sinkFailed) return {RESULT_WRITE_ERROR, session.problem};
     if (result == RESULT_SUCCESS && session.problem.empty() && session.rowsDelivered != height)
         session.problem = "only " + std::to_string(session.rowsDelivered) + " of " + std::to_string(height) +
                           " rows delivered";
     if (!session.problem.empty())
         return {result == RESULT_SUCCESS ? HOST_RESULT_STOPPED : result, session.problem};
     if (result != RESULT_SUCCESS) return {result, {}};
-
-    raster.xResolution = target.xResolution > 0 ? target.xResolution : 96;
-    raster.yResolution = target.yResolution > 0 ? target.yResolution : 96;
     bitsPerPixel = imageInfo.bitsPerPixel;
     return {};
 }
 
-}  // namespace
-
-Outcome LoadPicture(const FilterModule& module, const std::string& path, const LoadOptions& options,
-                    LoadedPicture& picture) {
+// What a load will be: fltInfo's answer, the resolution and the raster's size.
+Outcome PrepareLoad(const FilterModule& module, const std::string& path, const LoadOptions& options,
+                    ImageInfo& imageInfo, int32_t& dpi, int32_t& width, int32_t& height) {
     if (module.load == nullptr) return {HOST_RESULT_NO_MODULE, {}};
-    ImageInfo imageInfo{};
-    int32_t dpi = options.dpi;
+    dpi = options.dpi;
     Outcome outcome = RunInfoRequest(module, path, dpi, imageInfo);
     if (!outcome.ok()) return outcome;
 
@@ -152,7 +183,7 @@ Outcome LoadPicture(const FilterModule& module, const std::string& path, const L
         if (!outcome.ok()) return outcome;
     }
 
-    int32_t width = imageInfo.width, height = imageInfo.height;
+    width = imageInfo.width, height = imageInfo.height;
     if (sizeAsked && imageInfo.formatCode == FORMAT_EMF) {
         if (options.width > 0 && options.height > 0) {
             width = options.width;
@@ -171,21 +202,34 @@ Outcome LoadPicture(const FilterModule& module, const std::string& path, const L
     if (width <= 0 || height <= 0) return {HOST_RESULT_EMPTY_PICTURE, size};
     if (!RasterSizeAllowed(width, height))
         return {HOST_RESULT_TOO_LARGE, size + ", more than the limit of " + std::to_string(kMaxRasterPixels) + " pixels"};
+    return {};
+}
+
+}  // namespace
+
+Outcome LoadPicture(const FilterModule& module, const std::string& path, const LoadOptions& options,
+                    LoadedPicture& picture) {
+    ImageInfo imageInfo{};
+    int32_t dpi = 0, width = 0, height = 0;
+    Outcome outcome = PrepareLoad(module, path, options, imageInfo, dpi, width, height);
+    if (!outcome.ok()) return outcome;
 
     const PictureInfo reported = ToPictureInfo(imageInfo, dpi);
     const ImageInfo probed = imageInfo;
     Raster raster;
+    RasterSink sink(raster);
     int32_t bitsPerPixel = 0;
     // A background other than the module's white is the kernel's fill, replaced on this
     // thread for this play only.
     if (options.background) KernelReplaceFillColour(1, *options.background);
-    outcome = PlayOnce(module, path, probed, dpi, width, height, raster, bitsPerPixel);
+    outcome = PlayOnce(module, path, probed, dpi, width, height, sink, bitsPerPixel);
     if (options.background) KernelReplaceFillColour(0, 0);
     if (!outcome.ok()) return outcome;
     if (options.transparent) {
         Raster onBlack;
+        RasterSink blackSink(onBlack);
         KernelReplaceFillColour(1, 0x000000);
-        outcome = PlayOnce(module, path, probed, dpi, width, height, onBlack, bitsPerPixel);
+        outcome = PlayOnce(module, path, probed, dpi, width, height, blackSink, bitsPerPixel);
         KernelReplaceFillColour(0, 0);
         if (!outcome.ok()) return outcome;
         SolveCoverage(raster, onBlack, raster);
@@ -193,6 +237,25 @@ Outcome LoadPicture(const FilterModule& module, const std::string& path, const L
     picture.raster = std::move(raster);
     picture.bitsPerPixel = bitsPerPixel;
     picture.info = reported;
+    return {};
+}
+
+Outcome StreamPicture(const FilterModule& module, const std::string& path, const LoadOptions& options,
+                      RowSink& sink, PictureInfo& info, int32_t* loadedBitsPerPixel) {
+    // Transparency needs two whole plays side by side.
+    if (options.transparent) return {RESULT_FAILURE, "a transparent load cannot be streamed"};
+    ImageInfo imageInfo{};
+    int32_t dpi = 0, width = 0, height = 0;
+    Outcome outcome = PrepareLoad(module, path, options, imageInfo, dpi, width, height);
+    if (!outcome.ok()) return outcome;
+    const PictureInfo reported = ToPictureInfo(imageInfo, dpi);
+    int32_t bitsPerPixel = 0;
+    if (options.background) KernelReplaceFillColour(1, *options.background);
+    outcome = PlayOnce(module, path, imageInfo, dpi, width, height, sink, bitsPerPixel);
+    if (options.background) KernelReplaceFillColour(0, 0);
+    if (!outcome.ok()) return outcome;
+    info = reported;
+    if (loadedBitsPerPixel != nullptr) *loadedBitsPerPixel = bitsPerPixel;
     return {};
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,15 @@ RasterStatus WriteRasterFile(const std::string& path, const Raster& raster, Rast
 
 RasterStatus DecodeRaster(const std::vector<uint8_t>& bytes, Raster& raster);
 RasterStatus EncodeRaster(const Raster& raster, RasterFormat format, std::vector<uint8_t>& bytes);
+
+// The 54 bytes before the rows of a 24-bit BMP file (false when the file would pass 4 GB).
+constexpr size_t kBmpHeaderSize = 54;
+bool StoreBmpHeader(int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
+                    std::vector<uint8_t>& bytes, uint64_t* fileSize);
+// PNG output as EncodePng writes it, to an open file, rows asked for top first.
+using PngRowSource = void (*)(void* context, int32_t y, uint8_t* rgb);
+RasterStatus WritePngRows(std::FILE* file, int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
+                          PngRowSource rows, void* context);
 
 RasterStatus DecodePng(const std::vector<uint8_t>& bytes, Raster& raster);
 RasterStatus EncodePng(const Raster& raster, std::vector<uint8_t>& bytes);

@@ -112,12 +112,13 @@ RasterStatus DecodeBmp(const std::vector<uint8_t>& bytes, Raster& raster) {
     return {};
 }
 
-RasterStatus EncodeBmp(const Raster& raster, std::vector<uint8_t>& bytes) {
-    const int64_t rowLength = DibRowLength(raster.width, 24);
-    const uint64_t imageSize = static_cast<uint64_t>(rowLength) * static_cast<uint64_t>(raster.height);
+bool StoreBmpHeader(int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
+                    std::vector<uint8_t>& bytes, uint64_t* fileSizeOut) {
+    const int64_t rowLength = DibRowLength(width, 24);
+    const uint64_t imageSize = static_cast<uint64_t>(rowLength) * static_cast<uint64_t>(height);
     const uint64_t fileSize = kFileHeaderSize + kInfoHeaderSize + imageSize;
-    if (fileSize > 0xFFFFFFFFu) return RasterError("picture too large for a BMP file");
-    bytes.assign(static_cast<size_t>(fileSize), 0);
+    if (fileSize > 0xFFFFFFFFu) return false;
+    bytes.assign(kBmpHeaderSize, 0);
     uint8_t* b = bytes.data();
     b[0] = 'B';
     b[1] = 'M';
@@ -125,14 +126,25 @@ RasterStatus EncodeBmp(const Raster& raster, std::vector<uint8_t>& bytes) {
     le::StoreU32(b + 10, kFileHeaderSize + kInfoHeaderSize);
     uint8_t* h = b + kFileHeaderSize;
     le::StoreU32(h, kInfoHeaderSize);
-    le::StoreU32(h + 4, static_cast<uint32_t>(raster.width));
-    le::StoreU32(h + 8, static_cast<uint32_t>(raster.height));
+    le::StoreU32(h + 4, static_cast<uint32_t>(width));
+    le::StoreU32(h + 8, static_cast<uint32_t>(height));
     le::StoreU16(h + 12, 1);
     le::StoreU16(h + 14, 24);
     le::StoreU32(h + 16, kBiRgb);
     le::StoreU32(h + 20, static_cast<uint32_t>(imageSize));
-    le::StoreU32(h + 24, static_cast<uint32_t>(DpiToPixelsPerMetre(raster.xResolution)));
-    le::StoreU32(h + 28, static_cast<uint32_t>(DpiToPixelsPerMetre(raster.yResolution)));
+    le::StoreU32(h + 24, static_cast<uint32_t>(DpiToPixelsPerMetre(xResolution)));
+    le::StoreU32(h + 28, static_cast<uint32_t>(DpiToPixelsPerMetre(yResolution)));
+    *fileSizeOut = fileSize;
+    return true;
+}
+
+RasterStatus EncodeBmp(const Raster& raster, std::vector<uint8_t>& bytes) {
+    const int64_t rowLength = DibRowLength(raster.width, 24);
+    uint64_t fileSize = 0;
+    if (!StoreBmpHeader(raster.width, raster.height, raster.xResolution, raster.yResolution, bytes, &fileSize))
+        return RasterError("picture too large for a BMP file");
+    bytes.resize(static_cast<size_t>(fileSize), 0);
+    uint8_t* b = bytes.data();
     for (int32_t y = 0; y < raster.height; ++y) {
         uint8_t* dst = b + kFileHeaderSize + kInfoHeaderSize + static_cast<uint64_t>(raster.height - 1 - y) * rowLength;
         const uint8_t* src = PixelAt(raster, 0, y);

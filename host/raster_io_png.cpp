@@ -132,22 +132,47 @@ uint8_t OverWhite(uint8_t value, uint8_t alpha) {
     return static_cast<uint8_t>((value * alpha + 255 * (255 - alpha) + 127) / 255);
 }
 
-int RunPngEncode(PngWriteHandles& h, std::vector<uint8_t>& sink, const Raster& raster, std::vector<png_bytep>& rows,
-                 int colorType) {
-    if (setjmp(png_jmpbuf(h.png))) return 0;
-    png_set_write_fn(h.png, &sink, WriteToMemory, FlushMemory);
-    png_set_IHDR(h.png, h.info, static_cast<png_uint_32>(raster.width), static_cast<png_uint_32>(raster.height), 8,
+// The header chunks and the settings every PNG we write shares.
+void StartPng(PngWriteHandles& h, int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
+              int colorType) {
+    png_set_IHDR(h.png, h.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    const int32_t xPpm = DpiToPixelsPerMetre(raster.xResolution), yPpm = DpiToPixelsPerMetre(raster.yResolution);
+    const int32_t xPpm = DpiToPixelsPerMetre(xResolution), yPpm = DpiToPixelsPerMetre(yResolution);
     if (xPpm > 0 && yPpm > 0)
         png_set_pHYs(h.png, h.info, static_cast<png_uint_32>(xPpm), static_cast<png_uint_32>(yPpm),
                      PNG_RESOLUTION_METER);
     // One filter for every row and a light compression level: choosing among the five
     // filters row by row and the default deflate effort took most of a small conversion's
-    // time, for files about a third smaller.
+    // time; the files come out about half as large again.
     png_set_filter(h.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_compression_level(h.png, 3);
     png_write_info(h.png, h.info);
+}
+
+struct RowFeed {
+    PngRowSource rows;
+    void* context;
+    png_bytep line;
+};
+
+int RunPngRowEncode(PngWriteHandles& h, std::FILE* file, int32_t width, int32_t height, int32_t xResolution,
+                    int32_t yResolution, RowFeed& feed) {
+    if (setjmp(png_jmpbuf(h.png))) return 0;
+    png_init_io(h.png, file);
+    StartPng(h, width, height, xResolution, yResolution, PNG_COLOR_TYPE_RGB);
+    for (int32_t y = 0; y < height; ++y) {
+        feed.rows(feed.context, y, feed.line);
+        png_write_row(h.png, feed.line);
+    }
+    png_write_end(h.png, nullptr);
+    return 1;
+}
+
+int RunPngEncode(PngWriteHandles& h, std::vector<uint8_t>& sink, const Raster& raster, std::vector<png_bytep>& rows,
+                 int colorType) {
+    if (setjmp(png_jmpbuf(h.png))) return 0;
+    png_set_write_fn(h.png, &sink, WriteToMemory, FlushMemory);
+    StartPng(h, raster.width, raster.height, raster.xResolution, raster.yResolution, colorType);
     png_write_image(h.png, rows.data());
     png_write_end(h.png, nullptr);
     return 1;
@@ -207,6 +232,20 @@ RasterStatus DecodePng(const std::vector<uint8_t>& bytes, Raster& raster) {
     out.xResolution = d.xResolution > 0 ? d.xResolution : 96;
     out.yResolution = d.yResolution > 0 ? d.yResolution : 96;
     raster = std::move(out);
+    return {};
+}
+
+RasterStatus WritePngRows(std::FILE* file, int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
+                          PngRowSource rows, void* context) {
+    PngErrorSink sink;
+    PngWriteHandles h;
+    h.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+    if (h.png == nullptr) return RasterError("PNG: out of memory");
+    h.info = png_create_info_struct(h.png);
+    if (h.info == nullptr) return RasterError("PNG: out of memory");
+    std::vector<uint8_t> line(static_cast<size_t>(width) * 3);
+    RowFeed feed{rows, context, line.data()};
+    if (RunPngRowEncode(h, file, width, height, xResolution, yResolution, feed) == 0) return RasterError(sink.message);
     return {};
 }
 

@@ -1,0 +1,106 @@
+// Raster files written row by row from a load give the same bytes as the whole-raster
+// writers, in any row order, and leave nothing behind when they do not finish.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "file_bytes.h"
+#include "raster_io.h"
+#include "raster_stream.h"
+#include "raster_test_util.h"
+
+namespace {
+
+using mfhost::Raster;
+using mfhost::RasterFileWriter;
+using mfhost::RasterFormat;
+
+std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+
+bool Exists(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f != nullptr) std::fclose(f);
+    return f != nullptr;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(mfhost::ReadWholeFile(path, 1u << 30, bytes, error)) << error;
+    return bytes;
+}
+
+// The picture's rows as the module hands them over: 24-bit DIB rows, blue first.
+std::vector<uint8_t> DibRow(const Raster& r, int32_t y) {
+    std::vector<uint8_t> row(static_cast<size_t>(r.width) * 3);
+    for (int32_t x = 0; x < r.width; ++x) {
+        const uint8_t* p = mfhost::PixelAt(r, x, y);
+        row[3 * x] = p[2], row[3 * x + 1] = p[1], row[3 * x + 2] = p[0];
+    }
+    return row;
+}
+
+Raster Picture(int32_t w, int32_t h) {
+    // Flat runs longer than one code (128 pixels), single pixels and noise.
+    Raster r = mfhosttest::PatternRaster(w, h);
+    for (int32_t y = 0; y < h; y += 3)
+        for (int32_t x = 0; x < w; ++x) {
+            uint8_t* p = mfhost::PixelAt(r, x, y);
+            p[0] = p[1] = p[2] = static_cast<uint8_t>(x < w / 2 ? 255 : 7);
+        }
+    r.xResolution = 150;
+    r.yResolution = 72;
+    return r;
+}
+
+TEST(RasterStream, SameBytesAsTheWholeRasterWritersInAnyRowOrder) {
+    const Raster picture = Picture(301, 37);
+    for (RasterFormat format : {RasterFormat::Bmp, RasterFormat::Png, RasterFormat::Ppm}) {
+        for (bool bottomUp : {true, false}) {
+            SCOPED_TRACE(std::string(mfhost::RasterFormatName(format)) + (bottomUp ? " bottom up" : " top down"));
+            const std::string whole = TempPath("stream_whole"), streamed = TempPath("stream_rows");
+            ASSERT_TRUE(mfhost::WriteRasterFile(whole, picture, format).ok);
+            {
+                RasterFileWriter writer(streamed, format);
+                ASSERT_TRUE(writer.Begin(picture.width, picture.height, 150, 72));
+                for (int32_t k = 0; k < picture.height; ++k) {
+                    const int32_t y = bottomUp ? picture.height - 1 - k : k;
+                    ASSERT_TRUE(writer.Row(y, DibRow(picture, y).data()));
+                }
+                ASSERT_TRUE(writer.Finish().ok);
+            }
+            EXPECT_EQ(ReadAll(streamed), ReadAll(whole));
+            EXPECT_FALSE(Exists(streamed + ".part"));
+        }
+    }
+}
+
+TEST(RasterStream, UnfinishedOrIncompleteFilesLeaveNothing) {
+    const Raster picture = Picture(40, 6);
+    const std::string path = TempPath("stream_unfinished.bmp");
+    std::remove(path.c_str());
+    {
+        // The load stopped half way: the writer goes without Finish.
+        RasterFileWriter writer(path, RasterFormat::Bmp);
+        ASSERT_TRUE(writer.Begin(40, 6, 96, 96));
+        ASSERT_TRUE(writer.Row(5, DibRow(picture, 5).data()));
+        EXPECT_TRUE(Exists(path + ".part"));
+    }
+    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(Exists(path + ".part"));
+    // A row missing, or one outside the picture.
+    RasterFileWriter missing(path, RasterFormat::Png);
+    ASSERT_TRUE(missing.Begin(40, 6, 96, 96));
+    for (int32_t y : {0, 1, 3, 4, 5}) ASSERT_TRUE(missing.Row(y, DibRow(picture, y).data()));
+    EXPECT_FALSE(missing.Finish().ok);
+    EXPECT_FALSE(Exists(path));
+    RasterFileWriter outside(path, RasterFormat::Ppm);
+    ASSERT_TRUE(outside.Begin(40, 6, 96, 96));
+    EXPECT_FALSE(outside.Row(6, DibRow(picture, 0).data()));
+    EXPECT_FALSE(outside.Finish().ok);
+    EXPECT_FALSE(Exists(path + ".part"));
+}
+
+}  // namespace
