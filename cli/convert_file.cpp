@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "file_bytes.h"
+#include "raster_stream.h"
 #include "standard_streams.h"
 
 namespace mfcli {
@@ -123,6 +124,34 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
         return Failure(kExitUsage, "--background and --transparent apply to metafile input only");
 
     ConvertResult result;
+    if (!input.raster && kind.metafile == 0 && !IsStandardStream(out)) {
+        // A metafile to a raster file: the rows go from the load straight into the file.
+        const mfhost::FilterModule* module = modules.Get(error);
+        if (module == nullptr) return Failure(kExitFailure, error);
+        mfhost::LoadOptions load;
+        load.dpi = options.dpi.value_or(96);
+        load.width = options.width;
+        load.height = options.height;
+        mfhost::RasterFileWriter writer(out, kind.raster);
+        mfhost::PictureInfo info;
+        const mfhost::Outcome outcome = mfhost::StreamPicture(*module, input.metafilePath, load, writer, info);
+        if (!outcome.ok()) {
+            const bool writeFailed = outcome.result == RESULT_WRITE_ERROR && !writer.Error().empty();
+            return Failure(kExitFailure, writeFailed ? outName + ": " + writer.Error()
+                                                     : inName + ": " + ResultText(outcome));
+        }
+        const mfhost::RasterStatus status = writer.Finish();
+        if (!status.ok) return Failure(kExitFailure, outName + ": " + status.error);
+        result.width = writer.width();
+        result.height = writer.height();
+        const bool wmf = info.formatCode == FORMAT_WMF;
+        if (wmf && ((options.width > 0 && result.width != options.width) ||
+                    (options.height > 0 && result.height != options.height)))
+            result.note = inName + ": note: a WMF's size follows from the resolution; " +
+                          std::to_string(result.width) + " x " + std::to_string(result.height) + " pixels at " +
+                          std::to_string(info.dpi) + " dpi";
+        return result;
+    }
     mfhost::Raster raster;
     if (input.raster) {
         if (!IsStandardStream(in)) {
