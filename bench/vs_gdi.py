@@ -15,14 +15,21 @@ Prints per kind of file (all, EMF, WMF, text-heavy, bitmap-heavy) the median, me
 95th percentile of the warm plays, the ratio ours / GDI, the spread of the per-file ratios,
 the first (cold) play of text-heavy files, and the worst files with their record counts
 and picture sizes. It is a benchmark: it reports, it never fails because a machine is slow.
+
+`--convert` times whole `metafilter convert FILE OUT.png` processes instead (ours, and with
+`--before-command BIN` another build's command, taking turns), and reports the median,
+mean and p95 per file and the peak memory on the largest pictures against their raster.
 """
 import argparse
 import os
 import shlex
+import shutil
 import statistics
 import struct
 import subprocess
 import sys
+import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -136,12 +143,17 @@ def main():
     ap.add_argument("--dpi", type=int, default=96)
     ap.add_argument("--worst", type=int, default=10)
     ap.add_argument("--tsv", help="write the per-file figures here")
+    ap.add_argument("--convert", action="store_true", help="time whole conversions instead of plays")
+    ap.add_argument("--before-command", help="with --convert: another build's metafilter command")
+    ap.add_argument("--largest", type=int, default=5, help="with --convert: pictures to report peak memory for")
     args = ap.parse_args()
     inputs = args.inputs or [os.path.join(ROOT, "..", "shared", "corpus", "dev", "files")]
     files = find_inputs(inputs)
     if not files:
         print("vs_gdi: no input files", file=sys.stderr)
         return 2
+    if args.convert:
+        return time_conversions(args, files)
     plays = max(2, args.plays)
 
     linux_player = os.path.join(args.linux, "metafilter_play")
@@ -244,6 +256,57 @@ def main():
                 out.write(f"{r['file']}\t{','.join(r['kinds'][1:])}\t{r['records']}\t{r['size'][0]}\t"
                           f"{r['size'][1]}\t" +
                           "\t".join(f"{r['times'][n][0]:.4f}\t{warm(r, n):.4f}" for n in names) + "\n")
+    return 0
+
+
+def run_measured(command):
+    """(milliseconds, peak resident kilobytes, exit code) of one process."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return (time.perf_counter() - start) * 1000, usage.ru_maxrss, proc.returncode
+
+
+def time_conversions(args, files):
+    commands = {"ours": os.path.join(args.linux, "metafilter")}
+    if args.before_command:
+        commands["before"] = args.before_command
+    out_dir = tempfile.mkdtemp(prefix="vs_gdi_convert_")
+    results = {name: [] for name in commands}
+    sizes = {}
+    try:
+        for n, path in enumerate(files, 1):
+            for name, binary in commands.items():
+                out = os.path.join(out_dir, name + ".png")
+                ms, peak, code = run_measured([binary, "convert", path, out, "--dpi", str(args.dpi)])
+                if code == 0:
+                    results[name].append((path, ms, peak))
+                    if name == "ours":
+                        with open(out, "rb") as f:
+                            head = f.read(24)
+                        sizes[path] = struct.unpack(">II", head[16:24]) if head[:4] == b"\x89PNG" else (0, 0)
+                if os.path.exists(out):
+                    os.remove(out)
+            if n % 100 == 0:
+                print(f"vs_gdi: {n} of {len(files)} files", file=sys.stderr)
+    finally:
+        shutil.rmtree(out_dir, ignore_errors=True)
+    print(f"whole `metafilter convert FILE OUT.png` processes, {args.dpi} dpi, {os.cpu_count()} cores")
+    for name, rows in results.items():
+        ms = [r[1] for r in rows]
+        print(f"{name:7s} {len(rows):4d} files: median {statistics.median(ms):7.2f} ms, "
+              f"mean {statistics.mean(ms):7.2f} ms, p95 {p95(ms):8.2f} ms")
+    largest = sorted(sizes, key=lambda p: sizes[p][0] * sizes[p][1], reverse=True)[:args.largest]
+    print(f"peak memory on the {len(largest)} largest pictures (raster = width x height x 3):")
+    for path in largest:
+        w, h = sizes[path]
+        raster_mb = w * h * 3 / 2**20
+        cols = ""
+        for name, rows in results.items():
+            peak = next((r[2] for r in rows if r[0] == path), 0) / 1024
+            cols += f" {name} {peak:7.1f} MB ({peak / raster_mb:4.2f} x raster)"
+        print(f"  {w:>5d}x{h:<5d} raster {raster_mb:6.1f} MB:{cols}  {os.path.basename(path)}")
     return 0
 
 
