@@ -13,7 +13,8 @@
 //   in OPAQUE mode. (Real GDI here leaves some exact 45-degree lines from the origin
 //   unstyled; that quirk is not reproduced.)
 // Only the steps whose major coordinate lies inside the visible box are visited, so a
-// line of any length costs at most the surface's width or height.
+// line of any length costs at most the surface's width or height; the minor coordinate
+// is stepped from pixel to pixel in whole numbers, with no division per pixel.
 #include <algorithm>
 #include <cstdlib>
 
@@ -33,6 +34,13 @@ const DWORD kAlternate[] = {1, 1};
 int64_t CeilDiv64(int64_t a, int64_t b) noexcept {
     int64_t q = a / b;
     if (a % b != 0 && a > 0) ++q;
+    return q;
+}
+
+// floor(a / b), b > 0.
+int64_t FloorDiv64(int64_t a, int64_t b) noexcept {
+    int64_t q = a / b;
+    if (a % b != 0 && a < 0) --q;
     return q;
 }
 
@@ -113,9 +121,22 @@ void CosmeticSegment(const Target& t, const Painter& ink, const Painter* gap,
         return;
     }
     if (styled && kFirst > 0) StyleSkip(dash, style, static_cast<uint64_t>(kFirst));
+    // minor = round(k * minorDelta / major), ties to the smaller value: ceil(num / den) with
+    // num = 2 k minorDelta - major and den = 2 major, found once and then stepped (the
+    // exact value is off - rest / den, 0 <= rest < den).
+    const int64_t den = 2 * major;
+    int64_t off = CeilDiv64(2 * kFirst * minorDelta - major, den);
+    int64_t rest = off * den - (2 * kFirst * minorDelta - major);
+    const int64_t stepWhole = FloorDiv64(2 * minorDelta, den), stepRest = 2 * minorDelta - stepWhole * den;
     for (int64_t k = kFirst; k <= kLast; ++k) {
-        // minor = round(k * minorDelta / major), ties to the smaller value.
-        int64_t off = CeilDiv64(2 * k * minorDelta - major, 2 * major);
+        if (k > kFirst) {
+            off += stepWhole;
+            rest -= stepRest;
+            if (rest < 0) {
+                off += 1;
+                rest += den;
+            }
+        }
         int64_t mj = majorStart + sMajor * k, mn = minorStart + off;
         int px = static_cast<int>(xMajor ? mj : mn), py = static_cast<int>(xMajor ? mn : mj);
         if (!styled || StyleOn(style)) PaintPixel(ink, px, py);
