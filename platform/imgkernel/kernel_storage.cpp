@@ -3,6 +3,7 @@
 #include "kernel_storage.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #ifndef _WIN32
 #include <sys/mman.h>
@@ -50,28 +51,60 @@ void UnmapPixels(uint8_t* pixels, const Storage& storage) {
 }
 #else
 // Large rasters get a mapping of their own in huge pages where the system allows them:
-// filling a picture of tens of megabytes then faults a page per 2 MB, not per 4 KB.
-// Fresh anonymous pages are zero, as calloc's are.
+// filling a picture of tens of megabytes then faults a page per 2 MB, not per 4 KB. The
+// last one freed is kept for the next load of about its size, which then costs no page
+// faults at all; it is cleared to zero first, as fresh pages (and calloc's) are.
 constexpr size_t kLargePixels = size_t{4} << 20;
+
+struct SpareMapping {
+    std::mutex mutex;
+    uint8_t* pixels = nullptr;
+    size_t mapped = 0;
+};
+
+SpareMapping& Spare() {
+    static SpareMapping spare;
+    return spare;
+}
 
 uint8_t* MapPixels(size_t size, size_t* mapped) {
     *mapped = 0;
-    if (size >= kLargePixels) {
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) return nullptr;
-#ifdef MADV_HUGEPAGE
-        madvise(p, size, MADV_HUGEPAGE);
-#endif
-        *mapped = size;
-        return static_cast<uint8_t*>(p);
+    if (size < kLargePixels) return static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
+    {
+        SpareMapping& spare = Spare();
+        std::lock_guard<std::mutex> lock(spare.mutex);
+        if (spare.pixels != nullptr && spare.mapped >= size && spare.mapped / 2 <= size) {
+            uint8_t* p = spare.pixels;
+            *mapped = spare.mapped;
+            spare.pixels = nullptr;
+            spare.mapped = 0;
+            std::memset(p, 0, size);
+            return p;
+        }
     }
-    return static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(p, size, MADV_HUGEPAGE);
+#endif
+    *mapped = size;
+    return static_cast<uint8_t*>(p);
 }
+
 void UnmapPixels(uint8_t* pixels, const Storage& storage) {
-    if (storage.mapped != 0)
-        munmap(pixels, storage.mapped);
-    else
+    if (storage.mapped == 0) {
         std::free(pixels);
+        return;
+    }
+    SpareMapping& spare = Spare();
+    uint8_t* drop = pixels;
+    size_t dropSize = storage.mapped;
+    {
+        std::lock_guard<std::mutex> lock(spare.mutex);
+        std::swap(drop, spare.pixels);
+        std::swap(dropSize, spare.mapped);
+    }
+    if (drop != nullptr) munmap(drop, dropSize);
 }
 #endif
 
