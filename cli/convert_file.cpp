@@ -140,6 +140,9 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
             return Failure(kExitFailure, writeFailed ? outName + ": " + writer.Error()
                                                      : inName + ": " + ResultText(outcome));
         }
+        // Read on this thread, before anything else plays here.
+        result.played = true;
+        result.report = mfhost::LastPlaybackReport();
         const mfhost::RasterStatus status = writer.Finish();
         if (!status.ok) return Failure(kExitFailure, outName + ": " + status.error);
         result.width = writer.width();
