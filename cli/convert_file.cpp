@@ -124,14 +124,16 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
         return Failure(kExitUsage, "--background and --transparent apply to metafile input only");
 
     ConvertResult result;
-    if (!input.raster && kind.metafile == 0 && !IsStandardStream(out)) {
-        // A metafile to a raster file: the rows go from the load straight into the file.
+    if (!input.raster && kind.metafile == 0 && !IsStandardStream(out) && !options.transparent) {
+        // A metafile to a raster file: the rows go from the load straight into the file
+        // (a transparent picture needs two whole plays, so it takes the path below).
         const mfhost::FilterModule* module = modules.Get(error);
         if (module == nullptr) return Failure(kExitFailure, error);
         mfhost::LoadOptions load;
         load.dpi = options.dpi.value_or(96);
         load.width = options.width;
         load.height = options.height;
+        load.background = options.background;
         mfhost::RasterFileWriter writer(out, kind.raster);
         mfhost::PictureInfo info;
         const mfhost::Outcome outcome = mfhost::StreamPicture(*module, input.metafilePath, load, writer, info);
