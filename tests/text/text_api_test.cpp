@@ -84,6 +84,29 @@ TEST(TextMetrics, HeightAndAverageWidthAsTheReferenceReports) {
     }
 }
 
+// An explicit lfWidth is the average width GDI reports (a probe program under the
+// reference set-up: Arial -20 with widths 5, 8, 11, 20, 40; Times 9 and 16; Tahoma 6 and 15).
+TEST(TextMetrics, ExplicitWidthIsTheReportedAverage) {
+    struct Case { const char* face; int height, width; };
+    const Case cases[] = {{"Arial", -20, 5},  {"Arial", -20, 8},  {"Arial", -20, 11}, {"Arial", -20, 20},
+                          {"Arial", -20, 40}, {"Times New Roman", -20, 9}, {"Tahoma", -18, 15}};
+    Canvas c(10, 10);
+    for (const Case& k : cases) {
+        LOGFONTW lf;
+        std::memset(&lf, 0, sizeof lf);
+        lf.lfHeight = k.height;
+        lf.lfWidth = k.width;
+        for (size_t i = 0; k.face[i] != 0; ++i) lf.lfFaceName[i] = static_cast<WCHAR>(k.face[i]);
+        HFONT f = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(c.dc(), f);
+        TEXTMETRICW tm;
+        ASSERT_TRUE(GetTextMetricsW(c.dc(), &tm));
+        EXPECT_EQ(tm.tmAveCharWidth, k.width) << k.face << " " << k.width;
+        SelectObject(c.dc(), old);
+        DeleteObject(f);
+    }
+}
+
 TEST(TextMetrics, ExtentUsesTheMeasuredAdvancesAndScalesWithTheMapping) {
     Canvas c(10, 10);
     c.Font(-20, "Arial");

@@ -508,7 +508,10 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
         fm.height = fm.ascent + fm.descent;
         fm.internalLeading = std::max(0, fm.height - static_cast<int>(std::lround(ppemY)));
         fm.externalLeading = std::max(0L, metricY(d.lineGap - (cell - (d.hheaAscent + d.hheaDescent))));
-        fm.aveCharWidth = static_cast<int>(metricX(d.avgWidth));
+        // An explicit width is the average width reported.
+        fm.aveCharWidth = lf.lfWidth != 0 && widthFactor != 1.0
+                              ? static_cast<int>(std::lround(std::fabs(static_cast<double>(lf.lfWidth)) * sy))
+                              : static_cast<int>(metricX(d.avgWidth));
         fm.maxCharWidth = static_cast<int>(metricX(d.maxWidth));
         fm.weight = file.synthesizeBold ? weight : std::max(weight, 400);
         fm.underlinePosition = static_cast<int>(metricY(d.underlinePos - d.underlineThick / 2));
@@ -535,8 +538,8 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
         double hintX = ppemX, hintY = ppemY;
         double toDevX = gxX, toDevY = gxY, upDevX = gyX, upDevY = gyY;
         if (logicalHinting) {
-            // The logical em (the width factor on x), whole units; past kMaxHintPpem the
-            // hinting no longer shows and the rest of the scale goes to the transform.
+            // The logical em, whole units; past kMaxHintPpem the hinting no longer shows
+            // and the rest of the scale goes to the transform.
             hintY = lf.lfHeight > 0 ? std::round(heightL * d.upem / cell) : std::round(emL);
             hintY = std::max(hintY, 1.0);
             hintX = hintY * widthFactor;
