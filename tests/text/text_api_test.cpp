@@ -213,6 +213,25 @@ TEST(TextOutput, SymbolCharsetBytesUseTheSymbolRange) {
 // was asked with: bracket pieces, summation, intersection, bullet (the reference's
 // Symbol stand-in carries the Windows symbol map; these codes are in the corpus's
 // formula pictures). Our Symbol face keeps those codes in its Macintosh map only.
+// The CJK fallback face has no Latin letters; the faces it stands in for have them, so
+// Latin text in a CJK set draws the default sans' glyphs, not missing-glyph boxes (the
+// reference's stand-in draws boxes there, which is not taken for what GDI draws).
+TEST(TextOutput, LatinInACjkSetDrawsTheSansGlyphs) {
+    Canvas c(60, 60);
+    SetTextAlign(c.dc(), TA_BASELINE);
+    const WCHAR latin[] = {'A'};
+    c.Font(-24, "Arial", ANSI_CHARSET, ANTIALIASED_QUALITY);
+    ASSERT_TRUE(TextOutW(c.dc(), 5, 40, latin, 1));
+    const std::vector<int> sans = c.InkPixels();
+    ASSERT_FALSE(sans.empty());
+    for (int charset : {GB2312_CHARSET, SHIFTJIS_CHARSET}) {
+        c.Clear();
+        c.Font(-24, "Arial", charset, ANTIALIASED_QUALITY);
+        ASSERT_TRUE(TextOutW(c.dc(), 5, 40, latin, 1));
+        EXPECT_EQ(c.InkPixels(), sans) << "charset " << charset;
+    }
+}
+
 TEST(TextOutput, SymbolFaceDrawsEveryCodeOfItsMap) {
     const unsigned char codes[] = {0xE9, 0xEA, 0xEB, 0xE5, 0xC7, 0xB7, 0xD6, 0xF2};
     Canvas c(60, 60);

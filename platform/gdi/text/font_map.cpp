@@ -118,6 +118,7 @@ bool MatchLocked(FcConfig* config, const std::string& family, int weight, bool i
 }  // namespace
 
 const char* DefaultFamily() noexcept { return kDefaultFamily; }
+const char* CjkFallbackFamily() noexcept { return kCjkFamily; }
 
 const char* SubstituteFamily(const std::string& windowsFace) noexcept {
     const char* face = windowsFace.c_str();

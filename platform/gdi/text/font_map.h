@@ -18,6 +18,7 @@ const char* SubstituteFamily(const std::string& windowsFace) noexcept;
 // every installed family. An empty face gets the default family.
 std::string FamilyForFace(const std::string& windowsFace);
 const char* DefaultFamily() noexcept;
+const char* CjkFallbackFamily() noexcept;  // the face that serves CJK and Thai sets
 
 // The families the font mapper tries for a logical font, best first: the named face (its
 // substitute, or itself when installed), the substitute its pitch and family ask for

@@ -563,6 +563,16 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
         r.smoothed = smoothed;
         r.face = OpenFaceLocked(st, key);
         if (!r.face) return false;
+        hold.unlock();
+        if (strcasecmp(r.family.c_str(), CjkFallbackFamily()) == 0) {
+            LOGFONTW latin = lf;
+            std::memset(latin.lfFaceName, 0, sizeof latin.lfFaceName);
+            const char* name = DefaultFamily();
+            for (size_t i = 0; name[i] != 0 && i + 1 < LF_FACESIZE; ++i) latin.lfFaceName[i] = static_cast<WCHAR>(name[i]);
+            latin.lfCharSet = 0;  // ANSI_CHARSET
+            RealizedFont alt;
+            if (RealizeFont(latin, m, advanced, &alt)) r.fallback = alt.face;
+        }
         *out = std::move(r);
         return true;
     } catch (...) {
@@ -585,10 +595,22 @@ uint32_t GlyphIndex(const RealizedFont& font, uint32_t ch) noexcept {
     FT_UInt g = FT_Get_Char_Index(face, ch);
     if (g == 0 && font.symbolMap && ch < 0x100) g = FT_Get_Char_Index(face, 0xF000 + ch);
     if (g == 0 && ch >= 0xF000 && ch <= 0xF0FF) g = FT_Get_Char_Index(face, ch - 0xF000);
+    if (g == 0 && font.fallback) {
+        if (auto other = SizedFaceLocked(st, *font.fallback)) {
+            FT_UInt f = FT_Get_Char_Index(other->face, ch);
+            if (f != 0 && f < kFallbackGlyph) return f | kFallbackGlyph;
+        }
+    }
     return g;
 }
 
 std::shared_ptr<const GlyphImage> RenderGlyph(const RealizedFont& font, uint32_t glyph) noexcept {
+    if ((glyph & kFallbackGlyph) != 0) {
+        if (!font.fallback) return nullptr;
+        RealizedFont other;
+        other.face = font.fallback;
+        return RenderGlyph(other, glyph & ~kFallbackGlyph);
+    }
     if (!font.face) return nullptr;
     try {
         FreeTypeState& st = State();

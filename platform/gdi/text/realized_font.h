@@ -62,6 +62,9 @@ struct FaceEntry;
 
 struct RealizedFont {
     std::shared_ptr<FaceEntry> face;
+    // The CJK fallback face has no Latin letters, which the faces it stands in for carry:
+    // the default sans draws what it lacks (glyph indices with kFallbackGlyph set).
+    std::shared_ptr<FaceEntry> fallback;
     FontMetrics metrics;
     std::string family;     // the family of the file that draws
     bool namedFace = false;  // that family is the LOGFONT's face (or its substitute)
@@ -84,6 +87,8 @@ struct RealizedFont {
 // and lfOrientation turns them; otherwise glyphs stay upright and only scale. False
 // when no font file at all can be opened.
 bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFont* out) noexcept;
+
+constexpr uint32_t kFallbackGlyph = 0x80000000u;
 
 // The glyph of a UTF-16 code unit (0 when the face has none: its .notdef is drawn).
 uint32_t GlyphIndex(const RealizedFont& font, uint32_t ch) noexcept;
