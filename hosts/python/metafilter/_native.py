@@ -172,16 +172,22 @@ class Native:
 
 def _loaded_kernel_path(module_path):
     """The imaging kernel the dynamic linker loaded for the module (whatever its versioned
-    name), so that the host calls the very same one."""
+    name), so that the host calls the very same one; the one beside the module first,
+    should the process hold another."""
+    found = []
     try:
         with open("/proc/self/maps", encoding="utf-8", errors="replace") as maps:
             for line in maps:
                 parts = line.split(None, 5)
                 if len(parts) == 6 and os.path.basename(parts[5].strip()).startswith("libimgkernel.so"):
-                    return parts[5].strip()
+                    found.append(parts[5].strip())
     except OSError:
         pass
-    return os.path.join(os.path.dirname(module_path), "libimgkernel.so")
+    beside = os.path.dirname(os.path.realpath(module_path))
+    for path in found:
+        if os.path.dirname(os.path.realpath(path)) == beside:
+            return path
+    return found[0] if found else os.path.join(os.path.dirname(module_path), "libimgkernel.so")
 
 
 def module_search_paths():
