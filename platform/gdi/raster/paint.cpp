@@ -175,16 +175,18 @@ void FillMask(const Target& t, int x, int y, const uint8_t* mask, int w, int h, 
     RECT vis = VisibleBounds(t);
     int64_t r0 = std::max<int64_t>(0, static_cast<int64_t>(vis.top) - y);
     int64_t r1 = std::min<int64_t>(h, static_cast<int64_t>(vis.bottom) - y);
+    int64_t c0 = std::max<int64_t>(0, static_cast<int64_t>(vis.left) - x);
+    int64_t c1 = std::min<int64_t>(w, static_cast<int64_t>(vis.right) - x);
+    if (c0 >= c1) return;
     for (int64_t r = r0; r < r1; ++r) {
         const uint8_t* m = mask + r * stride;
         int dy = static_cast<int>(y + r);
-        int64_t c0 = std::max<int64_t>(0, static_cast<int64_t>(vis.left) - x);
-        int64_t c1 = std::min<int64_t>(w, static_cast<int64_t>(vis.right) - x);
-        for (int64_t c = c0; c < c1; ++c) {
-            if (!m[c]) continue;
-            int dx = static_cast<int>(x + c);
-            if (IsVisible(t, dx, dy)) StoreBgr(RowAddress(t.surface, dy) + dx * 3, color);
-        }
+        uint8_t* row = RowAddress(t.surface, dy);
+        // The clip's visible runs of this row, each painted where the mask is set.
+        ForEachVisible(t, dy, static_cast<int>(x + c0), static_cast<int>(x + c1), [&](int a, int b) {
+            for (int dx = a; dx < b; ++dx)
+                if (m[dx - x]) StoreBgr(row + static_cast<ptrdiff_t>(dx) * 3, color);
+        });
     }
 }
 

@@ -10,18 +10,27 @@ namespace {
 constexpr uint8_t kUp[16] = {0, 104, 124, 140, 154, 167, 178, 189, 199, 208, 217, 225, 233, 240, 248, 255};
 constexpr uint8_t kDown[16] = {255, 240, 233, 225, 217, 208, 199, 189, 178, 167, 154, 140, 124, 104, 77, 0};
 
+// The box lies inside the surface: rows are addressed once, and each channel's range for
+// each coverage level is worked out once per glyph piece, not per pixel.
 void BlendRect(const raster::Surface& s, const GlyphImage& g, int gx, int gy, RECT r, uint32_t color) {
-    uint8_t tr = color & 0xFF, tg = (color >> 8) & 0xFF, tb = (color >> 16) & 0xFF;
+    if (s.pixels == nullptr) return;
+    const uint8_t text[3] = {static_cast<uint8_t>((color >> 16) & 0xFF), static_cast<uint8_t>((color >> 8) & 0xFF),
+                             static_cast<uint8_t>(color & 0xFF)};  // blue, green, red as stored
+    uint8_t lo[16][3], hi[16][3];
+    for (int level = 0; level < 16; ++level)
+        for (int c = 0; c < 3; ++c) {
+            lo[level][c] = static_cast<uint8_t>(text[c] * kUp[level] / 255);
+            hi[level][c] = static_cast<uint8_t>(text[c] + (255 - text[c]) * kDown[level] / 255);
+        }
     for (int y = r.top; y < r.bottom; ++y) {
-        const uint8_t* cov = &g.coverage[static_cast<size_t>(y - gy) * static_cast<size_t>(g.width)];
+        const uint8_t* cov = &g.coverage[static_cast<size_t>(y - gy) * static_cast<size_t>(g.width)] - gx;
+        uint8_t* row = s.bottomUp ? s.pixels + static_cast<ptrdiff_t>(s.height - 1 - y) * s.stride
+                                  : s.pixels + static_cast<ptrdiff_t>(y) * s.stride;
         for (int x = r.left; x < r.right; ++x) {
-            int level = cov[x - gx];
+            const int level = std::min<int>(cov[x], 15);
             if (level == 0) continue;
-            uint8_t* p = raster::PixelAddress(s, x, y);
-            if (p == nullptr) continue;
-            p[0] = BlendChannel(p[0], tb, level);
-            p[1] = BlendChannel(p[1], tg, level);
-            p[2] = BlendChannel(p[2], tr, level);
+            uint8_t* p = row + static_cast<ptrdiff_t>(x) * 3;
+            for (int c = 0; c < 3; ++c) p[c] = std::clamp(p[c], lo[level][c], hi[level][c]);
         }
     }
 }
