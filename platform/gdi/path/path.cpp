@@ -53,10 +53,10 @@ void PathCloseFigure(Path& p) {
 // std::lround for the range of a curve point (within int32), without the library call:
 // the fraction left after truncation is exact, so the comparison with one half is too.
 static int32_t RoundHalfAway(double v) {
+    // Without branches: the fraction's side of one half is as good as random.
     int64_t i = static_cast<int64_t>(v);
     const double f = v - static_cast<double>(i);
-    if (f >= 0.5) ++i;
-    else if (f <= -0.5) --i;
+    i += static_cast<int64_t>(f >= 0.5) - static_cast<int64_t>(f <= -0.5);
     return static_cast<int32_t>(i);
 }
 

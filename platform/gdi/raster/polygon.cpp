@@ -68,15 +68,12 @@ void StartEdge(Edge& e, int64_t row) noexcept {
 }
 
 // Moves the edge's crossing down one row: num grows by stepWhole den + stepRest.
+// Without branches: whether the remainder borrows is as good as random from row to row.
 inline void Step(Edge& e) noexcept {
-    e.x += e.stepWhole;
     const int64_t r = e.rest - e.stepRest;
-    if (r < 0) {
-        e.x += 1;
-        e.rest = r + e.den;
-    } else {
-        e.rest = r;
-    }
+    const int64_t borrow = r >> 63;  // -1 when r < 0, else 0
+    e.x += e.stepWhole - borrow;
+    e.rest = r + (e.den & borrow);
 }
 
 }  // namespace
