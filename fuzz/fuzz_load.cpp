@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "filter_api.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "filter_api.h"
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 namespace {
 
