@@ -107,6 +107,20 @@ TEST(TextMetrics, ExplicitWidthIsTheReportedAverage) {
     }
 }
 
+// A DC's default font is the stock system font: 16 high and 7 wide, bold (a probe
+// program under the reference set-up reports tmHeight 16, tmAveCharWidth 7, tmWeight 700).
+TEST(TextMetrics, DefaultFontIsTheNarrowSystemFont) {
+    Canvas c(10, 10);
+    TEXTMETRICW tm;
+    ASSERT_TRUE(GetTextMetricsW(c.dc(), &tm));
+    EXPECT_EQ(tm.tmAveCharWidth, 7);
+    EXPECT_EQ(tm.tmWeight, 700);
+    LOGFONTW lf;
+    ASSERT_EQ(GetObjectW(GetStockObject(SYSTEM_FONT), sizeof lf, &lf), static_cast<int>(sizeof lf));
+    EXPECT_EQ(lf.lfHeight, 16);
+    EXPECT_EQ(lf.lfWidth, 7);
+}
+
 TEST(TextMetrics, ExtentUsesTheMeasuredAdvancesAndScalesWithTheMapping) {
     Canvas c(10, 10);
     c.Font(-20, "Arial");

@@ -51,7 +51,10 @@ struct StockTable {
         handles[OEM_FIXED_FONT] = InsertFont(MakeFont(12, 400, 255, 0x31, "Terminal"), true);
         handles[ANSI_FIXED_FONT] = InsertFont(MakeFont(12, 400, 0, 0x31, "Courier"), true);
         handles[ANSI_VAR_FONT] = InsertFont(MakeFont(12, 400, 0, 0x22, "MS Sans Serif"), true);
-        handles[SYSTEM_FONT] = InsertFont(MakeFont(16, 700, 0, 0x22, "System"), true);
+        // The DC's default font; its 7 units of width make it narrow (measured).
+        LOGFONTW system = MakeFont(16, 700, 0, 0x22, "System");
+        system.lfWidth = 7;
+        handles[SYSTEM_FONT] = InsertFont(system, true);
         handles[DEVICE_DEFAULT_FONT] = InsertFont(MakeFont(16, 700, 0, 0x22, "System"), true);
         handles[DEFAULT_PALETTE] = InsertPalette(DefaultPaletteEntries(), true);
         handles[SYSTEM_FIXED_FONT] = InsertFont(MakeFont(16, 400, 0, 0x31, "Fixedsys"), true);

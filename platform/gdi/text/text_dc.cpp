@@ -11,8 +11,10 @@ LOGFONTW SelectedLogFont(const Dc& dc) noexcept {
     if (dc.state.font) return dc.state.font->logfont;
     LOGFONTW lf;
     std::memset(&lf, 0, sizeof lf);
-    lf.lfHeight = 16;
+    lf.lfHeight = 16;  // the stock system font
+    lf.lfWidth = 7;
     lf.lfWeight = 700;
+    lf.lfPitchAndFamily = 0x22;  // VARIABLE_PITCH | FF_SWISS
     const char* face = "System";
     for (size_t i = 0; face[i] != 0; ++i) lf.lfFaceName[i] = static_cast<WCHAR>(face[i]);
     return lf;
