@@ -79,7 +79,7 @@ TEST(CliReport, TextIsDrawnWhenTheMappedFontsAreMissing) {
     times.face = "Times New Roman";
     times.pitchAndFamily = 0x12;  // VARIABLE_PITCH | FF_ROMAN
     mftest::TextEmf text(300, 80);
-    text.Font(arial).ExtTextOut({10, 10, u"Hello"}).Font(times).ExtTextOut({10, 40, u"World"});
+    text.Font(arial).ExtTextOut({10, 10, u"Hello", 0, {}, {}}).Font(times).ExtTextOut({10, 40, u"World", 0, {}, {}});
     const std::string emf = dir.Write("text.emf", text.Build());
 
     const struct {
