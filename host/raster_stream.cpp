@@ -7,15 +7,21 @@ namespace mfhost {
 
 // Each run is a count byte and pixels: 0..127 is 1..128 copies of one pixel, 128..255 is
 // 1..128 pixels as they are.
-void RowStore::Reset(int32_t width, int32_t height) {
+void RowStore::Reset(int32_t width, int32_t height, bool coded) {
     width_ = width;
+    coded_ = coded;
     start_.assign(static_cast<size_t>(height), kNone);
     data_.clear();
+    if (!coded) data_.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
 }
 
 void RowStore::Put(int32_t y, const uint8_t* p) {
     start_[static_cast<size_t>(y)] = data_.size();
     const int32_t w = width_;
+    if (!coded_) {
+        data_.insert(data_.end(), p, p + 3 * static_cast<size_t>(w));
+        return;
+    }
     int32_t x = 0;
     while (x < w) {
         int32_t run = 1;
@@ -38,6 +44,10 @@ void RowStore::Put(int32_t y, const uint8_t* p) {
 
 void RowStore::Get(int32_t y, uint8_t* out) const {
     const uint8_t* d = data_.data() + start_[static_cast<size_t>(y)];
+    if (!coded_) {
+        std::memcpy(out, d, 3 * static_cast<size_t>(width_));
+        return;
+    }
     uint8_t* end = out + 3 * static_cast<size_t>(width_);
     while (out < end) {
         const uint8_t c = *d++;
@@ -92,7 +102,11 @@ bool RasterFileWriter::Begin(int32_t width, int32_t height, int32_t xResolution,
     if (!header.empty() && std::fwrite(header.data(), 1, header.size(), file_) != header.size())
         return Fail("write error");
     line_.assign(static_cast<size_t>(DibRowLength(width, 24)), 0);
-    store_.Reset(width, height);
+    // Up to this size a plain copy of the rows is quicker and within the memory a load
+    // may take beyond its raster; above it the rows are coded.
+    constexpr uint64_t kPlainRowsLimit = uint64_t{8} << 20;
+    const uint64_t plain = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
+    store_.Reset(width, height, format_ == RasterFormat::Bmp || plain > kPlainRowsLimit);
     return true;
 }
 

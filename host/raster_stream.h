@@ -1,7 +1,7 @@
 // Writing a raster file straight from a load's rows, so that the host holds no raster of
 // its own: a BMP takes the rows as they come (bottom row first, as the module gives
-// them); a PNG or PPM, which start at the top, keeps them run-length coded until the
-// last one is in. The file is written under a temporary name beside the target and takes
+// them); a PNG or PPM, which start at the top, keeps them until the last one is in (run-
+// length coded when the picture is larger than a few megabytes). The file is written under a temporary name beside the target and takes
 // the target's name only when it is complete; on failure nothing is left.
 #ifndef METAFILTER_HOST_RASTER_STREAM_H
 #define METAFILTER_HOST_RASTER_STREAM_H
@@ -16,10 +16,11 @@
 
 namespace mfhost {
 
-// Rows of 3-byte pixels kept run-length coded, in any order.
+// Rows of 3-byte pixels kept in any order: as they are, or run-length coded (for large
+// pictures, where a second copy would double the memory a load needs).
 class RowStore {
 public:
-    void Reset(int32_t width, int32_t height);
+    void Reset(int32_t width, int32_t height, bool coded);
     void Put(int32_t y, const uint8_t* pixels);  // may throw std::bad_alloc
     bool Has(int32_t y) const { return y >= 0 && y < static_cast<int32_t>(start_.size()) && start_[y] != kNone; }
     void Get(int32_t y, uint8_t* pixels) const;  // the row as it was put
@@ -28,6 +29,7 @@ public:
 private:
     static constexpr uint64_t kNone = ~uint64_t{0};
     int32_t width_ = 0;
+    bool coded_ = true;
     std::vector<uint64_t> start_;
     std::vector<uint8_t> data_;
 };

@@ -77,6 +77,27 @@ TEST(RasterStream, SameBytesAsTheWholeRasterWritersInAnyRowOrder) {
     }
 }
 
+TEST(RasterStream, RowsComeBackAsTheyWentInPlainOrCoded) {
+    const Raster picture = Picture(301, 37);
+    for (bool coded : {false, true}) {
+        SCOPED_TRACE(coded);
+        mfhost::RowStore store;
+        store.Reset(picture.width, picture.height, coded);
+        for (int32_t y = picture.height - 1; y >= 0; y -= 2) store.Put(y, DibRow(picture, y).data());
+        for (int32_t y = 0; y < picture.height; ++y) {
+            ASSERT_EQ(store.Has(y), (picture.height - 1 - y) % 2 == 0) << y;
+            if (!store.Has(y)) continue;
+            std::vector<uint8_t> back(static_cast<size_t>(picture.width) * 3);
+            store.Get(y, back.data());
+            EXPECT_EQ(back, DibRow(picture, y)) << y;
+        }
+        // Flat runs code into far fewer bytes than the pixels.
+        if (coded) {
+            EXPECT_LT(store.Bytes(), size_t{19} * 301 * 3 * 3 / 4);
+        }
+    }
+}
+
 TEST(RasterStream, UnfinishedOrIncompleteFilesLeaveNothing) {
     const Raster picture = Picture(40, 6);
     const std::string path = TempPath("stream_unfinished.bmp");
