@@ -101,6 +101,12 @@ bool RenderFaceGlyph(FT_Face face, uint32_t glyph, const GlyphRenderOptions& opt
             if (options.emboldenStrength > 0) FT_Outline_EmboldenXY(&slot->outline, options.emboldenStrength, 0);
         }
         out->advance = AdvanceLength(advance, options.emboldenStrength, options.advanceUp);
+        if (options.turned) {
+            // Turned text moves by the unhinted width, rounded.
+            const double linear = static_cast<double>(slot->linearHoriAdvance) / 65536.0 +
+                                  static_cast<double>(options.emboldenStrength) / 64.0;
+            out->advance = out->metricAdvance = static_cast<int>(std::lround(linear));
+        }
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
             FT_BBox box;
             FT_Outline_Get_CBox(&slot->outline, &box);

@@ -621,6 +621,7 @@ std::shared_ptr<const GlyphImage> RenderGlyph(const RealizedFont& font, uint32_t
         GlyphRenderOptions options;
         options.smoothed = entry.key.smoothed;
         options.transformed = entry.transformed;
+        options.turned = entry.key.xy != 0 || entry.key.yx != 0;
         options.emboldenStrength = entry.key.bold ? entry.key.deviceEmY / 24 : 0;
         options.advanceUp = entry.key.logicalHinting;
         options.oblique = entry.key.italic;
