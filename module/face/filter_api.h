@@ -36,8 +36,10 @@ extern "C" {
 /* A save request whose format code is neither FORMAT_WMF nor FORMAT_EMF. */
 #define RESULT_UNSUPPORTED_FORMAT (-28)
 /* A save descriptor that the chosen format cannot hold truthfully: a colour count outside
- * 0..256, a row length other than the DIB row length of its width, a size or resolution
- * beyond the format's fields, or more bytes than 32-bit sizes can count. */
+ * 0..256, a row length other than the DIB row length of its width, a width or height of
+ * 0, a size or resolution beyond the format's fields, or more bytes than 32-bit sizes can
+ * count. A save that is refused creates no file (an earlier one of the name stays as it
+ * was); one that fails once the file is written removes what it wrote. */
 #define RESULT_UNSUPPORTED_IMAGE (-29)
 
 /* ---- format codes ---- */
@@ -102,7 +104,14 @@ typedef struct LoadRequest {
 } LoadRequest;
 
 /* Save callbacks: begin hands out the save descriptor, row buffer and palette (1 or more
- * means ready), row fills the row buffer (1 means filled), end releases what begin set up. */
+ * means ready), row fills the row buffer (1 means filled), end releases what begin set up.
+ * The blocks begin hands out, and the bytes of them the module reads or writes:
+ *   descriptor  a KernelBitmap (KERNEL_BITMAP_BLOCK_SIZE bytes), read only;
+ *   row buffer  descriptor->bytesPerLine bytes, read after each row callback;
+ *   palette     8 bytes of the host's own (never read), then descriptor->colorCount
+ *               RGBQUAD entries (4 bytes each), read only. Nothing past those entries is
+ *               read; an 8-bit EMF's end record carries 256 entries, zeros after the
+ *               host's. */
 typedef int32_t (*SaveBeginCallback)(KernelBitmap* source, KernelBitmap** descriptor,
                                      int32_t bitsPerPixel, uint32_t* flags, uint8_t** rowBuffer,
                                      int32_t rowCount, uintptr_t userData1, uintptr_t userData2,

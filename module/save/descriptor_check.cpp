@@ -28,7 +28,8 @@ uint64_t FileBytes(const SaveRequest* request, const KernelBitmap* d, int32_t fo
 
 int32_t CheckDescriptorValues(const SaveRequest* request, const KernelBitmap* d,
                               int32_t formatCode) noexcept {
-    if (d->width < 0 || d->height < 0) return RESULT_UNSUPPORTED_IMAGE;
+    // A picture without pixels would load back as nothing: refused, not written.
+    if (d->width <= 0 || d->height <= 0) return RESULT_UNSUPPORTED_IMAGE;
     if (!IsDibBitCount(d->bitsPerPixel)) return RESULT_UNSUPPORTED_IMAGE;
     // The writers declare the DIB's size from bytesPerLine, so it has to be the row length
     // a reader will assume.

@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include "little_endian.h"
-#include "save/descriptor_check.h"
 #include "save/emf_device.h"
 #include "save/file_write.h"
 #include "save/image_rows.h"
@@ -152,28 +151,36 @@ int32_t WriteBitmapInfoAndRows(const SaveRequest* request, SaveState* state) noe
     return result;
 }
 
-// EMR_EOF: above 8 bits per pixel 20 bytes; otherwise the head, the host palette's entries
-// straight from its block, and nSizeLast, in three writes.
-bool WriteEnd(int32_t file, int32_t bitsPerPixel, const uint8_t* palette, uint8_t* r) noexcept {
+// EMR_EOF: above 8 bits per pixel 20 bytes; otherwise the head, one entry for every pixel
+// value and nSizeLast, in three writes. The host's block holds only the descriptor's
+// colours: those are copied, the rest of the entries are zeros.
+bool WriteEnd(int32_t file, int32_t bitsPerPixel, const KernelBitmap* d, const uint8_t* palette,
+              uint8_t* r) noexcept {
     const uint32_t entries = EmfEndPaletteEntries(bitsPerPixel);
     const uint32_t size = EmfEndRecordSize(bitsPerPixel);
     le::StoreU32(r + 0, EMR_EOF);
     le::StoreU32(r + 4, size);
     le::StoreU32(r + 8, entries);
     le::StoreU32(r + 12, entries == 0 ? 0 : kEndHeadBytes);
-    le::StoreU32(r + 16, size);
-    if (entries == 0) return WriteFileExactly(file, r, 20);
+    if (entries == 0) {
+        le::StoreU32(r + 16, size);
+        return WriteFileExactly(file, r, 20);
+    }
+    uint8_t* table = r + kEndHeadBytes;
+    const uint32_t colors = static_cast<uint32_t>(d->colorCount);
+    const uint32_t copied = colors < entries ? colors : entries;
+    memset(table, 0, 4 * static_cast<size_t>(entries));
+    if (copied != 0) memcpy(table, palette + SAVE_PALETTE_ENTRIES_OFFSET, 4 * static_cast<size_t>(copied));
+    uint8_t* last = table + 4 * static_cast<size_t>(entries);
+    le::StoreU32(last, size);
     return WriteFileExactly(file, r, kEndHeadBytes) &&
-           WriteFileExactly(file, palette + SAVE_PALETTE_ENTRIES_OFFSET,
-                            static_cast<int32_t>(4 * entries)) &&
-           WriteFileExactly(file, r + 16, 4);
+           WriteFileExactly(file, table, static_cast<int32_t>(4 * entries)) &&
+           WriteFileExactly(file, last, 4);
 }
 
 }  // namespace
 
 int32_t WriteEmfFile(const SaveRequest* request, SaveState* state) noexcept {
-    const int32_t check = CheckSaveDescriptor(request, state, FORMAT_EMF);
-    if (check != RESULT_SUCCESS) return check;
     const KernelBitmap* d = state->descriptor;
     const int32_t file = state->file;
 
@@ -197,7 +204,7 @@ int32_t WriteEmfFile(const SaveRequest* request, SaveState* state) noexcept {
     if (rows != RESULT_SUCCESS) return rows;
     AddRecord(&totals, kStretchHeadBytes + InfoBytes(d) + PixelBytes(d));
 
-    if (!WriteEnd(file, request->bitsPerPixel, state->palette, state->recordBuffer))
+    if (!WriteEnd(file, request->bitsPerPixel, d, state->palette, state->recordBuffer))
         return RESULT_WRITE_ERROR;
     AddRecord(&totals, EmfEndRecordSize(request->bitsPerPixel));
 

@@ -8,9 +8,10 @@
 #include "filter_api.h"
 #include "save/save_state.h"
 
-// Needs the state's file, descriptor, palette, row buffer and record buffer. Returns
-// RESULT_SUCCESS, RESULT_WRITE_ERROR, the value that stopped the rows, RESULT_FAILURE (no
-// memory for the bitmap information) or a refusal of CheckSaveDescriptor. Frees what it
+// The driver has checked the descriptor (CheckSaveDescriptor). Needs the state's file,
+// descriptor, palette, row buffer and record buffer. Returns RESULT_SUCCESS,
+// RESULT_WRITE_ERROR, the value that stopped the rows, RESULT_FAILURE (no memory for the
+// bitmap information) or RESULT_UNSUPPORTED_IMAGE (a frame beyond 32 bits). Frees what it
 // allocates; the driver owns the file and the record buffer.
 int32_t WriteEmfFile(const SaveRequest* request, SaveState* state) noexcept;
 

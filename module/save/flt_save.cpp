@@ -1,10 +1,13 @@
-// fltSave: checks the request, creates the file, has the host set up its rows, and hands
-// over to the writer of the requested format. Whatever happens after SaveBeginCallback,
-// SaveEndCallback is called once, the record buffer freed and the file closed.
+// fltSave: checks the request, has the host set up its rows, checks what it set up, and
+// only then creates the file and hands over to the writer of the requested format.
+// Whatever happens after SaveBeginCallback, SaveEndCallback is called once and the record
+// buffer freed; a file is left under the asked name only when the whole of it was written.
 #include "filter_api.h"
 #include "filter_layout.h"
+#include "save/descriptor_check.h"
 #include "save/emf_writer.h"
 #include "save/save_state.h"
+#include "save/save_target.h"
 #include "save/wmf_writer.h"
 
 namespace {
@@ -17,13 +20,22 @@ bool HasCallbacks(const SaveRequest* request) noexcept {
            request->endCallback != nullptr;
 }
 
-// Everything from the record buffer to the end of the writer; fltSave releases what was
-// acquired, on every path.
-int32_t WriteWithRecordBuffer(SaveRequest* request, SaveState* state) noexcept {
+// Everything from the record buffer to the closed file; fltSave releases the buffer.
+int32_t WriteFile(SaveRequest* request, SaveState* state) noexcept {
     state->recordBuffer = static_cast<uint8_t*>(KernelAllocMemory(SAVE_RECORD_BUFFER_SIZE));
     if (state->recordBuffer == nullptr) return RESULT_FAILURE;
-    if (request->formatCode == FORMAT_EMF) return WriteEmfFile(request, state);
-    return WriteWmfFile(request, state);
+    const int32_t check = CheckSaveDescriptor(request, state, request->formatCode);
+    if (check != RESULT_SUCCESS) return check;
+
+    SaveTarget target;
+    if (!OpenSaveTarget(request->fileName, kSaveOpenFlags, KERNEL_PERMISSION_WRITE, &target))
+        return RESULT_CREATE_ERROR;
+    state->file = target.file;
+    int32_t result = request->formatCode == FORMAT_EMF ? WriteEmfFile(request, state)
+                                                       : WriteWmfFile(request, state);
+    CloseSaveTarget(&target, result == RESULT_SUCCESS);
+    state->file = -1;
+    return result;
 }
 
 }  // namespace
@@ -41,19 +53,16 @@ extern "C" MF_EXPORT int32_t fltSave(SaveRequest* request) {
     if (request->fileName == nullptr) return RESULT_CREATE_ERROR;
 
     SaveState state = {};
-    state.file = KernelOpenFile(request->fileName, kSaveOpenFlags, KERNEL_PERMISSION_WRITE);
-    if (state.file < 0) return RESULT_CREATE_ERROR;  // 0 is a valid handle
-
+    state.file = -1;
     int32_t result = request->beginCallback(request->bitmap, &state.descriptor,
                                             request->bitsPerPixel, &request->flags,
                                             &state.rowBuffer, 1, request->userData1,
                                             request->userData2, &state.palette);
     // Anything from 1 up means the host is ready; below 1 is its failure, passed on.
-    if (result >= RESULT_SUCCESS) result = WriteWithRecordBuffer(request, &state);
+    if (result >= RESULT_SUCCESS) result = WriteFile(request, &state);
 
     request->endCallback(request->bitmap, &state.descriptor, &request->flags, &state.rowBuffer,
                          &state.palette);
     if (state.recordBuffer != nullptr) KernelFreeMemory(state.recordBuffer);
-    KernelCloseFile(state.file);
     return result;
 }

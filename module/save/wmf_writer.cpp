@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include "little_endian.h"
-#include "save/descriptor_check.h"
 #include "save/file_write.h"
 #include "save/image_rows.h"
 #include "save/record_types.h"
@@ -164,8 +163,6 @@ bool WriteStretchHead(int32_t file, const KernelBitmap* d, const uint8_t* palett
 }  // namespace
 
 int32_t WriteWmfFile(const SaveRequest* request, SaveState* state) noexcept {
-    const int32_t check = CheckSaveDescriptor(request, state, FORMAT_WMF);
-    if (check != RESULT_SUCCESS) return check;
     const KernelBitmap* d = state->descriptor;
     const int32_t file = state->file;
     uint8_t* buffer = state->recordBuffer;

@@ -10,11 +10,12 @@
 
 #include "platform_test.h"
 #include "windows_api.h"
+#include "input_limits.h"
 
 namespace {
 
 // Matches what a 32-bit process could ever obtain; guards against absurd requests.
-constexpr SIZE_T kMaxGlobalBlock = SIZE_T{1} << 30;
+constexpr SIZE_T kMaxGlobalBlock = mf_limits::kMaxGlobalBlock;
 
 struct GlobalBlock {
     uint32_t magic;
@@ -142,6 +143,15 @@ void WINAPI OutputDebugStringA(LPCSTR lpOutputString) {
 
 DWORD WINAPI GetLastError(void) { return t_lastError; }
 void WINAPI SetLastError(DWORD dwErrCode) { t_lastError = dwErrCode; }
+
+BOOL WINAPI DeleteFileA(LPCSTR lpFileName) {
+    if (lpFileName == nullptr || std::remove(lpFileName) != 0) {
+        t_lastError = ERROR_FILE_NOT_FOUND;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 
 int PlatformTestLiveGlobalBlocks(void) { return g_liveGlobalBlocks.load(); }
 

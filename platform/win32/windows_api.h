@@ -220,6 +220,9 @@ MF_PLATFORM_API SIZE_T WINAPI GlobalSize(HGLOBAL hMem);
 MF_PLATFORM_API void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
 MF_PLATFORM_API DWORD WINAPI GetLastError(void);
 MF_PLATFORM_API void WINAPI SetLastError(DWORD dwErrCode);
+#define ERROR_FILE_NOT_FOUND 2u
+#define ERROR_NOT_ENOUGH_QUOTA 1816u
+MF_PLATFORM_API BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
 
 /* ---- gdi32: what the module calls ---- */
 MF_PLATFORM_API int WINAPI SetMapMode(HDC hdc, int iMode);

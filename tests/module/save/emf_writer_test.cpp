@@ -1,5 +1,7 @@
 // The EMF as written, byte for byte: header, mapping records, stretched DIB record with its
 // bitmap information, colour table and rows, end record with or without a palette.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "windows_api.h"
@@ -30,8 +32,6 @@ const EmfCase kEmfCases[] = {
     {"Indexed100x50", {100, 50, 8, 256, 96}, 8, 7364, 6144, 1064, 1044},
     {"Indexed16Colours", {100, 50, 8, 16, 96}, 8, 6404, 5184, 104, 1044},
     {"Rgb640x480", {640, 480, 24, 0, 96}, 24, 921916, 921720, 40, 20},
-    {"RgbHeightZero", {7, 0, 24, 0, 96}, 24, 316, 120, 40, 20},
-    {"IndexedHeightZero", {7, 0, 8, 256, 96}, 8, 2364, 1144, 1064, 1044},
     // The end record's palette follows the requested depth, not the colour count.
     {"RgbWithColourTable", {3, 2, 24, 4, 96}, 24, 356, 160, 56, 20},
     {"FourBitRowsAtEightBits", {5, 3, 4, 16, 96}, 8, 1416, 196, 104, 1044},
@@ -126,7 +126,10 @@ TEST_P(EmfWriterTest, WritesEveryFieldAsDeclared) {
     EXPECT_EQ(records[7].bytes, c.endBytes);
     EXPECT_EQ(GetU32(file, e + 8), entries);
     EXPECT_EQ(GetU32(file, e + 12), entries == 0 ? 0u : 16u);
-    EXPECT_EQ(Slice(file, e + 16, 4 * entries), Slice(host.palette, 8, 4 * entries));
+    // The descriptor's colours as given, zeros for the pixel values it has no colour for.
+    const uint32_t given = std::min<uint32_t>(entries, static_cast<uint32_t>(c.image.colorCount));
+    EXPECT_EQ(Slice(file, e + 16, 4 * given), Slice(host.palette, 8, 4 * given));
+    EXPECT_EQ(Slice(file, e + 16 + 4 * given, 4 * (entries - given)), Bytes(4 * (entries - given), 0));
     EXPECT_EQ(GetU32(file, e + c.endBytes - 4), c.endBytes);  // nSizeLast
 
     EXPECT_EQ(host.rowCalls, h);
@@ -152,6 +155,32 @@ TEST(EmfPalette, KeepsTheHostByteOrder) {
     ASSERT_EQ(records.size(), 8u);
     EXPECT_EQ(Slice(file, records[6].offset + 120, 4), entry);
     EXPECT_EQ(Slice(file, records[7].offset + 16, 4), entry);
+}
+
+}  // namespace
+}  // namespace savetest
+
+namespace savetest {
+namespace {
+
+// A host whose palette block holds exactly the descriptor's 16 entries: the 8-bit end
+// record still carries 256 entries, the host's 16 then zeros, and nothing past the block
+// is read (the sanitizer build reports any byte that is).
+TEST(EmfPalette, ReadsOnlyTheEntriesTheBlockHolds) {
+    KernelTestReset();
+    mftest::TempDir dir;
+    TestHost host;
+    host.SetImage({2, 2, 8, 16, 96});
+    host.palette = std::vector<uint8_t>(host.palette.begin(), host.palette.begin() + 8 + 4 * 16);
+    const std::string path = dir.File("p16.emf");
+    ASSERT_EQ(Save(host, path, FORMAT_EMF, 8), RESULT_SUCCESS);
+    const Bytes file = mftest::ReadFileBytes(path);
+    const std::vector<RecordAt> records = EmfRecords(file);
+    ASSERT_EQ(records.size(), 8u);
+    const size_t end = records[7].offset;
+    ASSERT_EQ(GetU32(file, end + 4), 1044u);
+    EXPECT_EQ(Slice(file, end + 16, 4 * 16), Slice(host.palette, 8, 4 * 16));
+    EXPECT_EQ(Slice(file, end + 16 + 4 * 16, 4 * 240), Bytes(4 * 240, 0));
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ TEST_F(SaveDriverTest, RefusesFormatAndDepthBeforeOpening) {
     }
 }
 
+// The file is created only once the host's blocks are checked: begin and end are called.
 TEST_F(SaveDriverTest, SetsTheDepthFlagBeforeOpeningAndKeepsItWhenTheOpenFails) {
     struct Case {
         int32_t format;
@@ -65,13 +66,15 @@ TEST_F(SaveDriverTest, SetsTheDepthFlagBeforeOpeningAndKeepsItWhenTheOpenFails) 
         TestHost host;
         host.SetImage({});
         const std::string path = dir.File("unopened");
-        SaveRequest request = host.Request(path, c.format, c.bits);
-        request.flags = 0x5;
-        host.request = &request;
+        host.requestFlags = 0x5;
+        SaveRequest request;
         KernelTestFailNth(KERNEL_TEST_OPEN, 1);
-        EXPECT_EQ(fltSave(&request), RESULT_CREATE_ERROR);
+        EXPECT_EQ(Save(host, path, c.format, c.bits, &request), RESULT_CREATE_ERROR);
         EXPECT_EQ(request.flags, c.flagsAfter);
-        EXPECT_EQ(host.beginCalls + host.rowCalls + host.endCalls, 0);
+        EXPECT_EQ(host.beginCalls, 1);
+        EXPECT_EQ(host.rowCalls, 0);
+        EXPECT_EQ(host.endCalls, 1);
+        EXPECT_FALSE(FileExists(path));
         EXPECT_TRUE(NothingLive());
     }
 }
@@ -172,20 +175,19 @@ TEST_F(SaveDriverTest, PassesOnTheBeginResult) {
             TestHost host;
             host.SetImage({});
             host.beginResult = c.begin;
-            const std::string path = dir.File("begin");
+            const std::string path = dir.File("begin" + std::to_string(format) + "_" + std::to_string(c.begin));
             EXPECT_EQ(Save(host, path, format, 24), c.result);
             EXPECT_EQ(host.beginCalls, 1);
             EXPECT_EQ(host.endCalls, 1);
             const bool ready = c.begin >= 1;
             EXPECT_EQ(host.rowCalls, ready ? 3 : 0);
-            ASSERT_TRUE(FileExists(path));
-            EXPECT_EQ(mftest::ReadFileBytes(path).empty(), !ready);
+            EXPECT_EQ(FileExists(path), ready);
             EXPECT_TRUE(NothingLive());
         }
     }
 }
 
-TEST_F(SaveDriverTest, NoRecordBufferEndsTheSaveWithAnEmptyFile) {
+TEST_F(SaveDriverTest, NoRecordBufferEndsTheSaveWithoutAFile) {
     for (int32_t format : {FORMAT_EMF, FORMAT_WMF}) {
         KernelTestReset();
         TestHost host;
@@ -196,8 +198,8 @@ TEST_F(SaveDriverTest, NoRecordBufferEndsTheSaveWithAnEmptyFile) {
         EXPECT_EQ(host.beginCalls, 1);
         EXPECT_EQ(host.rowCalls, 0);
         EXPECT_EQ(host.endCalls, 1);
-        ASSERT_TRUE(FileExists(path));
-        EXPECT_TRUE(mftest::ReadFileBytes(path).empty());
+        EXPECT_FALSE(FileExists(path));
+        EXPECT_EQ(KernelTestCallCount(KERNEL_TEST_OPEN), 0);
         EXPECT_TRUE(NothingLive());
     }
 }
@@ -236,9 +238,8 @@ TEST_F(SaveDriverTest, WritesExactlyTheDeclaredSequence) {
     }
 }
 
-// A short write anywhere ends the save at once with -5: no further row is asked for, the
-// file keeps what was written (half of the failed write, as the kernel fails it) and the
-// header its first-write totals, and nothing is left live.
+// A short write anywhere ends the save at once with -5: no further row is asked for, what
+// was written is removed, and nothing is left live.
 TEST_F(SaveDriverTest, ShortWriteAnywhereEndsTheSave) {
     for (const WriteSequence& s : kSequences) {
         for (size_t failing = 0; failing < s.writes.size(); ++failing) {
@@ -256,27 +257,13 @@ TEST_F(SaveDriverTest, ShortWriteAnywhereEndsTheSave) {
             EXPECT_EQ(host.endCalls, 1);
             EXPECT_TRUE(NothingLive());
 
-            const Bytes file = mftest::ReadFileBytes(path);
-            const bool rewrite = failing + 1 == s.writes.size();
-            const int64_t before = std::accumulate(s.writes.begin(), s.writes.begin() + failing, int64_t{0});
-            EXPECT_EQ(static_cast<int64_t>(file.size()), rewrite ? before : before + s.writes[failing] / 2);
-            if (rewrite) continue;
-            if (s.emf && file.size() >= 58) {
-                EXPECT_EQ(GetU32(file, 48), 100u);
-                EXPECT_EQ(GetU32(file, 52), 1u);
-                EXPECT_EQ(GetU16(file, 56), 0);
-            }
-            if (!s.emf && file.size() >= 40) {
-                EXPECT_EQ(GetU32(file, 28), 9u);
-                EXPECT_EQ(GetU16(file, 32), 0);
-                EXPECT_EQ(GetU32(file, 34), 0u);
-            }
+            EXPECT_FALSE(FileExists(path));
         }
     }
 }
 
-// A row result other than 1 stops the save with that result; the file ends after the rows
-// written before it, under the first-write header.
+// A row result other than 1 stops the save with that result, and what was written before
+// it is removed.
 TEST_F(SaveDriverTest, RowResultOtherThanOneStopsTheSave) {
     struct Case {
         int32_t format;
@@ -294,17 +281,45 @@ TEST_F(SaveDriverTest, RowResultOtherThanOneStopsTheSave) {
         EXPECT_EQ(Save(host, path, c.format, 24), c.stopResult);
         EXPECT_EQ(host.rowCalls, c.stopAtCall + 1);
         EXPECT_EQ(host.endCalls, 1);
-        const Bytes file = mftest::ReadFileBytes(path);
-        const size_t rowsAt = c.format == FORMAT_EMF ? 296 : 136;
-        ASSERT_EQ(file.size(), rowsAt + 12 * static_cast<size_t>(c.stopAtCall));
-        EXPECT_EQ(Slice(file, rowsAt, 12 * c.stopAtCall), ExpectedRows(host, c.stopAtCall));
-        if (c.format == FORMAT_EMF) {
-            EXPECT_EQ(GetU32(file, 48), 100u);
-            EXPECT_EQ(GetU32(file, 52), 1u);
-        } else {
-            EXPECT_EQ(GetU32(file, 28), 9u);
-        }
+        EXPECT_FALSE(FileExists(path));
         EXPECT_TRUE(NothingLive());
+    }
+}
+
+// A refused save leaves an earlier file of the name as it was; one that fails half way
+// removes what it wrote, leaving no file; one that succeeds replaces it whole.
+TEST_F(SaveDriverTest, AFailedSaveLeavesNoPartialFile) {
+    const Bytes old(5000, 0xAB);
+    enum class After { Kept, Gone, Replaced };
+    struct Case {
+        const char* name;
+        std::function<void(TestHost&)> bend;
+        int32_t result;
+        After after;
+    } const cases[] = {
+        {"refused", [](TestHost& h) { h.descriptor.colorCount = 300; }, RESULT_UNSUPPORTED_IMAGE, After::Kept},
+        {"row fails", [](TestHost& h) { h.stopAtCall = 1; }, 0, After::Gone},
+        {"write fails", [](TestHost&) { KernelTestFailNth(KERNEL_TEST_WRITE, 9); }, RESULT_WRITE_ERROR, After::Gone},
+        {"succeeds", [](TestHost&) {}, RESULT_SUCCESS, After::Replaced},
+    };
+    for (int32_t format : {FORMAT_EMF, FORMAT_WMF}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", format " << format);
+            KernelTestReset();
+            TestHost host;
+            host.SetImage({4, 3, 24, 0, 96});
+            const std::string path = dir.Write("kept", old);
+            c.bend(host);
+            EXPECT_EQ(Save(host, path, format, 24), c.result);
+            if (c.after == After::Gone) {
+                EXPECT_FALSE(FileExists(path));
+            } else {
+                const Bytes file = mftest::ReadFileBytes(path);
+                if (c.after == After::Kept) EXPECT_EQ(file, old);
+                else EXPECT_EQ(file.size(), format == FORMAT_EMF ? 352u : 178u);
+            }
+            EXPECT_TRUE(NothingLive());
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // What the writers refuse rather than write a file that lies, and what they do without a
 // device to measure or memory for the bitmap information. A refused save calls begin and
-// end, asks for no row, leaves the file empty and nothing live.
+// end, asks for no row, creates no file and leaves nothing live.
 #include <gtest/gtest.h>
 
 #include "kernel_test.h"
@@ -58,7 +58,13 @@ const DescriptorCase kDescriptorCases[] = {
     // More pixel bytes than 32-bit sizes count: 160000 bytes x 30000 rows.
     {"EmfPixelBytesBeyond32Bits", FORMAT_EMF, 24, {40000, 30000, 32, 0, 96}, RESULT_UNSUPPORTED_IMAGE},
     // A frame of W x 25 hundredths of a millimetre beyond 32 bits.
-    {"EmfFrameBeyond32Bits", FORMAT_EMF, 24, {90000000, 0, 24, 0, 96}, RESULT_UNSUPPORTED_IMAGE},
+    {"EmfFrameBeyond32Bits", FORMAT_EMF, 24, {90000000, 1, 24, 0, 96}, RESULT_UNSUPPORTED_IMAGE},
+    // A picture without pixels would load back as nothing.
+    {"EmfHeightZero", FORMAT_EMF, 24, {7, 0, 24, 0, 96}, RESULT_UNSUPPORTED_IMAGE},
+    {"EmfIndexedHeightZero", FORMAT_EMF, 8, {7, 0, 8, 256, 96}, RESULT_UNSUPPORTED_IMAGE},
+    {"WmfHeightZero", FORMAT_WMF, 24, {7, 0, 24, 0, 96}, RESULT_UNSUPPORTED_IMAGE},
+    {"WmfWidthZero", FORMAT_WMF, 8, {0, 3, 8, 256, 96, 0}, RESULT_UNSUPPORTED_IMAGE},
+    {"EmfWidthZero", FORMAT_EMF, 24, {0, 3, 24, 0, 96, 0}, RESULT_UNSUPPORTED_IMAGE},
 };
 
 class DescriptorRefusalTest : public ::testing::TestWithParam<DescriptorCase> {
@@ -75,14 +81,12 @@ TEST_P(DescriptorRefusalTest, RefusesBeforeWritingAnything) {
     EXPECT_EQ(Save(host, path, c.format, c.requestBits), c.result);
     EXPECT_EQ(host.beginCalls, 1);
     EXPECT_EQ(host.endCalls, 1);
-    ASSERT_TRUE(FileExists(path));
-    const Bytes file = mftest::ReadFileBytes(path);
     if (c.result == RESULT_SUCCESS) {
         EXPECT_EQ(host.rowCalls, c.image.height);
-        EXPECT_FALSE(file.empty());
+        EXPECT_FALSE(mftest::ReadFileBytes(path).empty());
     } else {
         EXPECT_EQ(host.rowCalls, 0);
-        EXPECT_TRUE(file.empty());
+        EXPECT_FALSE(FileExists(path));
         EXPECT_EQ(KernelTestCallCount(KERNEL_TEST_WRITE), 0);
     }
     EXPECT_TRUE(NothingLive());
@@ -184,14 +188,13 @@ TEST_F(SaveRefusalTest, NoMemoryForTheBitmapInformation) {
     TestHost host;
     host.SetImage({4, 3, 24, 0, 96});
     const std::string path = dir.File("noinfo.emf");
+    // The record buffer, then the information block.
     KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 2);
     EXPECT_EQ(Save(host, path, FORMAT_EMF, 24), RESULT_FAILURE);
     EXPECT_EQ(host.rowCalls, 0);
     EXPECT_EQ(host.endCalls, 1);
-    const Bytes file = mftest::ReadFileBytes(path);
-    EXPECT_EQ(file.size(), 256u);  // header, mapping records, head of the bitmap record
-    EXPECT_EQ(GetU32(file, 48), 100u);
-    EXPECT_EQ(GetU32(file, 52), 1u);
+    EXPECT_EQ(KernelTestCallCount(KERNEL_TEST_WRITE), 1 + 5 + 1);  // header, mapping, bitmap head
+    EXPECT_FALSE(FileExists(path));  // what was written is gone
     EXPECT_TRUE(NothingLive());
 
     // The WMF writer allocates nothing of its own.

@@ -120,6 +120,7 @@ SaveRequest TestHost::Request(const std::string& fileName, int32_t formatCode, i
     r.bitmap = &source;
     r.bitsPerPixel = bitsPerPixel;
     r.formatCode = formatCode;
+    r.flags = requestFlags;
     r.userData1 = kUser1;
     r.userData2 = reinterpret_cast<uintptr_t>(this);
     r.beginCallback = Begin;

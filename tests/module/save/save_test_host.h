@@ -54,6 +54,9 @@ struct TestHost {
     std::vector<uint8_t> palette;    // 8 unread bytes, then 256 entries
     std::vector<uint8_t> rowBuffer;
 
+    // The flags the request starts with.
+    uint32_t requestFlags = 0;
+
     // What SaveBeginCallback does: its result, and which blocks it hands out.
     int32_t beginResult = 1;
     bool giveDescriptor = true;
