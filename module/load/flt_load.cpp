@@ -54,6 +54,18 @@ int32_t LoadResolution(const MetafileImage& image, int32_t requested) noexcept {
     return requested;
 }
 
+// True when no pixel of the scratch bitmap differs from its white fill.
+bool StillWhite(KernelBitmap* scratch) noexcept {
+    if (scratch->pixels == nullptr) return true;
+    const size_t rowBytes = static_cast<size_t>(scratch->width) * 3;
+    for (int32_t y = 0; y < scratch->height; ++y) {
+        const uint8_t* row = scratch->pixels + static_cast<size_t>(y) * static_cast<size_t>(scratch->bytesPerLine);
+        for (size_t i = 0; i < rowBytes; ++i)
+            if (row[i] != 0xFF) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" MF_EXPORT int32_t fltLoad(LoadRequest* request) {
@@ -79,16 +91,15 @@ extern "C" MF_EXPORT int32_t fltLoad(LoadRequest* request) {
     int32_t width = 0;
     int32_t height = 0;
     ScratchSize(image, target, &width, &height);
-    KernelInitBitmap(scratch, width, height, kScratchBitsPerPixel);
+    // The kernel's own codes (a bad size is -2) are not the host's: no raster is no resource.
+    bool initialised = KernelInitBitmap(scratch, width, height, kScratchBitsPerPixel) == RESULT_SUCCESS;
     target->layoutCode = kLayoutCode;
     scratch->layoutCode = target->layoutCode;
-
-    result = KernelAllocateBitmap(scratch, KERNEL_STORAGE_HEAP);
-    if (result != RESULT_SUCCESS) {
+    if (!initialised || KernelAllocateBitmap(scratch, KERNEL_STORAGE_HEAP) != RESULT_SUCCESS) {
         KernelFreeMemory(scratch);
         DiscardImage(&image);
         DeletePalette(palette);
-        return result;
+        return RESULT_FAILURE;
     }
 
     int32_t resolution = LoadResolution(image, request->resolutionOverride);
@@ -106,7 +117,7 @@ extern "C" MF_EXPORT int32_t fltLoad(LoadRequest* request) {
     }
 
     SetUpPlaybackDC(dc, image, width, height);
-    PlayMetafileImage(dc, image, palette, width, height);
+    bool stopped = PlayMetafileImage(dc, image, palette, width, height);
 
     // Only the scratch bitmap and one row buffer are held while the rows go out.
     if (image.kind == METAFILE_KIND_EMF) {
@@ -117,5 +128,12 @@ extern "C" MF_EXPORT int32_t fltLoad(LoadRequest* request) {
     GlobalFree(image.bytes);
     KernelDeleteBitmapDC(dc);
 
+    // A playback the budget stopped still gives what it drew; one that drew nothing gives
+    // no picture but a failure the host can tell from a blank one.
+    if (stopped && StillWhite(scratch)) {
+        KernelFreeBitmap(scratch);
+        KernelFreeMemory(scratch);
+        return RESULT_FAILURE;
+    }
     return DeliverRows(scratch, height, request);
 }

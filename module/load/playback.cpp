@@ -17,11 +17,11 @@ void SetUpPlaybackDC(HDC dc, const MetafileImage& image, int32_t width, int32_t 
     SetStretchBltMode(dc, COLORONCOLOR);
 }
 
-void PlayMetafileImage(HDC dc, const MetafileImage& image, HPALETTE palette, int32_t width,
+bool PlayMetafileImage(HDC dc, const MetafileImage& image, HPALETTE palette, int32_t width,
                        int32_t height) noexcept {
+    SetLastError(0);
     if (image.kind != METAFILE_KIND_EMF) {
-        PlayMetaFile(dc, image.metafile);
-        return;
+        return PlayMetaFile(dc, image.metafile) == FALSE && GetLastError() == ERROR_NOT_ENOUGH_QUOTA;
     }
     HPALETTE previous = nullptr;
     if (palette != nullptr) {
@@ -30,9 +30,10 @@ void PlayMetafileImage(HDC dc, const MetafileImage& image, HPALETTE palette, int
     }
     RECT frame;
     SetRect(&frame, 0, 0, width, height);
-    PlayEnhMetaFile(dc, image.enhMetafile, &frame);
+    bool stopped = PlayEnhMetaFile(dc, image.enhMetafile, &frame) == FALSE && GetLastError() == ERROR_NOT_ENOUGH_QUOTA;
     if (palette != nullptr) {
         SelectPalette(dc, previous, FALSE);
         DeleteObject(palette);
     }
+    return stopped;
 }

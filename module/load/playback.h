@@ -14,8 +14,9 @@ void SetUpPlaybackDC(HDC dc, const MetafileImage& image, int32_t width, int32_t 
 /* Plays the image into `dc`. An EMF is stretched into (0, 0, width, height) with
  * `palette` (may be null) selected and realised around the playback; the palette is
  * deselected and deleted afterwards. A playback that stops part way is not an error:
- * whatever was drawn stays. */
-void PlayMetafileImage(HDC dc, const MetafileImage& image, HPALETTE palette, int32_t width,
+ * whatever was drawn stays. True when GDI stopped it because the picture's work and
+ * memory budget was spent (ERROR_NOT_ENOUGH_QUOTA). */
+bool PlayMetafileImage(HDC dc, const MetafileImage& image, HPALETTE palette, int32_t width,
                        int32_t height) noexcept;
 
 #endif /* METAFILTER_LOAD_PLAYBACK_H */

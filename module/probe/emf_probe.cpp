@@ -43,13 +43,6 @@ int32_t ProbeEmfHeader(int32_t file, EmfGeometry* geometry) noexcept {
     if (got != kHeaderBytes) return RESULT_BAD_FORMAT;
     if (le::U32(header, kOffsetVersion) != kEmfVersion) return RESULT_BAD_FORMAT;
 
-    // Leave the position at the end of the header record as the record states its size.
-    uint32_t size = le::U32(header, kOffsetSize);
-    if (size != static_cast<uint32_t>(kHeaderBytes))
-        KernelSeekFile(file, static_cast<int32_t>(size), KERNEL_SEEK_START);
-
-    geometry->dataLength = le::U32(header, kOffsetBytes);
-
     int32_t frameLeft = le::I32(header, kOffsetFrame);
     int32_t frameTop = le::I32(header, kOffsetFrame + 4);
     int32_t frameRight = le::I32(header, kOffsetFrame + 8);
@@ -61,6 +54,18 @@ int32_t ProbeEmfHeader(int32_t file, EmfGeometry* geometry) noexcept {
 
     int32_t xResolution = EmfDeviceResolution(deviceX, millimetersX);
     int32_t yResolution = EmfDeviceResolution(deviceY, millimetersY);
+    // A reference device of negative size, or one so dense that its resolution wraps, gives
+    // a picture real GDI draws nothing of, at any target size: not a picture.
+    if (deviceX < 0 || deviceY < 0 || millimetersX < 0 || millimetersY < 0 || xResolution < 0 ||
+        yResolution < 0)
+        return RESULT_BAD_FORMAT;
+
+    // Leave the position at the end of the header record as the record states its size.
+    uint32_t size = le::U32(header, kOffsetSize);
+    if (size != static_cast<uint32_t>(kHeaderBytes))
+        KernelSeekFile(file, static_cast<int32_t>(size), KERNEL_SEEK_START);
+
+    geometry->dataLength = le::U32(header, kOffsetBytes);
     geometry->xResolution = xResolution != 0 ? xResolution : kFallbackResolution;
     geometry->yResolution = yResolution != 0 ? yResolution : kFallbackResolution;
 

@@ -61,6 +61,10 @@ TEST(FltInfoRobustness, DamagedHeadersNeverFault) {
         } else {
             ASSERT_TRUE(info.formatCode == FORMAT_EMF || info.formatCode == FORMAT_WMF);
             ASSERT_STREQ(info.compression, "None");
+            ASSERT_GE(info.width, 0);
+            ASSERT_GE(info.height, 0);
+            ASSERT_GT(info.xResolution, 0);
+            ASSERT_GT(info.yResolution, 0);
         }
     }
 }

@@ -45,6 +45,15 @@ Bytes Emf96By72() {
     return b.Eof().Build();
 }
 
+Bytes EmfOnDevice(int32_t pixelsX, int32_t pixelsY, int32_t millimetersX, int32_t millimetersY) {
+    EmfBuilder b;
+    b.header.device[0] = pixelsX;
+    b.header.device[1] = pixelsY;
+    b.header.millimeters[0] = millimetersX;
+    b.header.millimeters[1] = millimetersY;
+    return b.Rectangle(5, 5, 45, 45).Eof().Build();
+}
+
 Bytes EmfWithoutWidth() {
     EmfBuilder b;
     b.header.frame[2] = b.header.frame[0];
@@ -154,6 +163,11 @@ TEST_F(FltInfo, FailureChangesNothing) {
         // The EMF probe's read error is dropped: the WMF probe then rejects the EMF bytes.
         {"emf_read_error", EmfA4On1024x768, 1, RESULT_BAD_FORMAT},
         {"truncated_emf", [] { Bytes b = EmfA4On1024x768(); b.resize(99); return b; }, 0, RESULT_BAD_FORMAT},
+        // Reference devices real GDI draws nothing of: negative sizes, and a resolution that
+        // wraps to a negative 32-bit value. They would give negative pictures.
+        {"negative_device", [] { return EmfOnDevice(-1024, 768, 320, 240); }, 0, RESULT_BAD_FORMAT},
+        {"negative_millimetres", [] { return EmfOnDevice(1024, 768, 320, -240); }, 0, RESULT_BAD_FORMAT},
+        {"resolution_wraps", [] { return EmfOnDevice(INT32_MAX, 768, 1, 240); }, 0, RESULT_BAD_FORMAT},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,6 +182,17 @@ TEST_F(FltInfo, FailureChangesNothing) {
         EXPECT_EQ(std::memcmp(&request_, &requestBefore, sizeof request_), 0);
         KernelTestReset();
     }
+}
+
+// A negative resolution asked for would make the EMF's size negative: refused, and the
+// request left alone.
+TEST_F(FltInfo, NegativeSizeIsNeverReported) {
+    mftest::KernelFile file(dir_, "negative", EmfA4On1024x768());
+    request_.fileHandle = file.handle();
+    request_.resolutionOverride = -96;
+    EXPECT_EQ(fltInfo(&request_), RESULT_BAD_FORMAT);
+    EXPECT_TRUE(AllSentinel(reinterpret_cast<const uint8_t*>(&info_), sizeof info_));
+    EXPECT_EQ(request_.resolutionOverride, -96);
 }
 
 TEST_F(FltInfo, EmfReadErrorFallsThroughToTheWmfProbe) {

@@ -301,3 +301,22 @@ TEST_F(FltLoadTest, FailedDataReadIsABadFormatAndAFailedTrailingReadIsNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A target the kernel cannot make a raster of gives a documented result, not the
+// kernel's own code for a bad argument.
+TEST_F(FltLoadTest, TargetWithoutARasterIsNoResource) {
+    std::string path = dir_.Write("target.emf", loadtest::EmfWithPalette({}));
+    for (int32_t width : {-4, INT32_MAX}) {
+        SCOPED_TRACE(width);
+        KernelBitmap target{};
+        target.width = width;
+        target.height = 3;
+        ImageInfo info{};
+        EXPECT_EQ(Load(path, 0, target, info).result, RESULT_FAILURE);
+        EXPECT_EQ(loadtest::LiveNow(), before_);
+    }
+}
+
+}  // namespace

@@ -54,8 +54,6 @@ TEST_F(EmfProbe, GeometryFromTheHeader) {
          1, 1, 96, 96},
         {"zero_millimetres_x_only", [](EmfHeaderSpec& h) { Device(h, 1024, 768, 0, 240); Frame(h, 0, 0, 500, 2400); },
          1, 77, 96, 81},
-        {"negative_device", [](EmfHeaderSpec& h) { Device(h, -1024, 768, 320, 240); Frame(h, 0, 0, 32000, 24000); },
-         1024, 768, -81, 81},
         {"half_rounds_away", [](EmfHeaderSpec& h) { Device(h, 100, 100, 100, 100); Frame(h, 0, 0, 150, 149); },
          2, 1, 25, 25},
         {"reversed_frame", [](EmfHeaderSpec& h) { Device(h, 100, 100, 100, 100); Frame(h, 150, 149, 0, 0); },
@@ -64,8 +62,8 @@ TEST_F(EmfProbe, GeometryFromTheHeader) {
          20, 10, 25, 25},
         {"no_extent_added", [](EmfHeaderSpec& h) { Device(h, 1000, 1000, 254, 254); Frame(h, 0, 0, 2540, 0); },
          100, 0, 100, 100},
-        {"size_overflow_gives_one", [](EmfHeaderSpec& h) { Device(h, INT32_MAX, 1, 1, 1); Frame(h, 0, 0, INT32_MAX, 100); },
-         1, 1, -1288490215, 25},
+        {"size_overflow_gives_one", [](EmfHeaderSpec& h) { Device(h, 1000, 1, 1, 1); Frame(h, 0, 0, INT32_MAX, 100); },
+         1, 1, 25400, 25},
     };
     for (const GeometryCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,6 +78,30 @@ TEST_F(EmfProbe, GeometryFromTheHeader) {
         EXPECT_EQ(g.xResolution, c.xResolution);
         EXPECT_EQ(g.yResolution, c.yResolution);
         EXPECT_EQ(g.dataOffset, 0);
+    }
+}
+
+// Reference devices of negative size, or so dense that the resolution wraps negative:
+// real GDI draws nothing of such a picture at any size, so it is not one.
+TEST_F(EmfProbe, RefusesDevicesThatGiveNoPicture) {
+    const std::function<void(EmfHeaderSpec&)> bends[] = {
+        [](EmfHeaderSpec& h) { Device(h, -1024, 768, 320, 240); Frame(h, 0, 0, 32000, 24000); },
+        [](EmfHeaderSpec& h) { Device(h, 1024, -768, 320, 240); },
+        [](EmfHeaderSpec& h) { Device(h, 1024, 768, -320, 240); },
+        [](EmfHeaderSpec& h) { Device(h, 1024, 768, 320, -240); },
+        [](EmfHeaderSpec& h) { Device(h, INT32_MAX, 1, 1, 1); Frame(h, 0, 0, INT32_MAX, 100); },
+    };
+    int n = 0;
+    for (const auto& bend : bends) {
+        SCOPED_TRACE(n);
+        EmfBuilder b;
+        bend(b.header);
+        b.Eof();
+        mftest::KernelFile file(dir_, "refused" + std::to_string(n++), b.Build());
+        EmfGeometry g{};
+        g.dataLength = 77;
+        EXPECT_EQ(ProbeEmfHeader(file.handle(), &g), RESULT_BAD_FORMAT);
+        EXPECT_EQ(g.dataLength, 77u);  // only dataOffset is written on a failure
     }
 }
 
