@@ -7,12 +7,14 @@
 #include "css_colour.h"
 #include <memory>
 
+#include "input_limits.h"
+
 namespace mfcli {
 
 namespace {
 
-constexpr int64_t kMaxDpi = 100000;
-constexpr int64_t kMaxSide = 1 << 20;
+constexpr int64_t kMaxDpi = mf_limits::kMaxCommandDpi;
+constexpr int64_t kMaxSide = mf_limits::kMaxCommandSide;
 
 // A whole number from low to high, with our own message: CLI11's would name C++ types.
 CLI::Validator WholeNumber(int64_t low, int64_t high) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "input_limits.h"
+
 namespace mfhost {
 
 struct Rgb {
@@ -30,8 +32,8 @@ struct Raster {
 
 // Pictures larger than this are refused by every reader and by the host's load, so a
 // hostile header cannot make us allocate without bound (about 400 MB of RGB).
-inline constexpr int64_t kMaxRasterPixels = int64_t{1} << 27;
-inline constexpr int32_t kMaxRasterSide = 1 << 20;
+inline constexpr int64_t kMaxRasterPixels = mf_limits::kMaxRasterPixels;
+inline constexpr int32_t kMaxRasterSide = mf_limits::kMaxRasterSide;
 
 // True when width x height is positive and within the limits above.
 inline bool RasterSizeAllowed(int64_t width, int64_t height) {

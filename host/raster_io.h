@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "raster.h"
+#include "input_limits.h"
 
 namespace mfhost {
 
@@ -58,7 +59,7 @@ RasterStatus DecodePpm(const std::vector<uint8_t>& bytes, Raster& raster);
 RasterStatus EncodePpm(const Raster& raster, std::vector<uint8_t>& bytes);
 
 // Largest raster file we read whole.
-inline constexpr uint64_t kMaxRasterFileBytes = uint64_t{1} << 30;
+inline constexpr uint64_t kMaxRasterFileBytes = mf_limits::kMaxRasterFileBytes;
 
 }  // namespace mfhost
 

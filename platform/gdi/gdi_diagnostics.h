@@ -27,6 +27,17 @@ typedef struct GdiRecordCount {
  * *enhanced (when not null) is TRUE when that playback was an EMF. */
 MF_PLATFORM_API size_t GdiLastPlaybackCounts(GdiRecordCount* counts, size_t capacity, BOOL* enhanced);
 
+/* What the budget of the last playback on this thread counted, its limits, and how many
+ * records it left unplayed (the one that spent it included; 0 when it was not spent). */
+typedef struct GdiBudgetReport {
+    uint64_t bytesReserved; /* regions, paths and saved DC states made to hold */
+    uint64_t bytesLimit;
+    uint64_t work;          /* rows x edges scanned, spans and pieces made, pixels decoded or visited */
+    uint64_t workLimit;
+    uint32_t recordsStopped;
+} GdiBudgetReport;
+MF_PLATFORM_API BOOL GdiLastPlaybackBudget(GdiBudgetReport* report);
+
 /* The record type's name ("META_LINETO", "EMR_POLYGON16"), or null when unknown. */
 MF_PLATFORM_API const char* GdiRecordName(BOOL enhanced, uint32_t recordType);
 

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "gdi_diagnostics.h"
+#include "playback_budget.h"
 
 namespace gdi {
 namespace {
 
 struct Report {
     bool enhanced = false;
+    uint32_t stopped = 0;
     std::map<uint32_t, GdiRecordCount> counts;
     std::vector<std::tuple<std::string, std::string, uint32_t>> fonts;  // a few per file
 };
@@ -35,6 +37,7 @@ Report& ThisThread() {
 void BeginPlaybackStats(bool enhanced) noexcept {
     Report& r = ThisThread();
     r.enhanced = enhanced;
+    r.stopped = 0;
     r.counts.clear();
     r.fonts.clear();
 }
@@ -61,7 +64,20 @@ void CountRecord(uint32_t type, RecordOutcome outcome) noexcept {
     }
 }
 
+void CountStopped(uint32_t records) noexcept { ThisThread().stopped = records; }
+
 }  // namespace gdi
+
+extern "C" BOOL GdiLastPlaybackBudget(GdiBudgetReport* report) {
+    if (report == nullptr) return FALSE;
+    const gdi::BudgetCounters c = gdi::CurrentBudget();
+    report->bytesReserved = c.bytesReserved;
+    report->bytesLimit = c.bytesLimit;
+    report->work = c.work;
+    report->workLimit = c.workLimit;
+    report->recordsStopped = gdi::ThisThread().stopped;
+    return TRUE;
+}
 
 extern "C" size_t GdiLastPlaybackCounts(GdiRecordCount* counts, size_t capacity, BOOL* enhanced) {
     const auto& r = gdi::ThisThread();

@@ -9,13 +9,14 @@
 #include "windows_api.h"
 #include "kernel_accounting.h"
 #include "kernel_storage.h"
+#include "input_limits.h"
 
 namespace {
 
 using imgkernel::Live;
 
 // A raster larger than this is refused: it could not be held by a 32-bit host anyway.
-constexpr int64_t kMaxStorage = int64_t{1} << 30;
+constexpr int64_t kMaxStorage = mf_limits::kMaxBitmapStorage;
 
 bool SupportedDepth(int32_t bitsPerPixel) {
     switch (bitsPerPixel) {

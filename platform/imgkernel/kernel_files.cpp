@@ -19,6 +19,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "input_limits.h"
 #endif
 
 namespace {
@@ -33,7 +35,7 @@ constexpr int32_t kOpenText = 0x4000;
 constexpr int32_t kKnownFlags = kAccessMask | kOpenAppend | KERNEL_OPEN_CREATE | KERNEL_OPEN_TRUNCATE |
                                 kOpenExclusive | kOpenText | KERNEL_OPEN_BINARY;
 // Far more than any host keeps open; a bound on the table, not a tuning knob.
-constexpr size_t kMaxOpenFiles = 4096;
+constexpr size_t kMaxOpenFiles = mf_limits::kMaxOpenFiles;
 
 struct FileTable {
     std::mutex mutex;

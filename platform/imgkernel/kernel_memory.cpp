@@ -6,11 +6,12 @@
 
 #include "kernel_api.h"
 #include "kernel_accounting.h"
+#include "input_limits.h"
 
 namespace {
 
 // What a 32-bit host could ever obtain in one block.
-constexpr int32_t kMaxBlock = int32_t{1} << 30;
+constexpr int32_t kMaxBlock = mf_limits::kMaxKernelBlock;
 
 struct BlockSet {
     std::mutex mutex;

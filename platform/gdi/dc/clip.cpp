@@ -3,13 +3,19 @@
 
 #include "dc/clip.h"
 #include "dc/mapping.h"
+#include "input_limits.h"
 #include "objects/region_scan.h"
 
 namespace gdi {
 
 Region SurfaceRegion(const Dc& dc) { return RegionFromRect(0, 0, dc.surface.width, dc.surface.height); }
 
-Region LogicalRectRegion(const DcState& s, int left, int top, int right, int bottom) {
+RECT ScanWindow(const Dc& dc) noexcept {
+    constexpr int m = mf_limits::kClipScanMargin;
+    return RECT{-m, -m, dc.surface.width + m, dc.surface.height + m};
+}
+
+Region LogicalRectRegion(const DcState& s, int left, int top, int right, int bottom, const RECT* window) {
     Matrix m = DeviceMatrix(s);
     if (IsAxisAligned(m)) {
         POINT a = ToDevice(s, left, top), b = ToDevice(s, right, bottom);
@@ -19,12 +25,15 @@ Region LogicalRectRegion(const DcState& s, int left, int top, int right, int bot
                     ToDevice(s, left, bottom)};
     int four = 4;
     Region r;
-    if (!ScanPolyPolygonRegion(pts, &four, 1, WINDING, &r)) r.rects.clear();
+    if (!ScanPolyPolygonRegion(pts, &four, 1, WINDING, &r, window)) r.rects.clear();
     return r;
 }
 
 int ApplyClip(Dc& dc, const Region* region, int mode) {
     DcState& s = dc.state;
+    const size_t oldBytes = s.clip ? BytesHeld(*s.clip) : 0;
+    // The effective clip may be the clip itself; only a saved state keeps it alive.
+    const bool oldShared = s.clip.Holders() > (s.clip.SameAs(dc.effectiveClip) ? 2 : 1);
     try {
         if (mode == RGN_COPY) {
             if (region == nullptr)
@@ -33,9 +42,9 @@ int ApplyClip(Dc& dc, const Region* region, int mode) {
                 s.clip = *region;
         } else {
             if (region == nullptr || mode < RGN_AND || mode > RGN_DIFF) return ERROR;
-            Region current = s.clip ? *s.clip : SurfaceRegion(dc);
-            s.clip = CombineRegions(current, *region, mode);
+            s.clip = s.clip ? CombineRegions(*s.clip, *region, mode) : CombineRegions(SurfaceRegion(dc), *region, mode);
         }
+        ChargeReplacement(s.clip, oldBytes, oldShared);
         UpdateEffectiveClip(dc);
     } catch (...) {
         return ERROR;
@@ -47,7 +56,13 @@ int ApplyClipRect(Dc& dc, const RECT& rect, int mode) {
     DcState& s = dc.state;
     try {
         if (!s.clip) s.clip = SurfaceRegion(dc);
-        CombineRegionWithRect(*s.clip, rect, mode);
+        // The effective clip may be this very region; it is made again below, so only a
+        // saved state sharing the clip makes it copied before the change.
+        if (dc.effectiveClip.SameAs(s.clip)) dc.effectiveClip.reset();
+        const size_t before = BytesHeld(*s.clip);
+        Region& clip = s.clip.Mutable();
+        CombineRegionWithRect(clip, rect, mode);
+        if (BytesHeld(clip) > before) ReserveBytes(BytesHeld(clip) - before);
         UpdateEffectiveClip(dc);
     } catch (...) {
         return ERROR;
@@ -63,7 +78,8 @@ int ClipToLogicalRect(Dc& dc, int left, int top, int right, int bottom, int mode
         POINT a = ToDevice(s, left, top), b = ToDevice(s, right, bottom);
         return ApplyClipRect(dc, RECT{a.x, a.y, b.x, b.y}, mode);
     }
-    Region r = LogicalRectRegion(s, left, top, right, bottom);
+    const RECT window = ScanWindow(dc);
+    Region r = LogicalRectRegion(s, left, top, right, bottom, &window);
     return ApplyClip(dc, &r, mode);
 }
 
@@ -109,7 +125,7 @@ int WINAPI OffsetClipRgn(HDC hdc, int x, int y) {
     if (s.clip) {
         // The offset is a logical distance: scaled, not moved by the origins.
         Matrix m = DeviceMatrix(s);
-        OffsetRegion(*s.clip, RoundCoord(x * m.m11 + y * m.m21), RoundCoord(x * m.m12 + y * m.m22));
+        OffsetRegion(s.clip.Mutable(), RoundCoord(x * m.m11 + y * m.m21), RoundCoord(x * m.m12 + y * m.m22));
         UpdateEffectiveClip(*dc);
     }
     return ClipComplexity(*dc);

@@ -1,8 +1,8 @@
 // Device context state and the lookup of DC handles.
 //
-// A DC draws into 24-bit pixels owned by its creator. Its state is one plain record,
-// copied whole by SaveDC, so that RestoreDC brings back every attribute, the selected
-// objects and the clip region together.
+// A DC draws into 24-bit pixels owned by its creator. Its state is one record, copied by
+// SaveDC, so that RestoreDC brings back every attribute, the selected objects and the clip
+// region together; the clip regions and the path are shared with the copies until changed.
 #ifndef METAFILTER_GDI_DC_DC_H
 #define METAFILTER_GDI_DC_DC_H
 
@@ -10,12 +10,31 @@
 #include <optional>
 #include <vector>
 
+#include "dc/shared_value.h"
 #include "dc/transform.h"
 #include "objects/objects.h"
 #include "path/path.h"
 #include "raster/raster.h"
 
 namespace gdi {
+
+// Bytes of the pixels a DC draws into, what a playback's budget grows with.
+inline uint64_t SurfaceBytes(const raster::Surface& s) noexcept {
+    return s.width > 0 && s.height > 0 ? uint64_t{3} * static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height) : 0;
+}
+
+// What a private copy of a shared region or path holds, for the playback budget.
+inline size_t BytesHeld(const Region& r) noexcept { return sizeof(Region) + r.rects.size() * sizeof(RECT); }
+
+// Charges the budget with what replacing `old` by `now` adds to the bytes held: all of
+// `now` when a saved state still holds `old`, else only the growth.
+template <typename T>
+void ChargeReplacement(const SharedValue<T>& now, size_t oldBytes, bool oldShared) noexcept {
+    if (!now) return;
+    const size_t bytes = BytesHeld(*now);
+    const size_t freed = oldShared ? 0 : oldBytes;
+    if (bytes > freed) ReserveBytes(bytes - freed);
+}
 
 struct DcState {
     // Mapping.
@@ -62,9 +81,9 @@ struct DcState {
     HPALETTE paletteHandle = nullptr;
     std::shared_ptr<PaletteObject> palette;
 
-    // Clipping in device pixels; empty optionals mean "no clip".
-    std::optional<Region> clip;
-    std::optional<Region> metaRegion;
+    // Clipping in device pixels; empty means "no clip". Shared with saved states.
+    SharedValue<Region> clip;
+    SharedValue<Region> metaRegion;
 
     // Path under construction or finished.
     Path path;
@@ -98,7 +117,7 @@ struct Dc {
     // EMF playback forbids RestoreDC below the level it started at.
     size_t restoreFloor = 0;
     // Effective clip (clip ∩ meta region), recomputed when either changes.
-    std::optional<Region> effectiveClip;
+    SharedValue<Region> effectiveClip;
     mutable DrawObjectCache drawObjects;
 };
 

@@ -35,7 +35,8 @@ bool DecodeSource(const Dc& dc, const CompositeSource& src, bool wantAlpha, Deco
     const PALETTEENTRY* entries = pal && !pal->entries.empty() ? pal->entries.data() : nullptr;
     size_t count = pal ? pal->entries.size() : 0;
     if (!raster::DecodeDib(src.info, src.infoBytes, src.bits, src.bitsBytes, src.usage, entries, count, false,
-                           &out->image))
+                           &out->image) ||
+        !raster::MaterialiseImage(&out->image))
         return false;
     if (wantAlpha) {
         // The decoder checked that every row fits in the bits.

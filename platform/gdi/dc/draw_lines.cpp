@@ -5,13 +5,14 @@
 #include "dc/draw_objects.h"
 #include "dc/mapping.h"
 #include "dc/path_record.h"
+#include "input_limits.h"
 
 using namespace gdi;
 
 namespace {
 
 // Bounds the work of one call from caller data.
-constexpr size_t kMaxPoints = size_t{1} << 22;
+constexpr size_t kMaxPoints = mf_limits::kMaxDrawPoints;
 
 bool StrokeDevice(Dc& dc, const std::vector<POINT>& pts, bool continueStyle) {
     if (pts.size() < 2 || PenIsNull(dc.state.pen.get())) return true;

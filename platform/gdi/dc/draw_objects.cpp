@@ -20,7 +20,8 @@ raster::Brush RasterBrush(const Dc& dc, const BrushObject* b) noexcept {
             const PALETTEENTRY* entries = pal && !pal->entries.empty() ? pal->entries.data() : nullptr;
             size_t count = pal ? pal->entries.size() : 0;
             if (raster::DecodePackedDib(b->pattern->bytes.data(), b->pattern->bytes.size(), b->pattern->usage,
-                                        entries, count, b->monochromePattern, image.get())) {
+                                        entries, count, b->monochromePattern, image.get()) &&
+                raster::MaterialiseImage(image.get())) {
                 out.pattern = std::move(image);
             } else {
                 out.style = BS_NULL;  // an undecodable pattern paints nothing

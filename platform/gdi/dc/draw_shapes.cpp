@@ -6,12 +6,13 @@
 #include "dc/mapping.h"
 #include "dc/path_arc.h"
 #include "dc/path_record.h"
+#include "input_limits.h"
 
 using namespace gdi;
 
 namespace {
 
-constexpr size_t kMaxPoints = size_t{1} << 22;
+constexpr size_t kMaxPoints = mf_limits::kMaxDrawPoints;
 
 RECT DeviceBox(const DcState& s, int left, int top, int right, int bottom) {
     POINT a = ToDevice(s, left, top), b = ToDevice(s, right, bottom);

@@ -44,7 +44,7 @@ void Stroke(Dc& dc, const Flat& f) {
     }
 }
 
-bool PathRegion(const Flat& f, int mode, Region* out) {
+bool PathRegion(const Flat& f, int mode, const RECT& window, Region* out) {
     std::vector<POINT> pts;
     pts.reserve(f.pts.size());
     constexpr int kHalf = 1 << (raster::kFxShift - 1);
@@ -54,7 +54,7 @@ bool PathRegion(const Flat& f, int mode, Region* out) {
         out->rects.clear();
         return true;
     }
-    return ScanPolyPolygonRegion(pts.data(), f.counts.data(), static_cast<int>(f.counts.size()), mode, out);
+    return ScanPolyPolygonRegion(pts.data(), f.counts.data(), static_cast<int>(f.counts.size()), mode, out, &window);
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ BOOL WINAPI SelectClipPath(HDC hdc, int mode) {
     if (!dc || mode < RGN_AND || mode > RGN_COPY || !TakeClosedPath(*dc, &f)) return FALSE;
     try {
         Region r;
-        if (!PathRegion(f, dc->state.polyFillMode, &r)) return FALSE;
+        if (!PathRegion(f, dc->state.polyFillMode, ScanWindow(*dc), &r)) return FALSE;
         return ApplyClip(*dc, &r, mode) != ERROR ? TRUE : FALSE;
     } catch (...) {
         return FALSE;
@@ -162,7 +162,7 @@ HRGN WINAPI PathToRegion(HDC hdc) {
     if (!dc || !TakeClosedPath(*dc, &f)) return nullptr;
     try {
         Region r;
-        if (!PathRegion(f, dc->state.polyFillMode, &r)) return nullptr;
+        if (!PathRegion(f, dc->state.polyFillMode, ScanWindow(*dc), &r)) return nullptr;
         return InsertRegion(std::move(r));
     } catch (...) {
         return nullptr;

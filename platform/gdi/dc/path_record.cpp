@@ -30,7 +30,7 @@ void RecordBezier(Dc& dc, const POINT* pts, size_t count, bool fromCurrent) {
     Path& p = dc.state.path;
     size_t i = 0;
     if (fromCurrent) {
-        if (p.newFigure || p.types.empty()) {
+        if (p.newFigure || p.Empty()) {
             PathMoveTo(p, ToDeviceFx(dc.state, dc.state.current.x, dc.state.current.y));
             p.newFigure = false;
         }

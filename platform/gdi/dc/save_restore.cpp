@@ -1,13 +1,14 @@
-// SaveDC and RestoreDC: a stack of whole states.
+// SaveDC and RestoreDC: a stack of states, sharing unchanged regions and paths.
 #include "dc/dc.h"
 #include "objects/handle_table.h"
+#include "input_limits.h"
 
 using namespace gdi;
 
 namespace {
 
 // Keeps a runaway SaveDC loop in a metafile from growing the stack without end.
-constexpr size_t kMaxSavedStates = 1u << 16;
+constexpr size_t kMaxSavedStates = mf_limits::kMaxSavedStates;
 
 // A saved state selects its objects again by handle: one deleted since the save cannot be
 // selected, and the object the DC holds now stays, as GDI restores.
@@ -24,7 +25,9 @@ extern "C" {
 
 int WINAPI SaveDC(HDC hdc) {
     auto dc = LookupDc(hdc);
-    if (!dc || dc->saved.size() >= kMaxSavedStates) return 0;
+    // The regions and the path are shared with the saved copy: the state's own fields are
+    // what a save costs until one of them changes.
+    if (!dc || dc->saved.size() >= kMaxSavedStates || !ReserveBytes(sizeof(DcState))) return 0;
     try {
         dc->saved.push_back(dc->state);
     } catch (...) {

@@ -51,9 +51,12 @@ void ResetDcState(Dc& dc) {
 
 void UpdateEffectiveClip(Dc& dc) {
     const DcState& s = dc.state;
-    if (s.clip && s.metaRegion)
+    if (s.clip && s.metaRegion) {
+        const size_t oldBytes = dc.effectiveClip ? BytesHeld(*dc.effectiveClip) : 0;
+        const bool oldShared = dc.effectiveClip.Holders() > 1;
         dc.effectiveClip = CombineRegions(*s.clip, *s.metaRegion, RGN_AND);
-    else if (s.clip)
+        ChargeReplacement(dc.effectiveClip, oldBytes, oldShared);
+    } else if (s.clip)
         dc.effectiveClip = s.clip;
     else if (s.metaRegion)
         dc.effectiveClip = s.metaRegion;

@@ -7,11 +7,12 @@
 #include "little_endian.h"
 #include "objects/handle_table.h"
 #include "platform_test.h"
+#include "input_limits.h"
 
 namespace gdi {
 namespace {
 
-constexpr size_t kMaxEmfBytes = size_t{1} << 30;
+constexpr size_t kMaxEmfBytes = mf_limits::kMaxMetafileBytes;
 constexpr uint32_t kEmrHeader = 1;
 constexpr uint32_t kEmrEof = 14;
 

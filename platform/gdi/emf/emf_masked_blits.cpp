@@ -8,11 +8,12 @@
 #include "dc/mapping.h"
 #include "emf/emf_playback.h"
 #include "objects/dib_layout.h"
+#include "input_limits.h"
 
 namespace gdi::emf {
 namespace {
 
-constexpr int kMaxSide = 1 << 14;  // larger resampled boxes are refused, not allocated
+constexpr int kMaxSide = mf_limits::kMaxResampleSide;  // larger resampled boxes are refused, not allocated
 
 struct Dib {
     const uint8_t* info = nullptr;

@@ -14,6 +14,7 @@
 #include "emf/emf_file.h"
 #include "emf/emf_playback.h"
 #include "objects/stock_objects.h"
+#include "playback_budget.h"
 #include "playback_stats.h"
 
 namespace gdi::emf {
@@ -48,6 +49,19 @@ Matrix PlaybackMatrix(const EmfFile& f, const RECT& rect, const Matrix& logicalT
     return Compose(toRect, logicalToDevice);
 }
 
+// Records from `pos` up to EMR_EOF or the first malformed one: those a spent budget
+// leaves unplayed.
+uint32_t RecordsLeft(const std::vector<uint8_t>& b, size_t pos) {
+    uint32_t n = 0;
+    while (pos + 8 <= b.size()) {
+        uint32_t type = le::U32(b.data(), b.size(), pos), size = le::U32(b.data(), b.size(), pos + 4);
+        if (type == kEmrEof || size < 8 || size % 4 != 0 || size > b.size() - pos) break;
+        ++n;
+        pos += size;
+    }
+    return n;
+}
+
 }  // namespace
 
 void StoreObject(Playback& p, uint32_t index, HGDIOBJ object) {
@@ -80,6 +94,7 @@ extern "C" BOOL WINAPI PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lp
     auto file = LookupEmf(hmf);
     if (!dc || !file || lprect == nullptr) return FALSE;
     BeginPlaybackStats(true);
+    PlaybackBudget budget(SurfaceBytes(dc->surface), file->bytes.size());
 
     DcState outer;
     std::vector<DcState> outerStack;
@@ -95,7 +110,7 @@ extern "C" BOOL WINAPI PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lp
 
     // A fresh state for the records, keeping the palette the caller selected.
     p.base = PlaybackMatrix(*file, *lprect, DeviceMatrix(outer));
-    std::optional<Region> meta = dc->effectiveClip;
+    SharedValue<Region> meta = dc->effectiveClip;
     ResetDcState(*dc);
     dc->saved = outerStack;
     dc->restoreFloor = dc->saved.size();
@@ -140,6 +155,11 @@ extern "C" BOOL WINAPI PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lp
         }
         CountRecord(type, outcome);
         pos += size;
+        if (BudgetSpent()) {
+            CountStopped(1 + RecordsLeft(b, pos));
+            SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+            break;
+        }
     }
 
     dc->state = std::move(outer);

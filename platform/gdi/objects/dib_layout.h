@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input_limits.h"
+
 namespace gdi {
 
 // Largest DIB the engine decodes, in pixels; beyond this a DIB is refused rather than
 // expanded (a few bytes of RLE can claim any size).
-constexpr uint64_t kMaxDibPixels = uint64_t{1} << 26;
+constexpr uint64_t kMaxDibPixels = mf_limits::kMaxDibPixels;
 
 struct DibLayout {
     uint32_t headerSize = 0;   // 12 (core), 40, 52, 56, 108 or 124

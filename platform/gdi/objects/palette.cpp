@@ -3,13 +3,14 @@
 
 #include "objects/objects.h"
 #include "platform_test.h"
+#include "input_limits.h"
 
 using namespace gdi;
 
 namespace {
 
 // Windows caps a logical palette far below this; it keeps hostile counts bounded.
-constexpr UINT kMaxPaletteEntries = 65535;
+constexpr UINT kMaxPaletteEntries = mf_limits::kMaxPaletteEntries;
 
 }  // namespace
 

@@ -4,13 +4,14 @@
 
 #include "objects/objects.h"
 #include "objects/region_scan.h"
+#include "input_limits.h"
 
 using namespace gdi;
 
 namespace {
 
 // Bounds the work of one region built from caller data.
-constexpr DWORD kMaxRegionRects = 1u << 20;
+constexpr DWORD kMaxRegionRects = mf_limits::kMaxRegionRects;
 
 }  // namespace
 

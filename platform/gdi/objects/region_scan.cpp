@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "playback_budget.h"
+
+#include "input_limits.h"
+
 namespace gdi {
 namespace {
 
 // Rows times edges that one polygon region may cost.
-constexpr long long kMaxScanWork = 1LL << 26;
-constexpr long long kMaxPoints = 1LL << 20;
+constexpr long long kMaxScanWork = mf_limits::kMaxRegionScanWork;
+constexpr long long kMaxPoints = mf_limits::kMaxRegionPolygonPoints;
 
 struct Edge {
     long long x0, y0, x1, y1;  // y0 < y1
@@ -25,7 +29,8 @@ int RoundToCoord(double v) noexcept {
     return static_cast<int>(r);
 }
 
-bool ScanPolyPolygonRegion(const POINT* points, const INT* counts, int polygons, int mode, Region* out) {
+bool ScanPolyPolygonRegion(const POINT* points, const INT* counts, int polygons, int mode, Region* out,
+                           const RECT* window) {
     if (points == nullptr || counts == nullptr || polygons <= 0 || out == nullptr) return false;
     long long total = 0;
     for (int i = 0; i < polygons; ++i) {
@@ -59,8 +64,16 @@ bool ScanPolyPolygonRegion(const POINT* points, const INT* counts, int polygons,
         p += n;
     }
     out->rects.clear();
-    if (!any) return true;
-    if ((bottom - top) * static_cast<long long>(edges.size()) > kMaxScanWork) return false;
+    long long left = -kRegionCoordLimit, right = kRegionCoordLimit;
+    if (window != nullptr) {
+        top = std::max<long long>(top, window->top);
+        bottom = std::min<long long>(bottom, window->bottom);
+        left = window->left;
+        right = window->right;
+    }
+    if (!any || top >= bottom || left >= right) return true;
+    const long long work = (bottom - top) * static_cast<long long>(edges.size());
+    if (work > kMaxScanWork || !ChargeWork(static_cast<uint64_t>(work))) return false;
 
     struct Cross {
         long long x;
@@ -84,8 +97,9 @@ bool ScanPolyPolygonRegion(const POINT* points, const INT* counts, int polygons,
         for (size_t i = 0; i + 1 < xs.size(); ++i) {
             wind += mode == WINDING ? xs[i].winding : 1;
             bool inside = mode == WINDING ? wind != 0 : (wind & 1) != 0;
-            if (inside && xs[i].x < xs[i + 1].x)
-                rects.push_back(RECT{static_cast<LONG>(xs[i].x), static_cast<LONG>(y), static_cast<LONG>(xs[i + 1].x),
+            const long long x0 = std::max(xs[i].x, left), x1 = std::min(xs[i + 1].x, right);
+            if (inside && x0 < x1)
+                rects.push_back(RECT{static_cast<LONG>(x0), static_cast<LONG>(y), static_cast<LONG>(x1),
                                      static_cast<LONG>(y + 1)});
         }
     }

@@ -14,8 +14,11 @@ namespace gdi {
 int RoundToCoord(double v) noexcept;
 
 // The pixels inside the polygons (counts[i] points each, fill mode ALTERNATE or
-// WINDING). False when the input is unusable or would take unbounded work.
-bool ScanPolyPolygonRegion(const POINT* points, const INT* counts, int polygons, int mode, Region* out);
+// WINDING), only those inside `window` when one is given: the scan then costs the rows and
+// spans of the window, not of the polygons. False when the input is unusable or would take
+// unbounded work, or the playback budget refuses the work.
+bool ScanPolyPolygonRegion(const POINT* points, const INT* counts, int polygons, int mode, Region* out,
+                           const RECT* window = nullptr);
 
 }  // namespace gdi
 

@@ -3,23 +3,40 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "playback_budget.h"
+
 namespace gdi {
+
+namespace {
+
+// The points to change: a copy of their own when a saved state shares them.
+PathPoints& Own(Path& p) {
+    if (!p.figures) {
+        p.figures = std::make_shared<PathPoints>();
+    } else if (p.figures.use_count() > 1) {
+        ReserveBytes(p.figures->points.size() * (sizeof(raster::PointFx) + 1));
+        p.figures = std::make_shared<PathPoints>(*p.figures);
+    }
+    return *p.figures;
+}
+
+}  // namespace
 
 void PathClear(Path& p) {
     p.state = PathState::None;
-    p.points.clear();
-    p.types.clear();
+    p.figures.reset();
     p.newFigure = true;
 }
 
 bool PathAdd(Path& p, raster::PointFx pt, uint8_t type) {
-    if (p.points.size() >= kMaxPathPoints) {
+    if (p.Size() >= kMaxPathPoints || !ReserveBytes(sizeof(raster::PointFx) + 1)) {
         PathClear(p);
         return false;
     }
     try {
-        p.points.push_back(pt);
-        p.types.push_back(type);
+        PathPoints& f = Own(p);
+        f.points.push_back(pt);
+        f.types.push_back(type);
     } catch (...) {
         PathClear(p);
         return false;
@@ -29,8 +46,8 @@ bool PathAdd(Path& p, raster::PointFx pt, uint8_t type) {
 
 void PathMoveTo(Path& p, raster::PointFx pt) {
     // A move replaces a move that started no segment.
-    if (!p.types.empty() && p.types.back() == PT_MOVETO) {
-        p.points.back() = pt;
+    if (!p.Empty() && p.figures->types.back() == PT_MOVETO) {
+        Own(p).points.back() = pt;
         return;
     }
     PathAdd(p, pt, PT_MOVETO);
@@ -38,7 +55,7 @@ void PathMoveTo(Path& p, raster::PointFx pt) {
 }
 
 void PathLineTo(Path& p, raster::PointFx from, raster::PointFx pt) {
-    if (p.newFigure || p.types.empty()) {
+    if (p.newFigure || p.Empty()) {
         PathMoveTo(p, from);
         p.newFigure = false;
     }
@@ -46,7 +63,7 @@ void PathLineTo(Path& p, raster::PointFx from, raster::PointFx pt) {
 }
 
 void PathCloseFigure(Path& p) {
-    if (!p.types.empty() && p.types.back() != PT_MOVETO) p.types.back() |= PT_CLOSEFIGURE;
+    if (!p.Empty() && p.figures->types.back() != PT_MOVETO) Own(p).types.back() |= PT_CLOSEFIGURE;
     p.newFigure = true;
 }
 
@@ -93,18 +110,24 @@ void FlattenPathFigures(const Path& p, std::vector<raster::PointFx>* pts, std::v
         }
         figureStart = pts->size();
     };
-    for (size_t i = 0; i < p.points.size(); ++i) {
-        uint8_t type = p.types[i] & ~PT_CLOSEFIGURE;
+    if (p.Empty()) {
+        finish(false);
+        return;
+    }
+    const std::vector<raster::PointFx>& points = p.figures->points;
+    const std::vector<uint8_t>& types = p.figures->types;
+    for (size_t i = 0; i < points.size(); ++i) {
+        uint8_t type = types[i] & ~PT_CLOSEFIGURE;
         if (type == PT_MOVETO) {
             finish(false);
-            pts->push_back(p.points[i]);
-        } else if (type == PT_BEZIERTO && i + 2 < p.points.size() && !pts->empty()) {
-            FlattenBezier(pts->back(), p.points[i], p.points[i + 1], p.points[i + 2], pts);
+            pts->push_back(points[i]);
+        } else if (type == PT_BEZIERTO && i + 2 < points.size() && !pts->empty()) {
+            FlattenBezier(pts->back(), points[i], points[i + 1], points[i + 2], pts);
             i += 2;
         } else {
-            pts->push_back(p.points[i]);
+            pts->push_back(points[i]);
         }
-        if (p.types[i] & PT_CLOSEFIGURE) finish(true);
+        if (types[i] & PT_CLOSEFIGURE) finish(true);
     }
     finish(false);
 }

@@ -7,27 +7,38 @@
 #define METAFILTER_GDI_PATH_PATH_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "raster/raster.h"
+#include "input_limits.h"
 
 namespace gdi {
 
 enum class PathState { None, Open, Closed };
 
-struct Path {
-    PathState state = PathState::None;
+// The points of a path and their types. Saved DC states share them until one changes.
+struct PathPoints {
     std::vector<raster::PointFx> points;
     std::vector<uint8_t> types;
+};
+
+struct Path {
+    PathState state = PathState::None;
+    std::shared_ptr<PathPoints> figures;  // null: no points
     bool newFigure = true;  // the next point starts a figure with PT_MOVETO
+
+    size_t Size() const noexcept { return figures ? figures->points.size() : 0; }
+    bool Empty() const noexcept { return Size() == 0; }
 };
 
 // Most points one path may collect; beyond it the path is abandoned, as a failed
 // allocation would.
-constexpr size_t kMaxPathPoints = size_t{1} << 22;
+constexpr size_t kMaxPathPoints = mf_limits::kMaxPathPoints;
 
 void PathClear(Path& p);
-// Appends a point; false (and the path abandoned) when the limit is reached.
+// Appends a point; false (and the path abandoned) when the limit is reached or the
+// playback budget refuses the bytes.
 bool PathAdd(Path& p, raster::PointFx pt, uint8_t type);
 void PathMoveTo(Path& p, raster::PointFx pt);
 void PathLineTo(Path& p, raster::PointFx from, raster::PointFx pt);

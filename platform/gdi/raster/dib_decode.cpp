@@ -6,10 +6,12 @@
 // (rows padded to 4 bytes, bottom-up unless the height is negative); RLE8/RLE4 streams
 // stop at their end-of-bitmap code or at the end of the bytes, and a run or delta that
 // would leave the bitmap is cut at its edge. Pixels an RLE stream never sets are marked
-// unwritten, so blits leave the destination there. 16- and 32-bit pixels take their
+// unwritten, so blits leave the destination there; a stream that sets none gives an empty
+// image, and the bitmap is made only once the bits it needs are known to be there. 16- and 32-bit pixels take their
 // channels through the bit masks, widened to 8 bits by repeating their high bits.
 #include <algorithm>
 
+#include "playback_budget.h"
 #include "raster/checked_size.h"
 #include "raster/raster_internal.h"
 
@@ -92,6 +94,40 @@ bool DecodeRle(const DibLayout& d, const uint8_t* bits, size_t n, const std::vec
     return true;
 }
 
+// Whether the stream sets any pixel inside the bitmap, walked as DecodeRle walks it.
+bool RleWritesAnything(const DibLayout& d, const uint8_t* bits, size_t n) noexcept {
+    bool four = d.compression == BI_RLE4;
+    int64_t x = 0, row = 0;
+    size_t i = 0;
+    while (i + 1 < n && row < d.height) {
+        uint8_t count = bits[i], value = bits[i + 1];
+        i += 2;
+        if (count > 0) {
+            if (x < d.width) return true;
+            x += count;
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++row;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (i + 1 >= n) break;
+            x += bits[i];
+            row += bits[i + 1];
+            i += 2;
+        } else {
+            size_t bytes = four ? (value + 1u) / 2 : value;
+            if (!RangeFits(i, bytes, n)) bytes = n - i;
+            if (bytes > 0 && x < d.width && row < d.height) return true;
+            x += value;
+            i += (bytes + 1) & ~size_t{1};
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_t bitsBytes, unsigned usage,
@@ -119,17 +155,24 @@ bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_
         img.width = d.width;
         img.height = d.height;
         img.bottomUp = !d.topDown;
-        img.pixels.assign(pixels, 0);
         if (d.compression == BI_RLE8 || d.compression == BI_RLE4) {
+            const size_t streamBytes = static_cast<size_t>(std::min<uint64_t>(bitsBytes, d.bitsSize));
+            // A stream that sets no pixel draws nothing: no bitmap is made for it.
+            if (!RleWritesAnything(d, bits, streamBytes)) return true;
+            if (!ChargeWork(pixels)) return false;
+            img.pixels.assign(pixels, 0);
             img.written.assign(pixels, 0);
-            DecodeRle(d, bits, std::min<uint64_t>(bitsBytes, d.bitsSize), colors, &img);
+            DecodeRle(d, bits, streamBytes, colors, &img);
             *out = std::move(img);
             return true;
         }
+        // The bits must all be there before the bitmap is made.
         size_t rowBytes, need;
         if (!DibRowBytes(static_cast<uint32_t>(d.width), d.bitCount, &rowBytes) ||
             !CheckedMul(rowBytes, static_cast<size_t>(d.height), &need) || need > bitsBytes)
             return false;
+        if (!ChargeWork(pixels)) return false;
+        img.pixels.assign(pixels, 0);
         bool mono = monoAsDcColours && d.bitCount == 1;
         Channel ch[3] = {MakeChannel(d.masks[0]), MakeChannel(d.masks[1]), MakeChannel(d.masks[2])};
         for (int r = 0; r < d.height; ++r) {
@@ -165,6 +208,20 @@ bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_
         *out = Image{};
         return false;
     }
+}
+
+bool MaterialiseImage(Image* img) noexcept {
+    if (img->width <= 0 || img->height <= 0 || !img->pixels.empty()) return true;
+    const size_t pixels = static_cast<size_t>(img->width) * static_cast<size_t>(img->height);
+    if (!ChargeWork(pixels)) return false;
+    try {
+        img->pixels.assign(pixels, 0);
+        img->written.assign(pixels, 0);
+    } catch (...) {
+        *img = Image{};
+        return false;
+    }
+    return true;
 }
 
 bool DecodePackedDib(const uint8_t* dib, size_t size, unsigned usage, const PALETTEENTRY* palette,

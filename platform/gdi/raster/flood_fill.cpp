@@ -1,10 +1,12 @@
 // ExtFloodFill: 4-connected scanline fill from a seed pixel. FLOODFILLBORDER fills
 // while the pixel differs from the colour, FLOODFILLSURFACE while it equals it. The
-// area is found first on the untouched pixels (one mark per visible pixel, an explicit
-// stack of seeds), then painted, so a ROP2 never feeds back into the search.
+// area is found first on the untouched pixels (marks kept only for the rows the search
+// reaches, an explicit stack of seeds), then painted, so a ROP2 never feeds back into the
+// search; a small area costs its rows, not the canvas.
 #include <algorithm>
 #include <vector>
 
+#include "playback_budget.h"
 #include "raster/raster_internal.h"
 
 namespace gdi::raster {
@@ -21,40 +23,47 @@ bool FloodFill(const Target& t, const DrawState& st, int x, int y, uint32_t colo
     };
     if (!fillable(x, y)) return false;
     try {
-        int w = vis.right - vis.left, h = vis.bottom - vis.top;
-        std::vector<uint8_t> mark(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-        // 1 = inside the area, 2 = not fillable or clipped (tested already).
-        auto state = [&](int px, int py) -> uint8_t& {
-            return mark[static_cast<size_t>(py - vis.top) * w + (px - vis.left)];
+        const int w = vis.right - vis.left, h = vis.bottom - vis.top;
+        // Per pixel: 1 inside the area, 2 not fillable or clipped (tested already), 4 done.
+        std::vector<std::vector<uint8_t>> marks(static_cast<size_t>(h));
+        bool refused = false;
+        auto mark = [&](int px, int py) -> uint8_t& {
+            std::vector<uint8_t>& row = marks[static_cast<size_t>(py - vis.top)];
+            if (row.empty()) {
+                if (!ChargeWork(static_cast<uint64_t>(w))) refused = true;
+                row.assign(static_cast<size_t>(w), 0);
+            }
+            return row[static_cast<size_t>(px - vis.left)];
         };
         auto test = [&](int px, int py) {
-            uint8_t& m = state(px, py);
-            if (m == 0) m = (IsVisible(t, px, py) && fillable(px, py)) ? 1 : 2;
-            return m;
+            uint8_t& m = mark(px, py);
+            if ((m & 3) == 0) m |= (IsVisible(t, px, py) && fillable(px, py)) ? 1 : 2;
+            return m & 3;
         };
+        auto done = [&](int px, int py) { return (mark(px, py) & 4) != 0; };
         std::vector<Span> spans;
         std::vector<POINT> stack{POINT{x, y}};
-        std::vector<uint8_t> done(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-        while (!stack.empty()) {
+        while (!stack.empty() && !refused) {
             POINT s = stack.back();
             stack.pop_back();
             int sx = s.x, sy = s.y;
-            if (done[static_cast<size_t>(sy - vis.top) * w + (sx - vis.left)] || test(sx, sy) != 1) continue;
+            if (done(sx, sy) || test(sx, sy) != 1) continue;
             int l = sx, r = sx;
             while (l > vis.left && test(l - 1, sy) == 1) --l;
             while (r + 1 < vis.right && test(r + 1, sy) == 1) ++r;
-            for (int i = l; i <= r; ++i) done[static_cast<size_t>(sy - vis.top) * w + (i - vis.left)] = 1;
+            for (int i = l; i <= r; ++i) mark(i, sy) |= 4;
             spans.push_back(Span{sy, l, r + 1});
             for (int ny : {sy - 1, sy + 1}) {
                 if (ny < vis.top || ny >= vis.bottom) continue;
                 bool inRun = false;
                 for (int i = l; i <= r; ++i) {
-                    bool in = !done[static_cast<size_t>(ny - vis.top) * w + (i - vis.left)] && test(i, ny) == 1;
+                    bool in = !done(i, ny) && test(i, ny) == 1;
                     if (in && !inRun) stack.push_back(POINT{i, ny});
                     inRun = in;
                 }
             }
         }
+        if (refused) return false;
         FillSpans(t, st, brush, spans.data(), spans.size());
         return true;
     } catch (...) {

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "raster/raster_internal.h"
+#include "input_limits.h"
 
 namespace gdi::raster {
 namespace {
 
-constexpr size_t kMaxSpans = size_t{1} << 24;
-constexpr size_t kMaxEdges = size_t{1} << 22;
+constexpr size_t kMaxSpans = mf_limits::kMaxPolygonSpans;
+constexpr size_t kMaxEdges = mf_limits::kMaxPolygonEdges;
 
 struct Edge {
     int64_t x0, y0, x1, y1;  // y0 < y1, fixed point

@@ -14,6 +14,7 @@
 
 #include "raster/raster_internal.h"
 #include "raster/stroke.h"
+#include "input_limits.h"
 
 namespace gdi::raster {
 namespace {
@@ -74,7 +75,7 @@ std::vector<double> GeometricDashes(const Pen& pen) {
 
 // Bound on the dashes one styled wide stroke may cut (visible or not); dashes off the
 // surface cost a step each and are not widened.
-constexpr size_t kMaxDashes = size_t{1} << 22;
+constexpr size_t kMaxDashes = mf_limits::kMaxDashes;
 
 void WidePolylineFx(const Target& t, const DrawState& st, const Pen& pen, const PointFx* pts, size_t count,
                     bool closed) noexcept {

@@ -85,6 +85,11 @@ struct Image {
     bool bottomUp = true;  // orientation of the DIB it came from (source y of a blit)
 };
 
+// An RLE image whose stream set no pixel comes back without pixels (nothing to blit);
+// users that read every pixel (patterns, blends) give it its unwritten zero pixels here.
+// False when the budget refuses them.
+bool MaterialiseImage(Image* img) noexcept;
+
 // Decodes a DIB whose header (and colour table) is at info[0..infoBytes) and whose bits
 // are at bits[0..bitsBytes). `palette` serves DIB_PAL_COLORS (indexes past its end give
 // black). monoAsDcColours makes a 1-bit DIB monochrome (text/background colours) instead

@@ -14,12 +14,13 @@
 
 #include "raster/ellipse_rows.h"
 #include "raster/raster_internal.h"
+#include "input_limits.h"
 
 namespace gdi::raster {
 namespace {
 
-constexpr size_t kMaxRegionRects = size_t{1} << 22;
-constexpr int64_t kMaxRegionRows = int64_t{1} << 22;
+constexpr size_t kMaxRegionRects = mf_limits::kMaxRegionRects;
+constexpr int64_t kMaxRegionRows = mf_limits::kMaxRegionRows;
 
 bool AppendBand(void* ctx, int y0, int y1, const std::vector<Span>& spans) noexcept {
     auto* out = static_cast<std::vector<RECT>*>(ctx);

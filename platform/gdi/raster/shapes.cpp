@@ -23,16 +23,17 @@
 #include "raster/ellipse_rows.h"
 #include "raster/raster_internal.h"
 #include "raster/stroke.h"
+#include "input_limits.h"
 
 namespace gdi::raster {
 namespace {
 
 // Bound on the work of stroking an ellipse's walk with a wide pen (points x rows); beyond
 // it the ring between two ellipses stands in.
-constexpr uint64_t kMaxRingWork = uint64_t{1} << 26;
+constexpr uint64_t kMaxRingWork = mf_limits::kMaxRingWork;
 // Boxes whose width plus height exceed this take the ring between two ellipses for arcs
 // and styled outlines instead of walking every outline point.
-constexpr int64_t kMaxOutlineWalk = int64_t{1} << 18;
+constexpr int64_t kMaxOutlineWalk = mf_limits::kMaxOutlineWalk;
 
 Brush PenInk(const Pen& pen) noexcept { return pen.brushSet ? pen.brush : SolidBrush(pen.color); }
 

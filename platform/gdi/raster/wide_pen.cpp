@@ -9,14 +9,17 @@
 // edges, or a bevel when the miter is longer than miterLimit half-widths); and at the
 // two ends of an open figure a cap (round: the same disc; square: the rectangle extended by
 // w/2; flat: nothing). Every piece is oriented the same way, so filling them together
-// with WINDING paints the union once.
+// with WINDING paints the union once. A stroke whose disc holds the whole visible box
+// paints that box, and its pieces are never made.
 #include <cmath>
 #include <vector>
 
 #include <algorithm>
 
+#include "playback_budget.h"
 #include "raster/ellipse_rows.h"
 #include "raster/stroke.h"
+#include "input_limits.h"
 
 namespace gdi::raster {
 namespace {
@@ -25,7 +28,7 @@ struct Vec {
     double x, y;
 };
 
-constexpr size_t kMaxStrokePoints = size_t{1} << 22;
+constexpr size_t kMaxStrokePoints = mf_limits::kMaxStrokePoints;
 
 class Builder {
 public:
@@ -97,6 +100,20 @@ void SideOffsets(double dx, double dy, int w, Vec* plus, Vec* minus) {
 void AddDisc(std::vector<POINT>* discs, Vec c) {
     if (discs->size() >= kMaxStrokePoints) throw std::bad_alloc();
     discs->push_back(POINT{static_cast<LONG>(std::floor(c.x + 0.5)), static_cast<LONG>(std::floor(c.y + 0.5))});
+}
+
+// True when every pixel of `box` lies inside the w x w disc centred at c, with two pixels
+// to spare for the disc table's rounding. The disc is convex: its four corner pixels do.
+bool DiscHoldsBox(const POINT& c, int width, const RECT& box) noexcept {
+    const double r = width / 2.0 - 2.0;
+    if (r <= 0) return false;
+    const double cx = c.x, cy = c.y;
+    for (int x : {box.left, box.right - 1})
+        for (int y : {box.top, box.bottom - 1}) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            if (dx * dx + dy * dy > r * r) return false;
+        }
+    return true;
 }
 
 }  // namespace
@@ -216,13 +233,22 @@ bool WideStrokeSpans(const Target& t, int width, const std::vector<PointFx>& pts
     if (vis.left >= vis.right) return true;
     std::vector<Span> spans;
     try {
+        // A disc that holds the whole visible box paints all of it: nothing else of the
+        // stroke can add a pixel, so neither its pieces nor its other discs are made.
+        for (const POINT& c : discs) {
+            if (!DiscHoldsBox(c, width, vis)) continue;
+            if (!ChargeWork(static_cast<uint64_t>(vis.bottom - vis.top))) return false;
+            for (int y = vis.top; y < vis.bottom; ++y) out->push_back(Span{y, vis.left, vis.right});
+            return true;
+        }
         // Each piece is scan-converted on its own and the pieces are united, as GDI
         // combines the regions of the pieces: a sample on an edge two pieces share is
         // decided by each piece, not by the winding of both.
         std::vector<Span> piece;
         size_t base = 0;
         for (int n : counts) {
-            if (!PolygonSpans(pts.data() + base, &n, 1, WINDING, vis, &piece)) return false;
+            if (!PolygonSpans(pts.data() + base, &n, 1, WINDING, vis, &piece) || !ChargeWork(piece.size() + 1))
+                return false;
             spans.insert(spans.end(), piece.begin(), piece.end());
             base += static_cast<size_t>(n);
         }
@@ -253,6 +279,7 @@ bool WideStrokeSpans(const Target& t, int width, const std::vector<PointFx>& pts
             if (!discRows(c, &top, &y0, &y1)) continue;
             int64_t left = int64_t{c.x} - width / 2;
             if (!shared && !BuildEllipseTable(discGeom, y0 - top, y1 - top, &disc)) return false;
+            if (!ChargeWork(static_cast<uint64_t>(y1 - y0))) return false;
             for (int64_t y = y0; y < y1; ++y) {
                 int64_t in = TableInset(disc, y - top);
                 if (in < 0) continue;

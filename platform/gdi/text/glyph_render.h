@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 
 #include "text/realized_font.h"
+#include "input_limits.h"
 
 namespace gdi::text {
 
@@ -22,7 +23,7 @@ struct GlyphRenderOptions {
 };
 
 // Images larger than this on either side are drawn from their outline instead.
-constexpr int kMaxGlyphImageSide = 768;
+constexpr int kMaxGlyphImageSide = mf_limits::kMaxGlyphImageSide;
 
 // The 16 coverage levels from FreeType's 8-bit grey.
 inline uint8_t CoverageLevel(uint8_t v) { return v < 31 ? 0 : static_cast<uint8_t>(v >= 241 ? 15 : (v - 16) / 15); }

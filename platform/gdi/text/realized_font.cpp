@@ -19,6 +19,7 @@
 #include "playback_stats.h"
 #include "text/font_map.h"
 #include "text/glyph_render.h"
+#include "input_limits.h"
 
 namespace gdi::text {
 
@@ -26,7 +27,7 @@ namespace {
 
 // Fonts above this em size in device pixels draw nothing: no page shows such a glyph
 // and FreeType's 26.6 outlines would overflow.
-constexpr double kMaxEmPixels = 32767.0;
+constexpr double kMaxEmPixels = mf_limits::kMaxEmPixels;
 // Hinting at a logical size stops here: above it the grid no longer shows.
 constexpr double kMaxHintPpem = 2048.0;
 // FreeType faces kept open (one per file and size), realized fonts kept with their glyphs

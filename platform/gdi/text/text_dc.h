@@ -5,11 +5,12 @@
 
 #include "dc/dc.h"
 #include "text/realized_font.h"
+#include "input_limits.h"
 
 namespace gdi::text {
 
 // Longest string one call draws or measures; longer ones are refused.
-constexpr unsigned kMaxTextLength = 1u << 20;
+constexpr unsigned kMaxTextLength = mf_limits::kMaxTextLength;
 
 // The LOGFONT of the DC's selected font (the stock system font when there is none).
 LOGFONTW SelectedLogFont(const Dc& dc) noexcept;

@@ -6,12 +6,13 @@
 #include "little_endian.h"
 #include "objects/handle_table.h"
 #include "platform_test.h"
+#include "input_limits.h"
 
 namespace gdi {
 namespace {
 
 // No real WMF comes near this; it keeps a forged size from costing a huge copy.
-constexpr size_t kMaxWmfBytes = size_t{1} << 30;
+constexpr size_t kMaxWmfBytes = mf_limits::kMaxMetafileBytes;
 
 }  // namespace
 

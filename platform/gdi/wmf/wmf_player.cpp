@@ -7,6 +7,7 @@
 #include <array>
 
 #include "gdi_diagnostics.h"
+#include "playback_budget.h"
 #include "playback_stats.h"
 #include "wmf/wmf_file.h"
 #include "wmf/wmf_playback.h"
@@ -27,6 +28,20 @@ const HandlerEntry* Find(uint16_t function) {
         for (const HandlerEntry* e = group; e->name != nullptr; ++e)
             if ((e->function & 0xFF) == (function & 0xFF)) return e;
     return nullptr;
+}
+
+// Records from `pos` up to META_EOF or the first malformed one: those a spent budget
+// leaves unplayed.
+uint32_t RecordsLeft(const std::vector<uint8_t>& b, size_t pos) {
+    uint32_t n = 0;
+    while (pos + 6 <= b.size()) {
+        uint32_t sizeWords = le::U32(b.data(), b.size(), pos);
+        uint16_t function = le::U16(b.data(), b.size(), pos + 4);
+        if (function == kMetaEof || sizeWords < 3 || sizeWords > (b.size() - pos) / 2) break;
+        ++n;
+        pos += static_cast<size_t>(sizeWords) * 2;
+    }
+    return n;
 }
 
 }  // namespace
@@ -55,6 +70,7 @@ BOOL WINAPI PlayMetaFile(HDC hdc, HMETAFILE hmf) {
     auto file = LookupWmf(hmf);
     if (!dc || !file) return FALSE;
     BeginPlaybackStats(false);
+    PlaybackBudget budget(SurfaceBytes(dc->surface), file->bytes.size());
     Playback p{hdc, dc.get(), {}};
     try {
         p.objects.assign(file->objectCount, nullptr);
@@ -94,8 +110,13 @@ BOOL WINAPI PlayMetaFile(HDC hdc, HMETAFILE hmf) {
         }
         CountRecord(function, outcome);
         pos += static_cast<size_t>(sizeWords) * 2;
+        if (BudgetSpent()) {
+            CountStopped(1 + RecordsLeft(b, pos));
+            SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+            break;
+        }
     }
-    if (pos + 6 > b.size()) complete = TRUE;  // the bytes ended at a record boundary
+    if (pos + 6 > b.size() && !BudgetSpent()) complete = TRUE;  // the bytes ended at a record boundary
 
     SelectObject(hdc, pen);
     SelectObject(hdc, brush);
