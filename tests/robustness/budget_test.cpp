@@ -1,0 +1,136 @@
+// The costly fixtures, each loaded as a host loads a file: the outcome (a picture, or a
+// clear failure) and what the load cost by the playback budget's own counters. The bounds
+// are what the picture needs, far below what the same files cost before they were mended
+// (the benchmark hostile_bench prints time and peak memory for the same fixtures).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "costly_fixtures.h"
+#include "filter_api.h"
+#include "gdi_diagnostics.h"
+#include "host_load.h"
+#include "kernel_file.h"
+
+namespace robust {
+namespace {
+
+constexpr uint64_t kMiB = uint64_t{1} << 20;
+
+struct BudgetCase {
+    const char* fixture;
+    uint64_t maxBytes;  // bytes reserved for regions, paths and saved states
+    uint64_t maxWork;   // rows x edges scanned, spans and pieces made, pixels decoded
+};
+
+// Each fixture by name, with the most its load may reserve and do. None is stopped: the
+// mended code makes each cost what its picture needs.
+const BudgetCase kCases[] = {
+    {"rotated-clip", 1 * kMiB, 1u << 20},         // clip scanned within the device and its margin
+    {"region-saves", 32 * kMiB, 1u << 20},        // 65,536 saves share one 50,000-rectangle clip
+    {"path-saves", 16 * kMiB, 1u << 20},          // 1,000 saves share one 500,000-point path
+    {"wmf-holes-saves", 32 * kMiB, 1u << 20},     // 65,535 saves share one 5,000-hole clip
+    {"vast-pen", 1 * kMiB, 1u << 16},             // one disc holds the picture
+    {"dib-no-bits", 1 * kMiB, 1u << 16},          // no bitmap made for absent bits
+    {"rle-nothing", 1 * kMiB, 1u << 16},          // no bitmap made for a stream that sets nothing
+    {"flood-fills", 1 * kMiB, 50u * 3 * 11000},   // three rows of marks per fill
+};
+
+GdiBudgetReport LastBudget() {
+    GdiBudgetReport report{};
+    EXPECT_TRUE(GdiLastPlaybackBudget(&report));
+    return report;
+}
+
+class BudgetTest : public ::testing::Test {
+protected:
+    void TearDown() override { unsetenv("METAFILTER_BUDGET"); }
+    mftest::TempDir dir;
+};
+
+TEST_F(BudgetTest, CostlyFixturesCostWhatTheirPictureNeeds) {
+    const auto fixtures = mftest::CostlyFixtures();
+    ASSERT_EQ(fixtures.size(), std::size(kCases));
+    for (size_t i = 0; i < fixtures.size(); ++i) {
+        const mftest::CostlyFixture& f = fixtures[i];
+        const BudgetCase& c = kCases[i];
+        SCOPED_TRACE(f.name);
+        ASSERT_EQ(f.name, c.fixture);
+        const Live before = LiveNow();
+        const HostLoad load = LoadLikeHost(dir.Write(f.name, f.bytes), int64_t{1} << 27);
+        ASSERT_EQ(load.loadResult, RESULT_SUCCESS);
+        EXPECT_EQ(load.rowsDelivered, load.height);
+        const GdiBudgetReport r = LastBudget();
+        EXPECT_EQ(r.recordsStopped, 0u);
+        EXPECT_LE(r.bytesReserved, c.maxBytes);
+        EXPECT_LE(r.work, c.maxWork);
+        EXPECT_EQ(LiveNow(), before);
+    }
+}
+
+// A save after every clip change makes a private copy of the clip each time: the copies
+// are charged, and the budget stops the playback part way. The picture drawn before the
+// stop (a filled rectangle) is still delivered; the report counts the records left.
+TEST_F(BudgetTest, CopiesAfterEverySaveStopThePlayback) {
+    mftest::EmfBuilder b;
+    b.header.nHandles = 1;
+    b.Rectangle(10, 10, 60, 60);
+    // A clip of 2,000 one-pixel holes, then 20,000 rounds of save and exclude: each round
+    // makes a clip of its own (about 34 KB), 670 MB in all.
+    for (int i = 0; i < 2000; ++i) b.Record(29, {(i % 50) * 2, (i / 50) * 2, (i % 50) * 2 + 1, (i / 50) * 2 + 1});
+    for (int i = 0; i < 20000; ++i) {
+        b.Record(33, std::vector<uint32_t>{});
+        b.Record(29, {99, 99, 100, 100});
+    }
+    const mftest::Bytes bytes = b.Eof().Build();
+    setenv("METAFILTER_BUDGET", "0.1", 1);  // about 27 MB: the stop comes within a second
+    const HostLoad load = LoadLikeHost(dir.Write("copies.emf", bytes), int64_t{1} << 27);
+    ASSERT_EQ(load.loadResult, RESULT_SUCCESS);
+    EXPECT_EQ(load.rowsDelivered, load.height);
+    const GdiBudgetReport r = LastBudget();
+    EXPECT_GT(r.recordsStopped, 0u);
+    EXPECT_LT(r.recordsStopped, 40000u);
+    EXPECT_GE(r.bytesReserved, r.bytesLimit);
+    EXPECT_LE(r.bytesReserved, r.bytesLimit + 8 * kMiB);  // past it by one record at most
+}
+
+// The host scales the budget: a small enough one stops even a cheap fixture. One that
+// stopped before anything was drawn is a failure, not a blank picture; one that stopped
+// after drawing delivers what it drew.
+TEST_F(BudgetTest, TheHostScalesTheBudget) {
+    mftest::EmfBuilder cheap;
+    cheap.header.nHandles = 1;
+    cheap.Rectangle(10, 10, 60, 60);
+    // A rotated clip scanned over the device: about 150 rows x 4 edges of work.
+    const float c = 0.70710677f;
+    mftest::Bytes xform;
+    for (float v : {c, c, -c, c, 50.0f, 0.0f}) mftest::PutF32(xform, v);
+    cheap.RecordBytes(35, xform).Record(30, {0, 0, 60, 60}).Rectangle(0, 0, 100, 100);
+    const std::string drawnFirst = dir.Write("drawn.emf", cheap.Eof().Build());
+
+    mftest::EmfBuilder first;
+    first.header.nHandles = 1;
+    first.RecordBytes(35, xform).Record(30, {0, 0, 60, 60}).Rectangle(0, 0, 100, 100);
+    const std::string nothingDrawn = dir.Write("nothing.emf", first.Eof().Build());
+
+    for (const char* scale : {"1", "4"}) {
+        setenv("METAFILTER_BUDGET", scale, 1);
+        EXPECT_EQ(LoadLikeHost(drawnFirst, int64_t{1} << 27).loadResult, RESULT_SUCCESS) << scale;
+        EXPECT_EQ(LastBudget().recordsStopped, 0u) << scale;
+    }
+    // 1e-9 leaves well under a byte and a unit of work.
+    setenv("METAFILTER_BUDGET", "1e-9", 1);
+    const HostLoad partial = LoadLikeHost(drawnFirst, int64_t{1} << 27);
+    EXPECT_EQ(partial.loadResult, RESULT_SUCCESS);
+    EXPECT_EQ(partial.rowsDelivered, partial.height);
+    EXPECT_GT(LastBudget().recordsStopped, 0u);
+
+    const HostLoad none = LoadLikeHost(nothingDrawn, int64_t{1} << 27);
+    EXPECT_EQ(none.loadResult, RESULT_FAILURE);
+    EXPECT_EQ(none.rowsDelivered, 0);
+    EXPECT_EQ(LastBudget().recordsStopped, 2u);  // the clip that spent it and the rectangle
+}
+
+}  // namespace
+}  // namespace robust
