@@ -89,6 +89,11 @@ void WidePolylineFx(const Target& t, const DrawState& st, const Pen& pen, const 
         return;
     }
     if (dashes.empty()) {
+        std::vector<Span> box;
+        if (WideStrokeHoldsBox(t, pen, pts, count, closed, &box)) {
+            FillSpans(t, st, PenBrush(pen), box.data(), box.size());
+            return;
+        }
         if (!WidenPolyline(pen, st.miterLimit, pts, count, closed, &poly, &counts, &discs)) return;
         PaintWideStroke(t, st, PenBrush(pen), pen.width, poly, counts, discs);
         return;

@@ -123,8 +123,9 @@ void StrokeRing(const Target& t, const DrawState& st, const Pen& pen, const Brus
     } catch (...) {
         return;
     }
-    if (!WidenPolyline(pen, st.miterLimit, fx.data(), fx.size(), true, &poly, &counts, &discs) ||
-        !WideStrokeSpans(t, pen.width, poly, counts, discs, &stroke))
+    if (!WideStrokeHoldsBox(t, pen, fx.data(), fx.size(), true, &stroke) &&
+        (!WidenPolyline(pen, st.miterLimit, fx.data(), fx.size(), true, &poly, &counts, &discs) ||
+         !WideStrokeSpans(t, pen.width, poly, counts, discs, &stroke)))
         return;
     if (brush.style != BS_NULL) {
         Painter fill = MakePainter(t, st, brush);

@@ -36,6 +36,12 @@ bool WideStrokeSpans(const Target& t, int width, const std::vector<PointFx>& pts
                      const std::vector<POINT>& discs, std::vector<Span>* out) noexcept;
 
 // Paints a wide stroke: the union of its polygons and discs, each pixel once.
+// When a disc the stroke of pts (round joins or caps) puts at one of its points holds the
+// whole visible box, the stroke paints exactly that box: *out gets its rows and true, and
+// the stroke need not be widened at all.
+bool WideStrokeHoldsBox(const Target& t, const Pen& pen, const PointFx* pts, size_t count, bool closed,
+                        std::vector<Span>* out) noexcept;
+
 void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int width,
                      const std::vector<PointFx>& pts, const std::vector<int>& counts,
                      const std::vector<POINT>& discs) noexcept;

@@ -331,6 +331,36 @@ bool WideStrokeSpans(const Target& t, int width, const std::vector<PointFx>& pts
     }
 }
 
+bool WideStrokeHoldsBox(const Target& t, const Pen& pen, const PointFx* pts, size_t count, bool closed,
+                        std::vector<Span>* out) noexcept {
+    if (pts == nullptr || count < 2) return false;
+    const DWORD cap = pen.style & PS_ENDCAP_MASK, join = pen.style & PS_JOIN_MASK;
+    auto same = [&](size_t a, size_t b) { return pts[a].x == pts[b].x && pts[a].y == pts[b].y; };
+    // The first point other than the first, and whether another point follows it: as
+    // WidenPolyline drops repeated points, only those have discs.
+    size_t second = 1;
+    while (second < count && same(second, 0)) ++second;
+    if (second == count) return false;  // one point: no direction, no joins
+    size_t after = second + 1;
+    while (after < count && same(after, second)) ++after;
+    size_t at;
+    if ((closed && join == PS_JOIN_ROUND) || (!closed && cap == PS_ENDCAP_ROUND)) at = 0;
+    else if (!closed && join == PS_JOIN_ROUND && after < count) at = second;
+    else return false;
+    const RECT vis = VisibleBounds(t);
+    if (vis.left >= vis.right || vis.top >= vis.bottom) return false;
+    const POINT c{static_cast<LONG>(std::floor(pts[at].x / 16.0 + 0.5)), static_cast<LONG>(std::floor(pts[at].y / 16.0 + 0.5))};
+    if (!DiscHoldsBox(c, pen.width, vis) || !ChargeWork(static_cast<uint64_t>(vis.bottom - vis.top))) return false;
+    try {
+        out->clear();
+        for (int y = vis.top; y < vis.bottom; ++y) out->push_back(Span{y, vis.left, vis.right});
+    } catch (...) {
+        out->clear();
+        return false;
+    }
+    return true;
+}
+
 void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int width,
                      const std::vector<PointFx>& pts, const std::vector<int>& counts,
                      const std::vector<POINT>& discs) noexcept {
