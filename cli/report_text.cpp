@@ -29,6 +29,7 @@ std::string ReportText(const std::string& inName, const mfhost::PlaybackReport& 
     }
     std::string budgets;
     for (const std::string& b : report.budgetsHit) budgets += (budgets.empty() ? "" : ", ") + b;
+    if (report.recordsStopped != 0) budgets += " (" + std::to_string(report.recordsStopped) + " records not played)";
     out += "  budgets hit: " + (budgets.empty() ? std::string("none") : budgets) + "\n";
     return out;
 }

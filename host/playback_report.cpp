@@ -43,6 +43,12 @@ PlaybackReport LastPlaybackReport() {
     std::vector<GdiFontUse> fonts(GdiLastPlaybackFonts(nullptr, 0));
     fonts.resize(GdiLastPlaybackFonts(fonts.data(), fonts.size()));
     for (const GdiFontUse& f : fonts) report.fonts.push_back({f.face, f.family, MatchName(f.match)});
+    GdiBudgetReport budget{};
+    if (GdiLastPlaybackBudget(&budget) && budget.recordsStopped != 0) {
+        if (budget.bytesReserved > budget.bytesLimit) report.budgetsHit.push_back("memory");
+        if (budget.work > budget.workLimit) report.budgetsHit.push_back("work");
+        report.recordsStopped = budget.recordsStopped;
+    }
     return report;
 }
 

@@ -31,9 +31,10 @@ struct PlaybackReport {
     bool available = false;
     std::vector<RecordTally> records;  // by record type
     std::vector<FontUse> fonts;
-    // Work and memory budgets that stopped the playback, by name. The engine counts none
-    // yet, so it stays empty until it does.
+    // The playback budgets that stopped the playback ("memory", "work"), and how many
+    // records were left unplayed then (the one that spent the budget included).
     std::vector<std::string> budgetsHit;
+    uint32_t recordsStopped = 0;
     uint32_t Played() const;
     uint32_t Skipped() const;
     uint32_t Malformed() const;

@@ -108,6 +108,8 @@ inline constexpr size_t kMaxOpenFiles = 4096;
 inline constexpr int64_t kMaxRasterPixels = int64_t{1} << 27;
 inline constexpr int32_t kMaxRasterSide = 1 << 20;
 inline constexpr uint64_t kMaxRasterFileBytes = uint64_t{1} << 30;
+// Bytes of a metafile the image-loader host takes in from its caller.
+inline constexpr uint64_t kMaxLoaderFileBytes = uint64_t{512} << 20;
 // Resolutions and sizes the command accepts.
 inline constexpr int64_t kMaxCommandDpi = 100000;
 inline constexpr int64_t kMaxCommandSide = 1 << 20;

@@ -31,6 +31,11 @@ seeds_of() {
   esac
 }
 
+# The whole-file targets start from the minimized findings too.
+regressions_of() {
+  case $1 in probes|load) echo "$PWD/fuzz/regressions" ;; esac
+}
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
@@ -42,7 +47,7 @@ for t in "${targets[@]}"; do
   (cd "$out" && exec "../../fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
      -malloc_limit_mb=1024 -max_len=65536 -report_slow_units=2 -print_final_stats=1 \
      -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-     "../../fuzz-corpus/$t" "../../fuzz-seeds/$(seeds_of "$t")" >"fuzz.log" 2>&1) &
+     "../../fuzz-corpus/$t" "../../fuzz-seeds/$(seeds_of "$t")" $(regressions_of "$t") >"fuzz.log" 2>&1) &
   pids+=($!)
 done
 status=0

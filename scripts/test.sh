@@ -43,6 +43,21 @@ if ! sh "$root/windows/ci.sh" "$root/build/release"; then
 fi
 # -------------------------------------------------------------------------------------
 
+# --- Fuzz smoke -----------------------------------------------------------------------
+# Each libFuzzer target for FUZZ_SMOKE_SECONDS (default 30) from its seeds and the
+# minimized findings, all at once, when clang is there (scripts/fuzz.sh, build/fuzz).
+# A parser that regresses shows up here; long campaigns run scripts/fuzz.sh itself.
+smoke=${FUZZ_SMOKE_SECONDS:-30}
+if [ "$smoke" != 0 ] && command -v clang++ >/dev/null 2>&1; then
+    echo "=== fuzz smoke: ${smoke} s per target"
+    if ! BUILD="$root/build/fuzz" bash "$root/scripts/fuzz.sh" "$smoke"; then
+        failed="$failed fuzz-smoke"
+    fi
+else
+    echo "=== fuzz smoke: skipped (no clang++, or FUZZ_SMOKE_SECONDS=0)"
+fi
+# -------------------------------------------------------------------------------------
+
 if [ -n "$failed" ]; then
     echo "test: FAILED:$failed" >&2
     exit 1

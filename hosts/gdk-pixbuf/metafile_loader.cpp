@@ -10,13 +10,14 @@
 #include <string>
 
 #include "filter_host.h"
+#include "input_limits.h"
 #include "loader_module.h"
 #include "memory_file.h"
 
 namespace {
 
 // Far beyond any real metafile; a bound on what a stranger can make us hold.
-constexpr guint kMaxFileBytes = 512u << 20;
+constexpr guint kMaxFileBytes = static_cast<guint>(mf_limits::kMaxLoaderFileBytes);
 // The resolution of the natural size, as the command's default.
 constexpr int32_t kNaturalDpi = 96;
 

@@ -106,4 +106,21 @@ TEST(CliReport, TextIsDrawnWhenTheMappedFontsAreMissing) {
     }
 }
 
+// A playback stopped by its budget (here made tiny through METAFILTER_BUDGET) says which
+// budget and how many records were left; what was drawn before is still converted.
+TEST(CliReport, BudgetsThatStoppedThePlayback) {
+    mftest::TempDir dir;
+    mftest::EmfBuilder b;
+    mftest::Bytes xform;
+    for (float v : {0.70710677f, 0.70710677f, -0.70710677f, 0.70710677f, 50.0f, 0.0f}) mftest::PutF32(xform, v);
+    b.Rectangle(10, 10, 60, 60).RecordBytes(35, xform).Record(30, {0, 0, 60, 60}).Rectangle(0, 0, 100, 100);
+    const std::string emf = dir.Write("rotated.emf", b.Eof().Build());
+    auto run = RunMetafilter({"convert", emf, dir.File("a.png"), "--report"}, {"METAFILTER_BUDGET=1e-9"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "  budgets hit: work (2 records not played)\n")) << run.err;
+    EXPECT_GT(InkPixels(dir.File("a.png")), 0u);
+    run = RunMetafilter({"convert", emf, dir.File("b.png"), "--report"});
+    EXPECT_TRUE(Contains(run.err, "  budgets hit: none\n")) << run.err;
+}
+
 }  // namespace
