@@ -12,6 +12,7 @@
 # run: each target keeps going in a child process and collects every finding it meets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+repo=$PWD
 seconds=${1:-180}
 shift || true
 targets=("$@")
@@ -33,7 +34,7 @@ seeds_of() {
 
 # The whole-file targets start from the minimized findings too.
 regressions_of() {
-  case $1 in probes|load) echo "$PWD/fuzz/regressions" ;; esac
+  case $1 in probes|load) echo "$repo/fuzz/regressions" ;; esac
 }
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}

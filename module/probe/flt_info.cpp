@@ -34,13 +34,13 @@ extern "C" int32_t fltInfo(InfoRequest* request) {
     if (request == nullptr || request->imageInfo == nullptr) return RESULT_FAILURE;
     EmfGeometry emf;
     if (ProbeEmfHeader(request->fileHandle, &emf) == RESULT_SUCCESS) {
-        if (request->resolutionOverride == 0) request->resolutionOverride = emf.xResolution;
-        int32_t resolution = request->resolutionOverride;
+        int32_t resolution = request->resolutionOverride != 0 ? request->resolutionOverride : emf.xResolution;
         int32_t width = MulDiv(emf.pixelWidth, resolution, emf.xResolution);
         int32_t height = MulDiv(emf.pixelHeight, resolution, emf.yResolution);
         // A negative size (a negative resolution asked for, or a quotient beyond 32 bits) is
-        // no raster a load could give.
+        // no raster a load could give; the request is left as it came.
         if (width < 0 || height < 0) return RESULT_BAD_FORMAT;
+        request->resolutionOverride = resolution;
         ImageInfo* info = request->imageInfo;
         FillRasterFields(info, FORMAT_EMF, width, height);
         // The recording device's resolutions, not the one asked for.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel_api.h"
+#include "input_limits.h"
 #include "kernel_accounting.h"
 
 #ifdef _WIN32
@@ -19,8 +20,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "input_limits.h"
 #endif
 
 namespace {

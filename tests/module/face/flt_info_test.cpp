@@ -168,6 +168,18 @@ TEST_F(FltInfo, FailureChangesNothing) {
         {"negative_device", [] { return EmfOnDevice(-1024, 768, 320, 240); }, 0, RESULT_BAD_FORMAT},
         {"negative_millimetres", [] { return EmfOnDevice(1024, 768, 320, -240); }, 0, RESULT_BAD_FORMAT},
         {"resolution_wraps", [] { return EmfOnDevice(INT32_MAX, 768, 1, 240); }, 0, RESULT_BAD_FORMAT},
+        // 25,400 dpi across, 25 down: the height at the file's own resolution is beyond 32
+        // bits. Refused, and the resolution asked for (0) is not replaced by the file's.
+        {"height_beyond_32_bits", [] {
+             EmfBuilder b;
+             b.header.device[0] = 1000;
+             b.header.device[1] = 1;
+             b.header.millimeters[0] = 1;
+             b.header.millimeters[1] = 1;
+             b.header.frame[2] = 100;
+             b.header.frame[3] = INT32_MAX;
+             return b.Eof().Build();
+         }, 0, RESULT_BAD_FORMAT},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
