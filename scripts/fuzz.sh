@@ -59,7 +59,10 @@ for i in "${!pids[@]}"; do
   fi
 done
 for t in "${targets[@]}"; do
-  findings=$(find "$build/fuzz-out/$t" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'slow-unit-*' | wc -l)
-  printf '%-12s %s findings; %s\n' "$t" "$findings" "$(grep -E '^#[0-9]+' "$build/fuzz-out/$t/fuzz.log" | tail -1)"
+  findings=$(find "$build/fuzz-out/$t" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' | wc -l)
+  slow=$(find "$build/fuzz-out/$t" -name 'slow-unit-*' | wc -l)
+  printf '%-12s %s findings, %s slow units; %s\n' "$t" "$findings" "$slow" "$(grep -E '^#[0-9]+' "$build/fuzz-out/$t/fuzz.log" | tail -1)"
+  # Crashes, leaks, hangs and unbounded allocations fail the run; slow units only report.
+  [ "$findings" -eq 0 ] || status=1
 done
 exit $status

@@ -50,6 +50,7 @@ fi
 smoke=${FUZZ_SMOKE_SECONDS:-30}
 if [ "$smoke" != 0 ] && command -v clang++ >/dev/null 2>&1; then
     echo "=== fuzz smoke: ${smoke} s per target"
+    rm -rf "$root/build/fuzz/fuzz-out"  # this run's findings only
     if ! BUILD="$root/build/fuzz" bash "$root/scripts/fuzz.sh" "$smoke"; then
         failed="$failed fuzz-smoke"
     fi

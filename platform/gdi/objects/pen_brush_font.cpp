@@ -1,4 +1,5 @@
 // Creation of pens, brushes and fonts with Windows' argument rules.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,7 +22,8 @@ HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color) {
     if (!ValidPenStyle(style) || (style & PS_STYLE_MASK) == PS_USERSTYLE || (style & PS_STYLE_MASK) == PS_ALTERNATE)
         style = PS_SOLID;  // CreatePen treats styles it does not know as solid
     p.style = style & PS_STYLE_MASK;
-    p.width = cWidth < 0 ? -cWidth : cWidth;
+    // The magnitude; the most negative width has none in an int and becomes the largest.
+    p.width = cWidth >= 0 ? cWidth : (cWidth == INT_MIN ? INT_MAX : -cWidth);
     // Dashed styles are cosmetic: only one pixel wide pens can be dashed.
     DWORD dash = p.style;
     if (p.width > 1 && dash >= PS_DASH && dash <= PS_DASHDOTDOT) p.style = PS_SOLID;
