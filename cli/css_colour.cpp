@@ -12,7 +12,8 @@ struct Named {
     uint32_t rgb;
 };
 
-// The CSS named colours, sorted by name for the search.
+// The CSS named colours, sorted by name for the search, four to a line.
+// clang-format off
 constexpr Named kNamed[] = {
     {"aliceblue", 0xF0F8FF}, {"antiquewhite", 0xFAEBD7}, {"aqua", 0x00FFFF}, {"aquamarine", 0x7FFFD4},
     {"azure", 0xF0FFFF}, {"beige", 0xF5F5DC}, {"bisque", 0xFFE4C4}, {"black", 0x000000},
@@ -53,6 +54,7 @@ constexpr Named kNamed[] = {
     {"wheat", 0xF5DEB3}, {"white", 0xFFFFFF}, {"whitesmoke", 0xF5F5F5}, {"yellow", 0xFFFF00},
     {"yellowgreen", 0x9ACD32},
 };
+// clang-format on
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -7,6 +7,9 @@
 #include "gdi_diagnostics.h"
 #include "gdi_test_support.h"
 
+// The case tables here are laid out by hand, one case to a line or two.
+// clang-format off
+
 namespace {
 
 using gditest::Canvas;
@@ -205,3 +208,4 @@ TEST(PlaybackBoundsTest, EmfPlaybackLeavesTheCallersStateAlone) {
 }
 
 }  // namespace
+// clang-format on

@@ -10,6 +10,9 @@
 
 #include "test_surface.h"
 
+// The case tables here are laid out by hand, one case to a line or two.
+// clang-format off
+
 using namespace gdi::raster;
 using rastertest::TestSurface;
 
@@ -334,3 +337,4 @@ INSTANTIATE_TEST_SUITE_P(Figures, GdiPixels, ::testing::ValuesIn(Cases()),
                          });
 
 }  // namespace
+// clang-format on

@@ -8,6 +8,9 @@
 
 #include "hostile_support.h"
 
+// The case tables here are laid out by hand, one case to a line or two.
+// clang-format off
+
 namespace {
 
 using mftest::Bytes;
@@ -259,3 +262,4 @@ TEST(HostileExtentsTest, HugeScaleFactorsAndCoordinatesAtTheLimits) {
 }
 
 }  // namespace
+// clang-format on

@@ -6,6 +6,9 @@
 
 #include "hostile_support.h"
 
+// The case tables here are laid out by hand, one case to a line or two.
+// clang-format off
+
 namespace {
 
 using mftest::Bytes;
@@ -291,3 +294,4 @@ TEST(HostileRecordsTest, EmfBitmapsThatDoNotFit) {
 }
 
 }  // namespace
+// clang-format on

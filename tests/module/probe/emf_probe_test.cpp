@@ -9,6 +9,9 @@
 #include "record_builder.h"
 #include "kernel_file.h"
 
+// The case tables here are laid out by hand, one case to a line or two.
+// clang-format off
+
 namespace {
 
 using mftest::Bytes;
@@ -189,3 +192,4 @@ TEST_F(EmfProbe, ReadErrorAndBadHandle) {
 }
 
 }  // namespace
+// clang-format on

@@ -10,6 +10,9 @@
 #include "record_builder.h"
 #include "kernel_file.h"
 
+// The case tables here are laid out by hand, one case to a line or two.
+// clang-format off
+
 namespace {
 
 using mftest::Bytes;
@@ -246,3 +249,4 @@ TEST_F(WmfProbe, DataLengthCountsWords) {
 }
 
 }  // namespace
+// clang-format on
