@@ -128,7 +128,7 @@ void EmfText(EmfBuilder& emf, int x, int y, const std::string& text) {
     const uint32_t stringBytes = static_cast<uint32_t>((text.size() * 2 + 3) / 4 * 4);
     Bytes p;
     for (int v : {x, y, x + 8 * static_cast<int>(text.size()), y + 16}) mftest::PutI32(p, v);  // rclBounds
-    mftest::PutU32(p, 1);  // GM_COMPATIBLE
+    mftest::PutU32(p, 1);                                                                      // GM_COMPATIBLE
     mftest::PutF32(p, 1.0f);
     mftest::PutF32(p, 1.0f);
     mftest::PutI32(p, x);
@@ -202,8 +202,8 @@ Bytes ChartWmf(int series) {
     WmfBuilder wmf = NewWmf(static_cast<uint16_t>(4 + series));  // the bars' brush comes last
     Lcg rng;
     const int left = 1200, right = kWmfWidth - 600, top = 600, bottom = kWmfHeight - 1200;
-    wmf.CreatePenIndirect(0, 0, 0x000000);          // 0: axes
-    wmf.CreatePenIndirect(2, 0, 0xC0C0C0);          // 1: grid
+    wmf.CreatePenIndirect(0, 0, 0x000000);              // 0: axes
+    wmf.CreatePenIndirect(2, 0, 0xC0C0C0);              // 1: grid
     wmf.RecordBytes(0x02FB, LogFont16(-180, "Arial"));  // 2: font (META_CREATEFONTINDIRECT)
     for (int s = 0; s < series; ++s) wmf.CreatePenIndirect(0, 2 * kTwipsPerPixel, Colour(s + 3));  // 3..: series
     wmf.SetBkMode(1);
@@ -214,7 +214,8 @@ Bytes ChartWmf(int series) {
         wmf.LineTo(right, y);
     }
     wmf.SelectObject(2);
-    for (int g = 0; g <= 10; ++g) WmfText(wmf, 100, bottom - (bottom - top) * g / 10 - 90, std::to_string(g * 10) + "%");
+    for (int g = 0; g <= 10; ++g)
+        WmfText(wmf, 100, bottom - (bottom - top) * g / 10 - 90, std::to_string(g * 10) + "%");
     for (int b = 0; b < 40; ++b) {
         wmf.CreateBrushIndirect(0, Colour(b), 0);
         wmf.SelectObject(3 + series);

@@ -85,7 +85,8 @@ bool Measure(Picture& p) {
 // Every kCorpusSample-th file in name order, so that the same files are timed every run.
 std::vector<Picture> CorpusSample() {
     const char* overridden = std::getenv("METAFILTER_BENCH_CORPUS");
-    const std::filesystem::path files = std::filesystem::path(overridden ? overridden : METAFILTER_CORPUS_DIR) / "dev" / "files";
+    const std::filesystem::path files = std::filesystem::path(overridden ? overridden : METAFILTER_CORPUS_DIR) / "dev" /
+                                        "files";
     std::vector<Picture> all;
     std::error_code ec;
     if (!std::filesystem::is_directory(files, ec)) return all;
@@ -93,7 +94,8 @@ std::vector<Picture> CorpusSample() {
         if (!source.is_directory()) continue;
         for (const auto& f : std::filesystem::directory_iterator(source.path(), ec)) {
             if (f.is_regular_file())
-                all.push_back({source.path().filename().string() + "__" + f.path().filename().string(), f.path().string()});
+                all.push_back({source.path().filename().string() + "__" + f.path().filename().string(),
+                               f.path().string()});
         }
     }
     std::sort(all.begin(), all.end(), [](const Picture& a, const Picture& b) { return a.name < b.name; });
@@ -134,13 +136,15 @@ int main(int argc, char** argv) {
     } else {
         benchmark::RegisterBenchmark("load/corpus/sample", BenchLoadAll, corpus)->Unit(benchmark::kMillisecond);
         for (const Picture& p : corpus)
-            benchmark::RegisterBenchmark(("load/corpus/" + p.name).c_str(), BenchLoad, p)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("load/corpus/" + p.name).c_str(), BenchLoad, p)
+                ->Unit(benchmark::kMillisecond);
     }
     for (int32_t format : {FORMAT_EMF, FORMAT_WMF}) {
         const char* ext = format == FORMAT_EMF ? "emf" : "wmf";
         for (int32_t bits : {24, 8}) {
             std::string name = std::string("save/") + ext + "/4096px/" + std::to_string(bits) + "bpp";
-            benchmark::RegisterBenchmark(name.c_str(), BenchSave, 4096, bits, format, dir.File(std::string("saved.") + ext))
+            benchmark::RegisterBenchmark(name.c_str(), BenchSave, 4096, bits, format,
+                                         dir.File(std::string("saved.") + ext))
                 ->Unit(benchmark::kMillisecond);
         }
     }

@@ -27,8 +27,8 @@ int32_t TakeRow(ImageInfo*, KernelBitmap* bitmap, uint8_t* row, uint32_t, int32_
     return RESULT_SUCCESS;
 }
 
-int32_t BeginSave(KernelBitmap*, KernelBitmap** descriptor, int32_t, uint32_t*, uint8_t** rowBuffer, int32_t,
-                  uintptr_t, uintptr_t host, uint8_t** palette) {
+int32_t BeginSave(KernelBitmap*, KernelBitmap** descriptor, int32_t, uint32_t*, uint8_t** rowBuffer, int32_t, uintptr_t,
+                  uintptr_t host, uint8_t** palette) {
     auto* s = reinterpret_cast<SaveSource*>(host);
     *descriptor = &s->descriptor;
     *rowBuffer = s->rowBuffer.data();

@@ -26,8 +26,8 @@ struct SaveSource {
     SaveSource(const SaveSource&) = delete;
     SaveSource& operator=(const SaveSource&) = delete;
 
-    KernelBitmap source{};      // the host's bitmap: only its device and row order are used
-    KernelBitmap descriptor{};  // what the rows are
+    KernelBitmap source{};        // the host's bitmap: only its device and row order are used
+    KernelBitmap descriptor{};    // what the rows are
     std::vector<uint8_t> pixels;  // descriptor.height rows of descriptor.bytesPerLine
     std::vector<uint8_t> rowBuffer;
     std::vector<uint8_t> palette;  // 8 bytes the module skips, then 256 entries

@@ -42,7 +42,9 @@ int RunBatch(const Options& options) {
     for (const std::string& missing : plan.missing) {
         const std::string line = "metafilter: " + missing + ": no such file or folder\n";
         bar.Show(0, line);
-        if (options.json) std::printf("{\"file\":%s,\"ok\":false,\"error\":\"no such file or folder\"}\n", JsonString(missing).c_str());
+        if (options.json)
+            std::printf("{\"file\":%s,\"ok\":false,\"error\":\"no such file or folder\"}\n",
+                        JsonString(missing).c_str());
     }
 
     std::atomic<size_t> next{0};
@@ -52,7 +54,8 @@ int RunBatch(const Options& options) {
             std::error_code folderError;  // a folder that cannot be made fails the write, which says why
             std::filesystem::create_directories(std::filesystem::path(item.out).parent_path(), folderError);
             ConvertResult result = ConvertFile(modules, options, item.in, item.out, kind);
-            if (result.status == kExitUsage) result.status = kExitFailure;  // a mismatch of one file, not of the command
+            if (result.status == kExitUsage)
+                result.status = kExitFailure;  // a mismatch of one file, not of the command
             const ConvertOutput text = DescribeConversion(options, item.in, item.out, result);
             std::lock_guard<std::mutex> hold(printing);
             if (result.status != kExitSuccess) ++failed;
@@ -61,7 +64,8 @@ int RunBatch(const Options& options) {
         }
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t workers = std::min<size_t>(options.jobs > 0 ? options.jobs : cores, std::max<size_t>(plan.items.size(), 1));
+    const size_t workers =
+        std::min<size_t>(options.jobs > 0 ? options.jobs : cores, std::max<size_t>(plan.items.size(), 1));
     std::vector<std::thread> pool;
     for (size_t w = 1; w < workers; ++w) pool.emplace_back(work);
     work();

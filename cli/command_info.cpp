@@ -20,7 +20,9 @@ const char* FormatName(int32_t formatCode) {
 
 void PrintInfoLine(const std::string& file, const mfhost::PictureInfo& info) {
     std::printf("%s: %s, %d x %d pixels, %d bits per pixel, %u bytes, %d x %d dpi\n", file.c_str(),
-                info.formatCode == FORMAT_EMF ? "EMF" : info.formatCode == FORMAT_WMF ? "WMF" : "unknown format",
+                info.formatCode == FORMAT_EMF   ? "EMF"
+                : info.formatCode == FORMAT_WMF ? "WMF"
+                                                : "unknown format",
                 info.width, info.height, info.bitsPerPixel, info.sizeInBytes, info.xResolution, info.yResolution);
 }
 
@@ -59,8 +61,9 @@ int RunInfo(const Options& options) {
         std::string path = file, error;
         if (IsStandardStream(file)) {
             std::vector<uint8_t> bytes;
-            if (!inputRead && (!ReadStandardInput(mfhost::kMaxRasterFileBytes, bytes, error) || !standardInput.Create(error) ||
-                               !mfhost::WriteWholeFile(standardInput.path(), bytes, error))) {
+            if (!inputRead &&
+                (!ReadStandardInput(mfhost::kMaxRasterFileBytes, bytes, error) || !standardInput.Create(error) ||
+                 !mfhost::WriteWholeFile(standardInput.path(), bytes, error))) {
                 PrintError("standard input: " + error);
                 return kExitFailure;
             }

@@ -112,8 +112,8 @@ const mfhost::FilterModule* ModuleSource::Get(std::string& error) {
 std::string InputName(const std::string& path) { return IsStandardStream(path) ? "standard input" : path; }
 std::string OutputName(const std::string& path) { return IsStandardStream(path) ? "standard output" : path; }
 
-ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const std::string& in,
-                          const std::string& out, const OutputKind& kind) {
+ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const std::string& in, const std::string& out,
+                          const OutputKind& kind) {
     const std::string inName = InputName(in), outName = OutputName(out);
     Input input;
     std::string error;
@@ -139,8 +139,8 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
         const mfhost::Outcome outcome = mfhost::StreamPicture(*module, input.metafilePath, load, writer, info);
         if (!outcome.ok()) {
             const bool writeFailed = outcome.result == RESULT_WRITE_ERROR && !writer.Error().empty();
-            return Failure(kExitFailure, writeFailed ? outName + ": " + writer.Error()
-                                                     : inName + ": " + ResultText(outcome));
+            return Failure(kExitFailure,
+                           writeFailed ? outName + ": " + writer.Error() : inName + ": " + ResultText(outcome));
         }
         // Read on this thread, before anything else plays here.
         result.played = true;
@@ -152,9 +152,8 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
         const bool wmf = info.formatCode == FORMAT_WMF;
         if (wmf && ((options.width > 0 && result.width != options.width) ||
                     (options.height > 0 && result.height != options.height)))
-            result.note = inName + ": note: a WMF's size follows from the resolution; " +
-                          std::to_string(result.width) + " x " + std::to_string(result.height) + " pixels at " +
-                          std::to_string(info.dpi) + " dpi";
+            result.note = inName + ": note: a WMF's size follows from the resolution; " + std::to_string(result.width) +
+                          " x " + std::to_string(result.height) + " pixels at " + std::to_string(info.dpi) + " dpi";
         return result;
     }
     mfhost::Raster raster;

@@ -41,12 +41,12 @@ private:
 };
 
 struct ConvertResult {
-    int status = 0;          // kExitSuccess, kExitFailure or kExitUsage
-    std::string message;     // on failure: "FILE: what went wrong"
-    int32_t width = 0;       // the picture written
+    int status = 0;       // kExitSuccess, kExitFailure or kExitUsage
+    std::string message;  // on failure: "FILE: what went wrong"
+    int32_t width = 0;    // the picture written
     int32_t height = 0;
-    std::string note;        // a remark for the standard error that does not fail the run
-    bool played = false;     // a metafile was played: the report is its
+    std::string note;     // a remark for the standard error that does not fail the run
+    bool played = false;  // a metafile was played: the report is its
     mfhost::PlaybackReport report;
 };
 
@@ -54,8 +54,8 @@ struct ConvertResult {
 std::string InputName(const std::string& path);
 std::string OutputName(const std::string& path);
 
-ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const std::string& in,
-                          const std::string& out, const OutputKind& kind);
+ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const std::string& in, const std::string& out,
+                          const OutputKind& kind);
 
 }  // namespace mfcli
 

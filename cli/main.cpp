@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
     try {
         switch (options.command) {
             case mfcli::Command::Help: std::printf("%s", options.helpText.c_str()); return mfcli::kExitSuccess;
-            case mfcli::Command::Version: std::printf("metafilter %s\n", METAFILTER_VERSION); return mfcli::kExitSuccess;
+            case mfcli::Command::Version:
+                std::printf("metafilter %s\n", METAFILTER_VERSION);
+                return mfcli::kExitSuccess;
             case mfcli::Command::Info: return mfcli::RunInfo(options);
             case mfcli::Command::Convert: return mfcli::RunConvert(options);
         }

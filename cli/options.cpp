@@ -112,7 +112,9 @@ struct Parser {
         convert->add_option("FILES", convertFiles, "The input, then the output file; in a batch, the inputs")
             ->type_name("");
         convert->add_option("-o,--output", o.output, "The output file (in place of OUT)")->type_name("FILE");
-        convert->add_option("-f,--format", o.format, "png, bmp, ppm, emf or wmf (default: OUT's extension; png in a batch)")
+        convert
+            ->add_option("-f,--format", o.format,
+                         "png, bmp, ppm, emf or wmf (default: OUT's extension; png in a batch)")
             ->type_name("FORMAT")
             ->transform(OneOf({"png", "bmp", "ppm", "emf", "wmf"}));
         convert->add_option("-d,--dpi", dpiText, "Resolution in dots per inch (default 96; 0 = the file's own)")
@@ -121,11 +123,14 @@ struct Parser {
         convert->add_option("-w,--width", o.width, "Width in pixels (an EMF; one of the two keeps the aspect)")
             ->type_name("W")
             ->check(WholeNumber(1, kMaxSide));
-        convert->add_option("-h,--height", o.height, "Height in pixels")->type_name("H")->check(WholeNumber(1, kMaxSide));
+        convert->add_option("-h,--height", o.height, "Height in pixels")
+            ->type_name("H")
+            ->check(WholeNumber(1, kMaxSide));
         convert->add_option("--bpp", bppText, "Bits per pixel of a metafile written: 24 (default) or 8")
             ->type_name("8|24")
             ->check(OneOf({"8", "24"}));
-        convert->add_option("-b,--background", backgroundText, "Play onto COLOR (#rrggbb or a CSS name) instead of white")
+        convert
+            ->add_option("-b,--background", backgroundText, "Play onto COLOR (#rrggbb or a CSS name) instead of white")
             ->type_name("COLOR")
             ->check(CLI::Validator(
                 [](std::string& text) -> std::string {
@@ -208,7 +213,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& options, std::stri
     Parser p(options);
     const auto where = [&] {
         if (helpCommand != nullptr)
-            *helpCommand = p.convert->parsed() ? "metafilter convert" : p.info->parsed() ? "metafilter info" : "metafilter";
+            *helpCommand = p.convert->parsed() ? "metafilter convert"
+                           : p.info->parsed()  ? "metafilter info"
+                                               : "metafilter";
     };
     if (argc < 2) {
         error = "no command given";

@@ -13,21 +13,21 @@ enum class Command { Help, Version, Info, Convert };
 
 struct Options {
     Command command = Command::Help;
-    std::vector<std::string> files;  // info: the files; convert: the inputs
-    std::string output;              // convert: OUT, or -o FILE; "-" is the standard output; empty in a batch
-    std::optional<int32_t> dpi;      // -d/--dpi N, 0 = the file's own
-    bool json = false;               // --json
-    int32_t width = 0;               // -w/--width W (convert)
-    int32_t height = 0;              // -h/--height H (convert)
-    std::optional<int32_t> bpp;      // --bpp 8|24 (convert to a metafile)
-    std::string format;              // -f/--format png|bmp|ppm|emf|wmf, empty: by extension
-    std::string module;              // --module PATH: the filter module to load
+    std::vector<std::string> files;      // info: the files; convert: the inputs
+    std::string output;                  // convert: OUT, or -o FILE; "-" is the standard output; empty in a batch
+    std::optional<int32_t> dpi;          // -d/--dpi N, 0 = the file's own
+    bool json = false;                   // --json
+    int32_t width = 0;                   // -w/--width W (convert)
+    int32_t height = 0;                  // -h/--height H (convert)
+    std::optional<int32_t> bpp;          // --bpp 8|24 (convert to a metafile)
+    std::string format;                  // -f/--format png|bmp|ppm|emf|wmf, empty: by extension
+    std::string module;                  // --module PATH: the filter module to load
     std::optional<uint32_t> background;  // -b/--background COLOR (0x00RRGGBB): played onto it
-    bool transparent = false;        // --transparent: PNG with alpha where nothing was drawn
-    bool report = false;             // --report: what was not drawn, on the standard error
-    std::string outputDir;           // --output-dir DIR: a batch, outputs named after the inputs
-    int32_t jobs = 0;                // -j/--jobs N: parallel conversions of a batch, 0 = the cores
-    std::string helpText;            // Command::Help: what to print
+    bool transparent = false;            // --transparent: PNG with alpha where nothing was drawn
+    bool report = false;                 // --report: what was not drawn, on the standard error
+    std::string outputDir;               // --output-dir DIR: a batch, outputs named after the inputs
+    int32_t jobs = 0;                    // -j/--jobs N: parallel conversions of a batch, 0 = the cores
+    std::string helpText;                // Command::Help: what to print
 };
 
 // False with a one-line reason on a usage error; `helpCommand` then names the command the

@@ -38,8 +38,8 @@ std::vector<std::string> ReportWarnings(const std::string& inName, const mfhost:
     std::vector<std::string> lines;
     for (const mfhost::FontUse& f : report.fonts) {
         if (f.match == "closest")
-            lines.push_back(inName + ": warning: no mapped font for " + FaceText(f.face) + " is installed; drawn with " +
-                            f.family + ", fontconfig's closest match");
+            lines.push_back(inName + ": warning: no mapped font for " + FaceText(f.face) +
+                            " is installed; drawn with " + f.family + ", fontconfig's closest match");
         else if (f.match == "missing")
             lines.push_back(inName + ": warning: no font is installed: the text in " + FaceText(f.face) +
                             " is not drawn");

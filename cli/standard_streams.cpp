@@ -43,8 +43,8 @@ bool TempFile::Create(std::string& error) {
     // O_EXCL makes the name ours; a clash with another process just tries the next one.
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = (dir / ("metafilter-" + std::to_string(_getpid()) + "-" +
-                                          std::to_string(++counter) + ".tmp")).string();
+        const std::string name =
+            (dir / ("metafilter-" + std::to_string(_getpid()) + "-" + std::to_string(++counter) + ".tmp")).string();
         const int fd = _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, 0600);
         if (fd >= 0) {
             _close(fd);

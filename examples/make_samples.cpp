@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     for (const mfsamples::Sample& sample : mfsamples::BuildSamples()) {
         const std::string path = std::string(argv[1]) + "/" + sample.name;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(sample.bytes.data()), static_cast<std::streamsize>(sample.bytes.size()));
+        out.write(reinterpret_cast<const char*>(sample.bytes.data()),
+                  static_cast<std::streamsize>(sample.bytes.size()));
         out.close();
         if (!out) {
             std::fprintf(stderr, "make_samples: cannot write %s\n", path.c_str());

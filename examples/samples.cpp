@@ -24,12 +24,12 @@ Bytes GradientDib(int width, int height) {
     dib.bitCount = 24;
     const uint32_t row = mftest::DibRowBytes(width, 24);
     dib.bits.assign(static_cast<size_t>(row) * height, 0);
-    for (int y = 0; y < height; ++y) {      // y = 0 is the bottom row
+    for (int y = 0; y < height; ++y) {  // y = 0 is the bottom row
         for (int x = 0; x < width; ++x) {
             uint8_t* p = dib.bits.data() + static_cast<size_t>(y) * row + 3 * x;
-            p[0] = static_cast<uint8_t>(255 * x / (width - 1));         // blue
-            p[1] = static_cast<uint8_t>(255 * y / (height - 1));        // green
-            p[2] = static_cast<uint8_t>(255 - 255 * x / (width - 1));   // red
+            p[0] = static_cast<uint8_t>(255 * x / (width - 1));        // blue
+            p[1] = static_cast<uint8_t>(255 * y / (height - 1));       // green
+            p[2] = static_cast<uint8_t>(255 - 255 * x / (width - 1));  // red
         }
     }
     return mftest::BuildDib(dib);
@@ -46,7 +46,8 @@ Bytes CheckerDib(int width, int height) {
     dib.bits.assign(static_cast<size_t>(row) * height, 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            dib.bits[static_cast<size_t>(y) * row + x] = static_cast<uint8_t>(((x / 2 + y / 2) % 2) + 2 * ((y / 4) % 2));
+            dib.bits[static_cast<size_t>(y) * row + x] =
+                static_cast<uint8_t>(((x / 2 + y / 2) % 2) + 2 * ((y / 4) % 2));
     return mftest::BuildDib(dib);
 }
 
@@ -81,8 +82,11 @@ Bytes LinesWmf() {
     const struct {
         int style, width;
         uint32_t colour;
-    } pens[] = {{kPsSolid, 1, Rgb(0, 0, 0)},   {kPsDash, 1, Rgb(0, 0, 200)}, {kPsDot, 1, Rgb(200, 0, 0)},
-                {kPsSolid, 5, Rgb(0, 140, 0)}, {kPsSolid, 11, Rgb(120, 0, 160)}};
+    } pens[] = {{kPsSolid, 1, Rgb(0, 0, 0)},
+                {kPsDash, 1, Rgb(0, 0, 200)},
+                {kPsDot, 1, Rgb(200, 0, 0)},
+                {kPsSolid, 5, Rgb(0, 140, 0)},
+                {kPsSolid, 11, Rgb(120, 0, 160)}};
     int y = 30;
     for (const auto& pen : pens) {
         w.CreatePenIndirect(pen.style, pen.width, pen.colour).SelectObject(0);
@@ -141,8 +145,16 @@ Bytes ShapesEmf() {
     e.Rectangle(5, 5, 235, 155);
     e.CreateBrushIndirect(3, kBsSolid, Rgb(40, 110, 220), 0).SelectObject(3).DeleteObject(2);
     e.Ellipse(20, 20, 110, 110);
-    e.Polygon({{170, 15}, {182, 50}, {220, 50}, {189, 72}, {200, 108}, {170, 86}, {140, 108}, {151, 72},
-               {120, 50}, {158, 50}});
+    e.Polygon({{170, 15},
+               {182, 50},
+               {220, 50},
+               {189, 72},
+               {200, 108},
+               {170, 86},
+               {140, 108},
+               {151, 72},
+               {120, 50},
+               {158, 50}});
     e.Polyline({{20, 140}, {60, 120}, {100, 140}, {140, 120}, {180, 140}, {220, 120}});
     e.DeleteObject(3).DeleteObject(1);
     e.Eof();
@@ -163,10 +175,10 @@ Bytes BitmapEmf() {
 // EMF, 160 x 120 pixels, that carries a 16-entry palette in its end record (so a load
 // reports 4 bits per pixel), drawn with four of its colours.
 Bytes PaletteEmf() {
-    const uint32_t entries[16] = {Rgb(0, 0, 0),     Rgb(128, 0, 0),   Rgb(0, 128, 0),   Rgb(128, 128, 0),
-                                  Rgb(0, 0, 128),   Rgb(128, 0, 128), Rgb(0, 128, 128), Rgb(192, 192, 192),
-                                  Rgb(128, 128, 128), Rgb(255, 0, 0), Rgb(0, 255, 0),   Rgb(255, 255, 0),
-                                  Rgb(0, 0, 255),   Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255)};
+    const uint32_t entries[16] = {Rgb(0, 0, 0),       Rgb(128, 0, 0),   Rgb(0, 128, 0),   Rgb(128, 128, 0),
+                                  Rgb(0, 0, 128),     Rgb(128, 0, 128), Rgb(0, 128, 128), Rgb(192, 192, 192),
+                                  Rgb(128, 128, 128), Rgb(255, 0, 0),   Rgb(0, 255, 0),   Rgb(255, 255, 0),
+                                  Rgb(0, 0, 255),     Rgb(255, 0, 255), Rgb(0, 255, 255), Rgb(255, 255, 255)};
     mftest::EmfBuilder e;
     SetEmfFrame(e, 160, 120);
     e.header.nHandles = 3;

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gdi::raster::Image packed;
     if (gdi::raster::DecodePackedDib(data, size, usage, palette, 16, mono, &packed)) {
         const size_t pixels = static_cast<size_t>(packed.width) * static_cast<size_t>(packed.height);
-        if (packed.pixels.size() != pixels || (!packed.written.empty() && packed.written.size() != pixels)) __builtin_trap();
+        if (packed.pixels.size() != pixels || (!packed.written.empty() && packed.written.size() != pixels))
+            __builtin_trap();
     }
     if (split <= size) {
         gdi::raster::Image parts;

@@ -22,8 +22,7 @@ void Check(bool condition, const char* what) {
     std::abort();
 }
 
-int32_t TakeRow(ImageInfo*, KernelBitmap*, uint8_t* row, uint32_t flags, int32_t index, int32_t count,
-                uintptr_t user) {
+int32_t TakeRow(ImageInfo*, KernelBitmap*, uint8_t* row, uint32_t flags, int32_t index, int32_t count, uintptr_t user) {
     auto* rows = reinterpret_cast<Rows*>(user);
     Check(index == rows->next && count == 1, "rows out of order");
     Check(((flags & LOADROW_FIRST) != 0) == (index == 0), "first-row flag");

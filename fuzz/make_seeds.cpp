@@ -56,12 +56,13 @@ Bytes SmallDib(int bits, uint32_t compression = 0, int height = 4) {
     if (bits <= 8) {
         for (int k = 0; k < (1 << bits); ++k) spec.colors.push_back(static_cast<uint32_t>(k * 0x010203));
     }
-    if (compression == 1) spec.bits = {2, 1, 3, 2, 0, 0, 5, 7, 0, 0, 0, 2, 1, 1, 0, 1};   // BI_RLE8
-    if (compression == 2) spec.bits = {4, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1};          // BI_RLE4
-    if (compression == 3) {                                                             // BI_BITFIELDS
+    if (compression == 1) spec.bits = {2, 1, 3, 2, 0, 0, 5, 7, 0, 0, 0, 2, 1, 1, 0, 1};  // BI_RLE8
+    if (compression == 2) spec.bits = {4, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1};           // BI_RLE4
+    if (compression == 3) {                                                              // BI_BITFIELDS
         Bytes dib = mftest::BuildDib(spec);
         Bytes masks;
-        for (uint32_t m : {bits == 16 ? 0xF800u : 0xFF0000u, bits == 16 ? 0x07E0u : 0x00FF00u, bits == 16 ? 0x001Fu : 0x0000FFu})
+        for (uint32_t m :
+             {bits == 16 ? 0xF800u : 0xFF0000u, bits == 16 ? 0x07E0u : 0x00FF00u, bits == 16 ? 0x001Fu : 0x0000FFu})
             mftest::PutU32(masks, m);
         dib.insert(dib.begin() + 40, masks.begin(), masks.end());
         return dib;
@@ -150,10 +151,17 @@ int main(int argc, char** argv) {
         Bytes dib;
     };
     const DibSeed dibs[] = {
-        {"1bpp", SmallDib(1)},          {"4bpp", SmallDib(4)},           {"8bpp", SmallDib(8)},
-        {"16bpp", SmallDib(16)},        {"24bpp", SmallDib(24)},         {"32bpp", SmallDib(32)},
-        {"rle8", SmallDib(8, 1)},       {"rle4", SmallDib(4, 2)},        {"bitfields16", SmallDib(16, 3)},
-        {"bitfields32", SmallDib(32, 3)}, {"top-down", SmallDib(24, 0, -4)},
+        {"1bpp", SmallDib(1)},
+        {"4bpp", SmallDib(4)},
+        {"8bpp", SmallDib(8)},
+        {"16bpp", SmallDib(16)},
+        {"24bpp", SmallDib(24)},
+        {"32bpp", SmallDib(32)},
+        {"rle8", SmallDib(8, 1)},
+        {"rle4", SmallDib(4, 2)},
+        {"bitfields16", SmallDib(16, 3)},
+        {"bitfields32", SmallDib(32, 3)},
+        {"top-down", SmallDib(24, 0, -4)},
     };
     for (const DibSeed& d : dibs) {
         const uint32_t colours = mftest::GetU32(d.dib, 32);

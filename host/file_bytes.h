@@ -10,8 +10,7 @@
 namespace mfhost {
 
 // Reads the whole file; refuses files larger than maxBytes. On failure `error` says why.
-bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes,
-                   std::string& error);
+bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes, std::string& error);
 
 // Reads what is left of an open stream (a pipe too), with the same limit.
 bool ReadWholeStream(std::FILE* file, uint64_t maxBytes, std::vector<uint8_t>& bytes, std::string& error);

@@ -55,9 +55,9 @@ struct LoadOptions {
 };
 
 struct LoadedPicture {
-    Raster raster;              // resolution: what fltLoad recorded on the target bitmap
-    PictureInfo info;           // fltInfo's answer at the resolution used
-    int32_t bitsPerPixel = 0;   // ImageInfo.bitsPerPixel after fltLoad
+    Raster raster;             // resolution: what fltLoad recorded on the target bitmap
+    PictureInfo info;          // fltInfo's answer at the resolution used
+    int32_t bitsPerPixel = 0;  // ImageInfo.bitsPerPixel after fltLoad
 };
 
 Outcome LoadPicture(const FilterModule& module, const std::string& path, const LoadOptions& options,
@@ -79,8 +79,8 @@ public:
 // LoadPicture with the rows going to `sink`; `info` gets fltInfo's answer (and
 // `loadedBitsPerPixel` ImageInfo.bitsPerPixel after fltLoad). A false from
 // the sink stops the load with RESULT_WRITE_ERROR and the sink's error.
-Outcome StreamPicture(const FilterModule& module, const std::string& path, const LoadOptions& options,
-                      RowSink& sink, PictureInfo& info, int32_t* loadedBitsPerPixel = nullptr);
+Outcome StreamPicture(const FilterModule& module, const std::string& path, const LoadOptions& options, RowSink& sink,
+                      PictureInfo& info, int32_t* loadedBitsPerPixel = nullptr);
 
 // Writes the raster as FORMAT_EMF or FORMAT_WMF with 24 or 8 bits per pixel. For 8 bits
 // the raster needs an exact palette (raster_palette.h), else the result is

@@ -21,7 +21,8 @@ Outcome RunInfoRequest(const FilterModule& module, const std::string& path, int3
     if (!std::filesystem::exists(status)) return {RESULT_READ_ERROR, "no such file"};
     if (std::filesystem::is_directory(status)) return {RESULT_READ_ERROR, "is a directory"};
 
-    const int32_t file = KernelOpenFile(path.c_str(), KERNEL_OPEN_READONLY | KERNEL_OPEN_BINARY, KERNEL_PERMISSION_READ);
+    const int32_t file =
+        KernelOpenFile(path.c_str(), KERNEL_OPEN_READONLY | KERNEL_OPEN_BINARY, KERNEL_PERMISSION_READ);
     if (file < 0) return {RESULT_READ_ERROR, "cannot open the file"};
     auto request = std::make_unique<InfoRequest>();  // value-initialised: the host's bytes are zero
     imageInfo = ImageInfo{};

@@ -79,9 +79,9 @@ int32_t CollectRow(ImageInfo* imageInfo, KernelBitmap* bitmap, uint8_t* row, uin
     const int32_t y = imageInfo->rowOrder == KERNEL_ROWORDER_BOTTOM_UP ? height - 1 - rowIndex : rowIndex;
     try {
         // The resolution is on the bitmap by the time rows come.
-        if ((rowIndex == 0 && !session.sink->Begin(session.width, height,
-                                                   bitmap->xResolution > 0 ? bitmap->xResolution : 96,
-                                                   bitmap->yResolution > 0 ? bitmap->yResolution : 96)) ||
+        if ((rowIndex == 0 &&
+             !session.sink->Begin(session.width, height, bitmap->xResolution > 0 ? bitmap->xResolution : 96,
+                                  bitmap->yResolution > 0 ? bitmap->yResolution : 96)) ||
             !session.sink->Row(y, row)) {
             session.sinkFailed = true;
             return Refuse(session, session.sink->Error());
@@ -162,8 +162,7 @@ Outcome PlayOnce(const FilterModule& module, const std::string& path, const Imag
     if (result == RESULT_SUCCESS && session.problem.empty() && session.rowsDelivered != height)
         session.problem = "only " + std::to_string(session.rowsDelivered) + " of " + std::to_string(height) +
                           " rows delivered";
-    if (!session.problem.empty())
-        return {result == RESULT_SUCCESS ? HOST_RESULT_STOPPED : result, session.problem};
+    if (!session.problem.empty()) return {result == RESULT_SUCCESS ? HOST_RESULT_STOPPED : result, session.problem};
     if (result != RESULT_SUCCESS) return {result, {}};
     bitsPerPixel = imageInfo.bitsPerPixel;
     return {};
@@ -201,7 +200,8 @@ Outcome PrepareLoad(const FilterModule& module, const std::string& path, const L
     const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
     if (width <= 0 || height <= 0) return {HOST_RESULT_EMPTY_PICTURE, size};
     if (!RasterSizeAllowed(width, height))
-        return {HOST_RESULT_TOO_LARGE, size + ", more than the limit of " + std::to_string(kMaxRasterPixels) + " pixels"};
+        return {HOST_RESULT_TOO_LARGE,
+                size + ", more than the limit of " + std::to_string(kMaxRasterPixels) + " pixels"};
     return {};
 }
 
@@ -240,8 +240,8 @@ Outcome LoadPicture(const FilterModule& module, const std::string& path, const L
     return {};
 }
 
-Outcome StreamPicture(const FilterModule& module, const std::string& path, const LoadOptions& options,
-                      RowSink& sink, PictureInfo& info, int32_t* loadedBitsPerPixel) {
+Outcome StreamPicture(const FilterModule& module, const std::string& path, const LoadOptions& options, RowSink& sink,
+                      PictureInfo& info, int32_t* loadedBitsPerPixel) {
     // Transparency needs two whole plays side by side.
     if (options.transparent) return {RESULT_FAILURE, "a transparent load cannot be streamed"};
     ImageInfo imageInfo{};

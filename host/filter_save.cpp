@@ -128,7 +128,8 @@ int32_t SupplyRow(KernelBitmap* source, KernelBitmap* descriptor, uint8_t* rowBu
 // The kernel stores a bitmap like a bottom-up DIB: its first row is the picture's bottom row.
 void CopyIntoStorage(const Raster& raster, KernelBitmap& bitmap) {
     for (int32_t y = 0; y < raster.height; ++y) {
-        uint8_t* dst = bitmap.pixels + static_cast<size_t>(raster.height - 1 - y) * static_cast<size_t>(bitmap.bytesPerLine);
+        uint8_t* dst = bitmap.pixels +
+                       static_cast<size_t>(raster.height - 1 - y) * static_cast<size_t>(bitmap.bytesPerLine);
         const uint8_t* src = PixelAt(raster, 0, y);
         for (int32_t x = 0; x < raster.width; ++x, src += 3, dst += 3) {
             dst[0] = src[2];
@@ -170,15 +171,15 @@ Outcome SavePicture(const FilterModule& module, const Raster& raster, const std:
     if (module.save == nullptr) return {HOST_RESULT_NO_MODULE, {}};
     const std::string size = std::to_string(raster.width) + " x " + std::to_string(raster.height) + " pixels";
     if (raster.width <= 0 || raster.height <= 0) return {HOST_RESULT_EMPTY_PICTURE, size};
-    if (!RasterSizeAllowed(raster.width, raster.height) ||
-        DibRowLength(raster.width, 24) * raster.height > 0x7FFFFFFF)
+    if (!RasterSizeAllowed(raster.width, raster.height) || DibRowLength(raster.width, 24) * raster.height > 0x7FFFFFFF)
         return {HOST_RESULT_TOO_LARGE, size};
     if (raster.pixels.size() != static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height) * 3)
         return {HOST_RESULT_EMPTY_PICTURE, "pixels missing"};
 
     IndexedImage indexed;
     if (bitsPerPixel == 8 && !BuildExactPalette(raster, indexed))
-        return {RESULT_UNSUPPORTED_DEPTH, "the image has more than 256 colours; 8 bits per pixel needs an exact palette"};
+        return {RESULT_UNSUPPORTED_DEPTH,
+                "the image has more than 256 colours; 8 bits per pixel needs an exact palette"};
 
     SaveSession session;
     session.raster = &raster;

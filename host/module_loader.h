@@ -44,9 +44,9 @@ private:
 std::vector<std::string> ModuleSearchPaths(const std::string& explicitPath);
 
 // ---- platform half ----
-const char* ModuleFileName();  // libmetafilter.so, metafilter.dll
+const char* ModuleFileName();           // libmetafilter.so, metafilter.dll
 const char* VersionedModuleFileName();  // libmetafilter.so.0.1; null where names carry no version
-std::string ExecutableDirectory();  // empty when unknown
+std::string ExecutableDirectory();      // empty when unknown
 void* OpenLibrary(const std::string& path, std::string& error);
 // By name with dlsym; by ordinal on Windows, where the module exports fltInfo, fltLoad and
 // fltSave as ordinals 100, 101 and 102.

@@ -25,8 +25,8 @@ void* OpenLibrary(const std::string& path, std::string& error) {
 }
 
 void* FindEntryPoint(void* library, const char*, int ordinal) {
-    return reinterpret_cast<void*>(
-        GetProcAddress(static_cast<HMODULE>(library), MAKEINTRESOURCEA(static_cast<WORD>(ordinal))));
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library),
+                                                  MAKEINTRESOURCEA(static_cast<WORD>(ordinal))));
 }
 
 void CloseLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }

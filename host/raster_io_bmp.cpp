@@ -63,7 +63,8 @@ RasterStatus DecodeBmp(const std::vector<uint8_t>& bytes, Raster& raster) {
         uint64_t count = colorsUsed == 0 ? maxColors : colorsUsed;
         if (colorsUsed == 0 && offBits > tableStart && (offBits - tableStart) / entrySize < count)
             count = (offBits - tableStart) / entrySize;
-        if (count == 0 || count > maxColors) return RasterError("BMP colour table of " + std::to_string(count) + " entries");
+        if (count == 0 || count > maxColors)
+            return RasterError("BMP colour table of " + std::to_string(count) + " entries");
         if (tableStart + count * entrySize > size) return RasterError("BMP colour table ends early");
         palette.resize(static_cast<size_t>(count));
         for (uint64_t i = 0; i < count; ++i) {
@@ -95,9 +96,9 @@ RasterStatus DecodeBmp(const std::vector<uint8_t>& bytes, Raster& raster) {
             const int64_t bit = x * bitCount;
             const uint32_t shift = 8 - bitCount - static_cast<uint32_t>(bit % 8);
             const uint32_t index = (src[bit / 8] >> shift) & ((1u << bitCount) - 1);
-            if (index >= palette.size()) return RasterError("BMP pixel uses colour " + std::to_string(index) +
-                                                            " of a " + std::to_string(palette.size()) +
-                                                            "-entry table");
+            if (index >= palette.size())
+                return RasterError("BMP pixel uses colour " + std::to_string(index) + " of a " +
+                                   std::to_string(palette.size()) + "-entry table");
             out.indices[static_cast<size_t>(y * width + x)] = static_cast<uint8_t>(index);
             dst[0] = palette[index].red;
             dst[1] = palette[index].green;

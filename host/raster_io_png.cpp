@@ -135,8 +135,8 @@ uint8_t OverWhite(uint8_t value, uint8_t alpha) {
 // The header chunks and the settings every PNG we write shares.
 void StartPng(PngWriteHandles& h, int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
               int colorType) {
-    png_set_IHDR(h.png, h.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(h.png, h.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     const int32_t xPpm = DpiToPixelsPerMetre(xResolution), yPpm = DpiToPixelsPerMetre(yResolution);
     if (xPpm > 0 && yPpm > 0)
         png_set_pHYs(h.png, h.info, static_cast<png_uint_32>(xPpm), static_cast<png_uint_32>(yPpm),

@@ -5,7 +5,9 @@
 namespace mfhost {
 
 namespace {
-uint32_t Key(const uint8_t* p) { return (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2]; }
+uint32_t Key(const uint8_t* p) {
+    return (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
+}
 }  // namespace
 
 bool BuildExactPalette(const Raster& raster, IndexedImage& out) {
@@ -28,7 +30,8 @@ bool BuildExactPalette(const Raster& raster, IndexedImage& out) {
     if (colours.empty()) colours.push_back(0);
     out.palette.clear();
     for (uint32_t c : colours)
-        out.palette.push_back(Rgb{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)});
+        out.palette.push_back(Rgb{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                                  static_cast<uint8_t>(c)});
     out.indices.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const uint32_t key = Key(raster.pixels.data() + 3 * i);

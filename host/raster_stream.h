@@ -1,8 +1,8 @@
 // Writing a raster file straight from a load's rows, so that the host holds no raster of
 // its own: a BMP takes the rows as they come (bottom row first, as the module gives
 // them); a PNG or PPM, which start at the top, keeps them until the last one is in (run-
-// length coded when the picture is larger than a few megabytes). The file is written under a temporary name beside the target and takes
-// the target's name only when it is complete; on failure nothing is left.
+// length coded when the picture is larger than a few megabytes). The file is written under a temporary name beside the
+// target and takes the target's name only when it is complete; on failure nothing is left.
 #ifndef METAFILTER_HOST_RASTER_STREAM_H
 #define METAFILTER_HOST_RASTER_STREAM_H
 

@@ -60,24 +60,24 @@ struct HDC__;
  * come after every module field so that those offsets are the same on 64-bit builds. The
  * module's own descriptors are 136-byte blocks, so the whole record fits in 136 bytes. */
 typedef struct KernelBitmap {
-    int32_t signature;     /*  0: KERNEL_BITMAP_SIGNATURE once initialised */
-    int32_t storageKind;   /*  4: 0 none, 1 heap */
-    int32_t width;         /*  8 */
-    int32_t height;        /* 12: rows */
-    int32_t bitsPerPixel;  /* 16 */
-    int32_t bytesPerLine;  /* 20: bytes in one row of storage (DIB row length) */
-    uint32_t sizeInBytes;  /* 24: bytesPerLine * height once allocated */
-    int32_t accessCount;   /* 28: KernelAccessBitmap nesting */
-    int32_t reserved32;    /* 32 */
-    int32_t colorCount;    /* 36: palette entries */
-    int32_t reserved40;    /* 40 */
-    int32_t rowOrder;      /* 44: 2 = row 0 is the bottom row */
-    int32_t layoutCode;    /* 48 */
-    int32_t reserved52[4]; /* 52..67 */
-    int32_t xResolution;   /* 68: dots per inch */
-    int32_t yResolution;   /* 72 */
-    int32_t reserved76;    /* 76 */
-    uint8_t* pixels;       /* 80: storage, rows of bytesPerLine */
+    int32_t signature;          /*  0: KERNEL_BITMAP_SIGNATURE once initialised */
+    int32_t storageKind;        /*  4: 0 none, 1 heap */
+    int32_t width;              /*  8 */
+    int32_t height;             /* 12: rows */
+    int32_t bitsPerPixel;       /* 16 */
+    int32_t bytesPerLine;       /* 20: bytes in one row of storage (DIB row length) */
+    uint32_t sizeInBytes;       /* 24: bytesPerLine * height once allocated */
+    int32_t accessCount;        /* 28: KernelAccessBitmap nesting */
+    int32_t reserved32;         /* 32 */
+    int32_t colorCount;         /* 36: palette entries */
+    int32_t reserved40;         /* 40 */
+    int32_t rowOrder;           /* 44: 2 = row 0 is the bottom row */
+    int32_t layoutCode;         /* 48 */
+    int32_t reserved52[4];      /* 52..67 */
+    int32_t xResolution;        /* 68: dots per inch */
+    int32_t yResolution;        /* 72 */
+    int32_t reserved76;         /* 76 */
+    uint8_t* pixels;            /* 80: storage, rows of bytesPerLine */
     struct tagRGBQUAD* palette; /* palette entries of the bitmap, colorCount of them, or null */
 } KernelBitmap;
 
@@ -96,15 +96,13 @@ MF_KERNEL_API void* KernelAllocMemory(int32_t size);
 MF_KERNEL_API void KernelFreeMemory(void* block);
 
 /* ---- bitmaps ---- */
-MF_KERNEL_API int32_t KernelInitBitmap(KernelBitmap* bitmap, int32_t width, int32_t height,
-                                       int32_t bitsPerPixel);
+MF_KERNEL_API int32_t KernelInitBitmap(KernelBitmap* bitmap, int32_t width, int32_t height, int32_t bitsPerPixel);
 MF_KERNEL_API int32_t KernelAllocateBitmap(KernelBitmap* bitmap, int32_t storageKind);
 MF_KERNEL_API int32_t KernelFillBitmap(KernelBitmap* bitmap, uint32_t colour);
 MF_KERNEL_API struct HDC__* KernelCreateBitmapDC(KernelBitmap* bitmap);
 MF_KERNEL_API void KernelDeleteBitmapDC(struct HDC__* dc);
 MF_KERNEL_API int32_t KernelAccessBitmap(KernelBitmap* bitmap);
-MF_KERNEL_API int32_t KernelGetBitmapRow(KernelBitmap* bitmap, void* buffer, int32_t row,
-                                         int32_t count);
+MF_KERNEL_API int32_t KernelGetBitmapRow(KernelBitmap* bitmap, void* buffer, int32_t row, int32_t count);
 MF_KERNEL_API int32_t KernelReleaseBitmap(KernelBitmap* bitmap);
 MF_KERNEL_API void KernelFreeBitmap(KernelBitmap* bitmap);
 

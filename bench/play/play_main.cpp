@@ -20,10 +20,8 @@ int main(int argc, char** argv) {
     int dpi = 96;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--module" && i + 1 < argc)
-            modulePath = argv[++i];
-        else if (arg == "--dpi" && i + 1 < argc)
-            dpi = std::atoi(argv[++i]);
+        if (arg == "--module" && i + 1 < argc) modulePath = argv[++i];
+        else if (arg == "--dpi" && i + 1 < argc) dpi = std::atoi(argv[++i]);
         else {
             std::fprintf(stderr, "usage: metafilter_play [--module PATH] [--dpi N] < requests\n");
             return 2;
@@ -62,10 +60,8 @@ int main(int argc, char** argv) {
             height = picture.raster.height;
             times += ' ' + std::to_string(std::chrono::duration<double, std::milli>(stop - start).count());
         }
-        if (outcome.ok())
-            std::printf("ok %d %d%s\n", width, height, times.c_str());
-        else
-            std::printf("fail %d\n", static_cast<int>(outcome.result));
+        if (outcome.ok()) std::printf("ok %d %d%s\n", width, height, times.c_str());
+        else std::printf("fail %d\n", static_cast<int>(outcome.result));
         std::fflush(stdout);
     }
     return 0;

@@ -143,13 +143,14 @@ gboolean StopLoad(gpointer data, GError** error) {
 
 // Signatures: a placeable WMF's key, a plain WMF header (memory or disk, nine words) and
 // an EMF header with its " EMF" signature at byte 40. Masks: ' ' match, 'z' zero, 'x' any.
-GdkPixbufModulePattern kSignature[] = {
-    {const_cast<char*>("\xd7\xcd\xc6\x9a" "zz"), const_cast<char*>("    zz"), 100},
-    {const_cast<char*>("\x01z\x09z"), const_cast<char*>(" z z"), 60},
-    {const_cast<char*>("\x02z\x09z"), const_cast<char*>(" z z"), 60},
-    {const_cast<char*>("\x01zzzxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx EMF"),
-     const_cast<char*>(" zzzxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx    "), 100},
-    {nullptr, nullptr, 0}};
+GdkPixbufModulePattern kSignature[] = {{const_cast<char*>("\xd7\xcd\xc6\x9a"
+                                                          "zz"),
+                                        const_cast<char*>("    zz"), 100},
+                                       {const_cast<char*>("\x01z\x09z"), const_cast<char*>(" z z"), 60},
+                                       {const_cast<char*>("\x02z\x09z"), const_cast<char*>(" z z"), 60},
+                                       {const_cast<char*>("\x01zzzxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx EMF"),
+                                        const_cast<char*>(" zzzxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx    "), 100},
+                                       {nullptr, nullptr, 0}};
 const gchar* kMimeTypes[] = {"image/wmf", "image/x-wmf", "image/emf", "image/x-emf", nullptr};
 const gchar* kExtensions[] = {"wmf", "emf", nullptr};
 

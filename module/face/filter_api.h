@@ -58,20 +58,20 @@ extern "C" {
 
 /* The host's image information record. */
 typedef struct ImageInfo {
-    int32_t formatCode;                          /*  0 */
-    uint8_t hostReserved4[16];                   /*  4..19 */
-    int32_t width;                               /* 20 */
-    int32_t height;                              /* 24 */
-    int32_t bitsPerPixel;                        /* 28 */
-    uint8_t hostReserved32[4];                   /* 32..35 */
-    uint32_t sizeInBytes;                        /* 36 */
+    int32_t formatCode;                           /*  0 */
+    uint8_t hostReserved4[16];                    /*  4..19 */
+    int32_t width;                                /* 20 */
+    int32_t height;                               /* 24 */
+    int32_t bitsPerPixel;                         /* 28 */
+    uint8_t hostReserved32[4];                    /* 32..35 */
+    uint32_t sizeInBytes;                         /* 36 */
     char compression[IMAGEINFO_COMPRESSION_SIZE]; /* 40..59 */
-    int32_t rowOrder;                            /* 60 */
-    int32_t layoutCode;                          /* 64 */
-    uint8_t hostReserved68[8];                   /* 68..75 */
-    int32_t xResolution;                         /* 76 */
-    int32_t yResolution;                         /* 80 */
-    uint8_t hostReserved84[172];                 /* 84..255: the host's own fields */
+    int32_t rowOrder;                             /* 60 */
+    int32_t layoutCode;                           /* 64 */
+    uint8_t hostReserved68[8];                    /* 68..75 */
+    int32_t xResolution;                          /* 76 */
+    int32_t yResolution;                          /* 80 */
+    uint8_t hostReserved84[172];                  /* 84..255: the host's own fields */
 } ImageInfo;
 
 /* fltInfo's argument block. */
@@ -85,9 +85,8 @@ typedef struct InfoRequest {
 } InfoRequest;
 
 /* Receives one loaded row; 1 asks for the next, anything else stops the load. */
-typedef int32_t (*LoadRowCallback)(ImageInfo* imageInfo, KernelBitmap* bitmap, uint8_t* row,
-                                   uint32_t flags, int32_t rowIndex, int32_t rowCount,
-                                   uintptr_t userData);
+typedef int32_t (*LoadRowCallback)(ImageInfo* imageInfo, KernelBitmap* bitmap, uint8_t* row, uint32_t flags,
+                                   int32_t rowIndex, int32_t rowCount, uintptr_t userData);
 
 /* fltLoad's argument block. userData is a 32-bit value on the 32-bit ABI; it is
  * pointer-sized elsewhere so that a host can pass its own context through. */
@@ -112,27 +111,25 @@ typedef struct LoadRequest {
  *               RGBQUAD entries (4 bytes each), read only. Nothing past those entries is
  *               read; an 8-bit EMF's end record carries 256 entries, zeros after the
  *               host's. */
-typedef int32_t (*SaveBeginCallback)(KernelBitmap* source, KernelBitmap** descriptor,
-                                     int32_t bitsPerPixel, uint32_t* flags, uint8_t** rowBuffer,
-                                     int32_t rowCount, uintptr_t userData1, uintptr_t userData2,
-                                     uint8_t** palette);
-typedef int32_t (*SaveRowCallback)(KernelBitmap* source, KernelBitmap* descriptor,
-                                   uint8_t* rowBuffer, int32_t rowIndex, int32_t rowCount,
-                                   uint32_t flags, uintptr_t userData1, uintptr_t userData2,
+typedef int32_t (*SaveBeginCallback)(KernelBitmap* source, KernelBitmap** descriptor, int32_t bitsPerPixel,
+                                     uint32_t* flags, uint8_t** rowBuffer, int32_t rowCount, uintptr_t userData1,
+                                     uintptr_t userData2, uint8_t** palette);
+typedef int32_t (*SaveRowCallback)(KernelBitmap* source, KernelBitmap* descriptor, uint8_t* rowBuffer, int32_t rowIndex,
+                                   int32_t rowCount, uint32_t flags, uintptr_t userData1, uintptr_t userData2,
                                    uint8_t* palette);
-typedef int32_t (*SaveEndCallback)(KernelBitmap* source, KernelBitmap** descriptor,
-                                   uint32_t* flags, uint8_t** rowBuffer, uint8_t** palette);
+typedef int32_t (*SaveEndCallback)(KernelBitmap* source, KernelBitmap** descriptor, uint32_t* flags,
+                                   uint8_t** rowBuffer, uint8_t** palette);
 
 /* fltSave's argument block. */
 typedef struct SaveRequest {
-    const char* fileName;          /*    0 */
-    KernelBitmap* bitmap;          /*    4 */
-    int32_t bitsPerPixel;          /*    8 */
-    int32_t formatCode;            /*   12 */
-    uint32_t flags;                /*   16 */
-    uintptr_t userData1;           /*   20 */
-    uintptr_t userData2;           /*   24 */
-    uint8_t hostReserved28[1092];  /*   28..1119 */
+    const char* fileName;            /*    0 */
+    KernelBitmap* bitmap;            /*    4 */
+    int32_t bitsPerPixel;            /*    8 */
+    int32_t formatCode;              /*   12 */
+    uint32_t flags;                  /*   16 */
+    uintptr_t userData1;             /*   20 */
+    uintptr_t userData2;             /*   24 */
+    uint8_t hostReserved28[1092];    /*   28..1119 */
     SaveBeginCallback beginCallback; /* 1120 */
     SaveEndCallback endCallback;     /* 1124 */
     SaveRowCallback rowCallback;     /* 1128 */

@@ -31,8 +31,7 @@ void DeletePalette(HPALETTE palette) noexcept {
 }
 
 // An EMF is drawn at the size the host gave its target; a WMF at the probe's pixel size.
-void ScratchSize(const MetafileImage& image, const KernelBitmap* target, int32_t* width,
-                 int32_t* height) noexcept {
+void ScratchSize(const MetafileImage& image, const KernelBitmap* target, int32_t* width, int32_t* height) noexcept {
     if (image.kind == METAFILE_KIND_EMF) {
         *width = target->width;
         *height = target->height;

@@ -14,8 +14,8 @@ constexpr uint32_t kTrailingWordSize = 2;
 
 // The probe that accepts the file fills the image's geometry; the WMF probe's failure is
 // the one that counts when neither does.
-int32_t ProbeFile(int32_t file, int32_t resolutionOverride, MetafileImage* image,
-                  int32_t* dataOffset, uint32_t* dataLength) noexcept {
+int32_t ProbeFile(int32_t file, int32_t resolutionOverride, MetafileImage* image, int32_t* dataOffset,
+                  uint32_t* dataLength) noexcept {
     if (ProbeEmfHeader(file, &image->emf) == RESULT_SUCCESS) {
         image->kind = METAFILE_KIND_EMF;
         *dataOffset = image->emf.dataOffset;
@@ -32,8 +32,7 @@ int32_t ProbeFile(int32_t file, int32_t resolutionOverride, MetafileImage* image
 
 // Reads the data into `block` in chunks of at most METAFILE_READ_CHUNK bytes. On success
 // *length is the count of bytes taken in: the data length, less a forgiven shortfall.
-bool ReadData(int32_t file, const MetafileImage& image, int32_t dataOffset, uint8_t* block,
-              uint32_t* length) noexcept {
+bool ReadData(int32_t file, const MetafileImage& image, int32_t dataOffset, uint8_t* block, uint32_t* length) noexcept {
     uint32_t remaining = *length;
     uint8_t* write = block;
     while (remaining != 0) {
@@ -55,24 +54,22 @@ bool ReadData(int32_t file, const MetafileImage& image, int32_t dataOffset, uint
 // Takes in two zero bytes that directly follow the data (block + *length).
 void ReadTrailingWord(int32_t file, uint8_t* block, uint32_t* length) noexcept {
     uint8_t* at = block + *length;
-    if (KernelReadFile(file, at, kTrailingWordSize) == static_cast<int32_t>(kTrailingWordSize) &&
-        at[0] == 0 && at[1] == 0) {
+    if (KernelReadFile(file, at, kTrailingWordSize) == static_cast<int32_t>(kTrailingWordSize) && at[0] == 0 &&
+        at[1] == 0) {
         *length += kTrailingWordSize;
     }
 }
 
 }  // namespace
 
-bool IsForgivenShortfall(MetafileKind kind, uint32_t remaining, uint32_t dataLength,
-                         int32_t dataOffset) noexcept {
+bool IsForgivenShortfall(MetafileKind kind, uint32_t remaining, uint32_t dataLength, int32_t dataOffset) noexcept {
     if (kind != METAFILE_KIND_WMF) return false;
     uint32_t offset = static_cast<uint32_t>(dataOffset);
     uint32_t half = dataLength / 2;
     return remaining == offset || remaining == 1 || remaining == half || remaining == offset + half;
 }
 
-int32_t ReadMetafileImage(const char* fileName, int32_t resolutionOverride,
-                          MetafileImage* image) noexcept {
+int32_t ReadMetafileImage(const char* fileName, int32_t resolutionOverride, MetafileImage* image) noexcept {
     if (image == nullptr) return RESULT_FAILURE;
     memset(image, 0, sizeof *image);
 

@@ -10,10 +10,7 @@
 #include "probe/wmf_probe.h"
 
 /* Which probe accepted the file. */
-typedef enum MetafileKind {
-    METAFILE_KIND_EMF = 1,
-    METAFILE_KIND_WMF = 2
-} MetafileKind;
+typedef enum MetafileKind { METAFILE_KIND_EMF = 1, METAFILE_KIND_WMF = 2 } MetafileKind;
 
 /* Largest count asked of one KernelReadFile while reading the data. */
 #define METAFILE_READ_CHUNK 0x7FFF
@@ -35,13 +32,11 @@ typedef struct MetafileImage {
  * nothing is held: the file is closed and the block freed. Results: RESULT_SUCCESS, the
  * WMF probe's failure, RESULT_FAILURE (no block), RESULT_BAD_FORMAT (data ended early
  * outside the forgiven shortfalls, or GDI refused the bytes). */
-int32_t ReadMetafileImage(const char* fileName, int32_t resolutionOverride,
-                          MetafileImage* image) noexcept;
+int32_t ReadMetafileImage(const char* fileName, int32_t resolutionOverride, MetafileImage* image) noexcept;
 
 /* True when a WMF whose data read stopped with `remaining` of `dataLength` bytes still
  * missing is loaded anyway: the shortfalls that common writers' wrong mtSize values
  * produce. An EMF's shortfall is never forgiven. */
-bool IsForgivenShortfall(MetafileKind kind, uint32_t remaining, uint32_t dataLength,
-                         int32_t dataOffset) noexcept;
+bool IsForgivenShortfall(MetafileKind kind, uint32_t remaining, uint32_t dataLength, int32_t dataOffset) noexcept;
 
 #endif /* METAFILTER_LOAD_METAFILE_IMAGE_H */

@@ -17,8 +17,7 @@ void SetUpPlaybackDC(HDC dc, const MetafileImage& image, int32_t width, int32_t 
     SetStretchBltMode(dc, COLORONCOLOR);
 }
 
-bool PlayMetafileImage(HDC dc, const MetafileImage& image, HPALETTE palette, int32_t width,
-                       int32_t height) noexcept {
+bool PlayMetafileImage(HDC dc, const MetafileImage& image, HPALETTE palette, int32_t width, int32_t height) noexcept {
     SetLastError(0);
     if (image.kind != METAFILE_KIND_EMF) {
         return PlayMetaFile(dc, image.metafile) == FALSE && GetLastError() == ERROR_NOT_ENOUGH_QUOTA;

@@ -16,7 +16,6 @@ void SetUpPlaybackDC(HDC dc, const MetafileImage& image, int32_t width, int32_t 
  * deselected and deleted afterwards. A playback that stops part way is not an error:
  * whatever was drawn stays. True when GDI stopped it because the picture's work and
  * memory budget was spent (ERROR_NOT_ENOUGH_QUOTA). */
-bool PlayMetafileImage(HDC dc, const MetafileImage& image, HPALETTE palette, int32_t width,
-                       int32_t height) noexcept;
+bool PlayMetafileImage(HDC dc, const MetafileImage& image, HPALETTE palette, int32_t width, int32_t height) noexcept;
 
 #endif /* METAFILTER_LOAD_PLAYBACK_H */

@@ -20,8 +20,8 @@ int32_t DeliverRows(KernelBitmap* scratch, int32_t height, const LoadRequest* re
         KernelAccessBitmap(scratch);
         for (int32_t index = 0; index < height; ++index) {
             KernelGetBitmapRow(scratch, row, index, scratch->bytesPerLine);
-            result = request->rowCallback(request->imageInfo, request->bitmap, row,
-                                          LoadRowFlags(index, height), index, 1, request->userData);
+            result = request->rowCallback(request->imageInfo, request->bitmap, row, LoadRowFlags(index, height), index,
+                                          1, request->userData);
             if (result != RESULT_SUCCESS) break;
         }
         KernelReleaseBitmap(scratch);

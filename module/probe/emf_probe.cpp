@@ -56,8 +56,7 @@ int32_t ProbeEmfHeader(int32_t file, EmfGeometry* geometry) noexcept {
     int32_t yResolution = EmfDeviceResolution(deviceY, millimetersY);
     // A reference device of negative size, or one so dense that its resolution wraps, gives
     // a picture real GDI draws nothing of, at any target size: not a picture.
-    if (deviceX < 0 || deviceY < 0 || millimetersX < 0 || millimetersY < 0 || xResolution < 0 ||
-        yResolution < 0)
+    if (deviceX < 0 || deviceY < 0 || millimetersX < 0 || millimetersY < 0 || xResolution < 0 || yResolution < 0)
         return RESULT_BAD_FORMAT;
 
     // Leave the position at the end of the header record as the record states its size.
@@ -71,9 +70,7 @@ int32_t ProbeEmfHeader(int32_t file, EmfGeometry* geometry) noexcept {
 
     // From the raw device counts, not the truncated resolutions; MulDiv gives -1 for a
     // zero divisor or an overflow, which makes that side 1 pixel.
-    geometry->pixelWidth = SizeMagnitude(
-        MulDiv(WrapSub(frameRight, frameLeft), deviceX, WrapMul(millimetersX, 100)));
-    geometry->pixelHeight = SizeMagnitude(
-        MulDiv(WrapSub(frameBottom, frameTop), deviceY, WrapMul(millimetersY, 100)));
+    geometry->pixelWidth = SizeMagnitude(MulDiv(WrapSub(frameRight, frameLeft), deviceX, WrapMul(millimetersX, 100)));
+    geometry->pixelHeight = SizeMagnitude(MulDiv(WrapSub(frameBottom, frameTop), deviceY, WrapMul(millimetersY, 100)));
     return RESULT_SUCCESS;
 }

@@ -26,22 +26,19 @@ uint64_t FileBytes(const SaveRequest* request, const KernelBitmap* d, int32_t fo
     return kWmfFixedBytes + 8 * colors + pixelBytes;
 }
 
-int32_t CheckDescriptorValues(const SaveRequest* request, const KernelBitmap* d,
-                              int32_t formatCode) noexcept {
+int32_t CheckDescriptorValues(const SaveRequest* request, const KernelBitmap* d, int32_t formatCode) noexcept {
     // A picture without pixels would load back as nothing: refused, not written.
     if (d->width <= 0 || d->height <= 0) return RESULT_UNSUPPORTED_IMAGE;
     if (!IsDibBitCount(d->bitsPerPixel)) return RESULT_UNSUPPORTED_IMAGE;
     // The writers declare the DIB's size from bytesPerLine, so it has to be the row length
     // a reader will assume.
-    if (d->bytesPerLine < 0 ||
-        static_cast<uint64_t>(d->bytesPerLine) != DibRowLength(d->width, d->bitsPerPixel))
+    if (d->bytesPerLine < 0 || static_cast<uint64_t>(d->bytesPerLine) != DibRowLength(d->width, d->bitsPerPixel))
         return RESULT_UNSUPPORTED_IMAGE;
     // More colours would overflow the record buffer: the WMF bitmap head holds 256 at most.
     if (d->colorCount < 0 || d->colorCount > SAVE_MAX_COLOR_COUNT) return RESULT_UNSUPPORTED_IMAGE;
     if (FileBytes(request, d, formatCode) > UINT32_MAX) return RESULT_UNSUPPORTED_IMAGE;
     if (formatCode == FORMAT_WMF) {
-        if (d->width > kWmfMaxCoordinate || d->height > kWmfMaxCoordinate)
-            return RESULT_UNSUPPORTED_IMAGE;
+        if (d->width > kWmfMaxCoordinate || d->height > kWmfMaxCoordinate) return RESULT_UNSUPPORTED_IMAGE;
         if (d->xResolution < 0 || d->xResolution > kWmfMaxInch) return RESULT_UNSUPPORTED_IMAGE;
     }
     return RESULT_SUCCESS;
@@ -49,16 +46,14 @@ int32_t CheckDescriptorValues(const SaveRequest* request, const KernelBitmap* d,
 
 }  // namespace
 
-int32_t CheckSaveDescriptor(const SaveRequest* request, const SaveState* state,
-                            int32_t formatCode) noexcept {
+int32_t CheckSaveDescriptor(const SaveRequest* request, const SaveState* state, int32_t formatCode) noexcept {
     const KernelBitmap* d = state->descriptor;
     // The row loop reads the source bitmap; everything else comes from the descriptor.
     if (request->bitmap == nullptr || d == nullptr) return RESULT_FAILURE;
     const int32_t values = CheckDescriptorValues(request, d, formatCode);
     if (values != RESULT_SUCCESS) return values;
     if (d->height > 0 && state->rowBuffer == nullptr) return RESULT_FAILURE;
-    const bool emfEndPalette =
-        formatCode == FORMAT_EMF && EmfEndPaletteEntries(request->bitsPerPixel) != 0;
+    const bool emfEndPalette = formatCode == FORMAT_EMF && EmfEndPaletteEntries(request->bitsPerPixel) != 0;
     if ((d->colorCount > 0 || emfEndPalette) && state->palette == nullptr) return RESULT_FAILURE;
     return RESULT_SUCCESS;
 }

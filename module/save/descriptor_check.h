@@ -12,7 +12,6 @@
 // image. RESULT_FAILURE when a block the writer must read is missing (source bitmap, save
 // descriptor, row buffer, palette); RESULT_UNSUPPORTED_IMAGE when the descriptor describes
 // something the format cannot hold.
-int32_t CheckSaveDescriptor(const SaveRequest* request, const SaveState* state,
-                            int32_t formatCode) noexcept;
+int32_t CheckSaveDescriptor(const SaveRequest* request, const SaveState* state, int32_t formatCode) noexcept;
 
 #endif

@@ -3,8 +3,8 @@
 
 namespace {
 
-constexpr EmfDeviceMeasures kDisplayMeasures = {SAVE_DISPLAY_HORZSIZE, SAVE_DISPLAY_VERTSIZE,
-                                                SAVE_DISPLAY_HORZRES, SAVE_DISPLAY_VERTRES};
+constexpr EmfDeviceMeasures kDisplayMeasures = {SAVE_DISPLAY_HORZSIZE, SAVE_DISPLAY_VERTSIZE, SAVE_DISPLAY_HORZRES,
+                                                SAVE_DISPLAY_VERTRES};
 
 }  // namespace
 

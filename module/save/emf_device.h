@@ -14,7 +14,7 @@
 #define SAVE_DISPLAY_VERTSIZE 256
 
 struct EmfDeviceMeasures {
-    int32_t horzSize; // millimetres
+    int32_t horzSize;  // millimetres
     int32_t vertSize;
     int32_t horzRes;  // pixels
     int32_t vertRes;

@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kHeaderBytes = 100;
 constexpr int32_t kStretchHeadBytes = 80;  // EMR_STRETCHDIBITS up to its BITMAPINFOHEADER
 constexpr int32_t kInfoHeaderBytes = 40;
-constexpr int32_t kEndHeadBytes = 16;      // EMR_EOF up to its palette entries
+constexpr int32_t kEndHeadBytes = 16;  // EMR_EOF up to its palette entries
 
 // Header fields patched at the rewrite.
 constexpr int kHeaderBytesAt = 48;
@@ -55,8 +55,8 @@ bool ScaleToFrame(int32_t pixels, int64_t pixelSize, int32_t* frame) noexcept {
 }
 
 // The header with its first-write totals: nBytes 100, nRecords 1, nHandles 0.
-void ComposeHeader(uint8_t* h, const KernelBitmap* d, const EmfDeviceMeasures& device,
-                   int32_t frameRight, int32_t frameBottom) noexcept {
+void ComposeHeader(uint8_t* h, const KernelBitmap* d, const EmfDeviceMeasures& device, int32_t frameRight,
+                   int32_t frameBottom) noexcept {
     memset(h, 0, kHeaderBytes);
     le::StoreU32(h + 0, EMR_HEADER);
     le::StoreU32(h + 4, kHeaderBytes);
@@ -74,8 +74,7 @@ void ComposeHeader(uint8_t* h, const KernelBitmap* d, const EmfDeviceMeasures& d
     le::StoreI32(h + 84, device.vertSize);
 }
 
-bool WriteMappingRecords(int32_t file, const KernelBitmap* d, uint8_t* buffer,
-                         EmfTotals* totals) noexcept {
+bool WriteMappingRecords(int32_t file, const KernelBitmap* d, uint8_t* buffer, EmfTotals* totals) noexcept {
     struct MappingRecord {
         uint32_t type;
         uint32_t size;
@@ -83,10 +82,8 @@ bool WriteMappingRecords(int32_t file, const KernelBitmap* d, uint8_t* buffer,
         int32_t second;
     };
     const MappingRecord records[] = {
-        {EMR_SETMAPMODE, 12, MM_ANISOTROPIC, 0},
-        {EMR_SETVIEWPORTORGEX, 16, 0, 0},
-        {EMR_SETVIEWPORTEXTEX, 16, d->width, d->height},
-        {EMR_SETWINDOWORGEX, 16, 0, 0},
+        {EMR_SETMAPMODE, 12, MM_ANISOTROPIC, 0},         {EMR_SETVIEWPORTORGEX, 16, 0, 0},
+        {EMR_SETVIEWPORTEXTEX, 16, d->width, d->height}, {EMR_SETWINDOWORGEX, 16, 0, 0},
         {EMR_SETWINDOWEXTEX, 16, d->width, d->height},
     };
     for (const MappingRecord& record : records) {
@@ -134,8 +131,7 @@ void ComposeBitmapInfo(uint8_t* info, const KernelBitmap* d, const uint8_t* pale
     le::StoreU32(info + 32, static_cast<uint32_t>(d->colorCount));
     le::StoreU32(info + 36, static_cast<uint32_t>(d->colorCount));
     if (d->colorCount > 0)
-        memcpy(info + kInfoHeaderBytes, palette + SAVE_PALETTE_ENTRIES_OFFSET,
-               4 * static_cast<size_t>(d->colorCount));
+        memcpy(info + kInfoHeaderBytes, palette + SAVE_PALETTE_ENTRIES_OFFSET, 4 * static_cast<size_t>(d->colorCount));
 }
 
 // Allocates, writes and frees the bitmap information, then has the rows written.
@@ -154,8 +150,7 @@ int32_t WriteBitmapInfoAndRows(const SaveRequest* request, SaveState* state) noe
 // EMR_EOF: above 8 bits per pixel 20 bytes; otherwise the head, one entry for every pixel
 // value and nSizeLast, in three writes. The host's block holds only the descriptor's
 // colours: those are copied, the rest of the entries are zeros.
-bool WriteEnd(int32_t file, int32_t bitsPerPixel, const KernelBitmap* d, const uint8_t* palette,
-              uint8_t* r) noexcept {
+bool WriteEnd(int32_t file, int32_t bitsPerPixel, const KernelBitmap* d, const uint8_t* palette, uint8_t* r) noexcept {
     const uint32_t entries = EmfEndPaletteEntries(bitsPerPixel);
     const uint32_t size = EmfEndRecordSize(bitsPerPixel);
     le::StoreU32(r + 0, EMR_EOF);
@@ -174,8 +169,7 @@ bool WriteEnd(int32_t file, int32_t bitsPerPixel, const KernelBitmap* d, const u
     uint8_t* last = table + 4 * static_cast<size_t>(entries);
     le::StoreU32(last, size);
     return WriteFileExactly(file, r, kEndHeadBytes) &&
-           WriteFileExactly(file, table, static_cast<int32_t>(4 * entries)) &&
-           WriteFileExactly(file, last, 4);
+           WriteFileExactly(file, table, static_cast<int32_t>(4 * entries)) && WriteFileExactly(file, last, 4);
 }
 
 }  // namespace
@@ -204,8 +198,7 @@ int32_t WriteEmfFile(const SaveRequest* request, SaveState* state) noexcept {
     if (rows != RESULT_SUCCESS) return rows;
     AddRecord(&totals, kStretchHeadBytes + InfoBytes(d) + PixelBytes(d));
 
-    if (!WriteEnd(file, request->bitsPerPixel, d, state->palette, state->recordBuffer))
-        return RESULT_WRITE_ERROR;
+    if (!WriteEnd(file, request->bitsPerPixel, d, state->palette, state->recordBuffer)) return RESULT_WRITE_ERROR;
     AddRecord(&totals, EmfEndRecordSize(request->bitsPerPixel));
 
     KernelSeekFile(file, headerPosition, KERNEL_SEEK_START);

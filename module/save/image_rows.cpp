@@ -20,9 +20,8 @@ int32_t WriteImageRows(const SaveRequest* request, SaveState* state) noexcept {
     // stands at that moment.
     for (int32_t k = 0; k < state->descriptor->height; ++k) {
         const int32_t rowIndex = SourceRowIndex(request->bitmap, k);
-        const int32_t r = request->rowCallback(request->bitmap, state->descriptor, state->rowBuffer,
-                                               rowIndex, 1, request->flags, request->userData1,
-                                               request->userData2, state->palette);
+        const int32_t r = request->rowCallback(request->bitmap, state->descriptor, state->rowBuffer, rowIndex, 1,
+                                               request->flags, request->userData1, request->userData2, state->palette);
         if (r != RESULT_SUCCESS) {
             state->result = r;
             break;

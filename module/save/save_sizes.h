@@ -7,8 +7,7 @@
 // Bytes of one DIB row: width x bits rounded up to whole 32-bit words. Wide enough that no
 // 32-bit width or bit count overflows it.
 inline uint64_t DibRowLength(int32_t width, int32_t bitsPerPixel) noexcept {
-    const uint64_t bits = static_cast<uint64_t>(static_cast<uint32_t>(width)) *
-                          static_cast<uint32_t>(bitsPerPixel);
+    const uint64_t bits = static_cast<uint64_t>(static_cast<uint32_t>(width)) * static_cast<uint32_t>(bitsPerPixel);
     return (bits + 31) / 32 * 4;
 }
 

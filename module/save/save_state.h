@@ -17,12 +17,12 @@
 #define SAVE_MAX_COLOR_COUNT 256
 
 struct SaveState {
-    int32_t file;             // the output file
-    KernelBitmap* descriptor; // the save descriptor, from SaveBeginCallback
-    uint8_t* palette;         // the host palette, from SaveBeginCallback
-    uint8_t* rowBuffer;       // the row buffer, from SaveBeginCallback
-    uint8_t* recordBuffer;    // SAVE_RECORD_BUFFER_SIZE bytes
-    int32_t result;           // outcome of the row phase
+    int32_t file;              // the output file
+    KernelBitmap* descriptor;  // the save descriptor, from SaveBeginCallback
+    uint8_t* palette;          // the host palette, from SaveBeginCallback
+    uint8_t* rowBuffer;        // the row buffer, from SaveBeginCallback
+    uint8_t* recordBuffer;     // SAVE_RECORD_BUFFER_SIZE bytes
+    int32_t result;            // outcome of the row phase
 };
 
 #endif

@@ -3,8 +3,7 @@
 #include "kernel_api.h"
 #include "windows_api.h"
 
-bool OpenSaveTarget(const char* fileName, int32_t openFlags, int32_t permission,
-                    SaveTarget* target) noexcept {
+bool OpenSaveTarget(const char* fileName, int32_t openFlags, int32_t permission, SaveTarget* target) noexcept {
     target->fileName = fileName;
     target->file = KernelOpenFile(fileName, openFlags, permission);
     return target->file >= 0;  // 0 is a valid handle

@@ -13,8 +13,7 @@ struct SaveTarget {
 };
 
 // Creates (truncating) the file. False when it cannot be created; nothing is left then.
-bool OpenSaveTarget(const char* fileName, int32_t openFlags, int32_t permission,
-                    SaveTarget* target) noexcept;
+bool OpenSaveTarget(const char* fileName, int32_t openFlags, int32_t permission, SaveTarget* target) noexcept;
 
 // Closes the file and, unless `keep`, removes it.
 void CloseSaveTarget(SaveTarget* target, bool keep) noexcept;

@@ -34,14 +34,11 @@ uint32_t PixelBytes(const KernelBitmap* d) noexcept {
     return static_cast<uint32_t>(d->bytesPerLine) * static_cast<uint32_t>(d->height);
 }
 
-uint32_t ColorCount(const KernelBitmap* d) noexcept {
-    return static_cast<uint32_t>(d->colorCount);
-}
+uint32_t ColorCount(const KernelBitmap* d) noexcept { return static_cast<uint32_t>(d->colorCount); }
 
 // rdSize of META_STRETCHDIB, in words, for the whole record with its rows.
 uint32_t StretchRecordWords(const KernelBitmap* d) noexcept {
-    return static_cast<uint32_t>(d->bytesPerLine / 2) * static_cast<uint32_t>(d->height) +
-           2 * ColorCount(d) + 34;
+    return static_cast<uint32_t>(d->bytesPerLine / 2) * static_cast<uint32_t>(d->height) + 2 * ColorCount(d) + 34;
 }
 
 // A 32-bit field written as its low 16 bits and a zero high half.
@@ -76,8 +73,8 @@ void ComposeMetaHeader(uint8_t* h, const WmfTotals& totals) noexcept {
 }
 
 // A record of parameter words, composed in the record buffer and written in one piece.
-bool WriteWordRecord(int32_t file, uint8_t* buffer, uint16_t function, const uint16_t* words,
-                     uint32_t count, WmfTotals* totals) noexcept {
+bool WriteWordRecord(int32_t file, uint8_t* buffer, uint16_t function, const uint16_t* words, uint32_t count,
+                     WmfTotals* totals) noexcept {
     const uint32_t rdSize = 3 + count;
     le::StoreU32(buffer + 0, rdSize);
     le::StoreU16(buffer + 4, function);
@@ -87,8 +84,7 @@ bool WriteWordRecord(int32_t file, uint8_t* buffer, uint16_t function, const uin
     return true;
 }
 
-bool WriteMappingRecords(int32_t file, const KernelBitmap* d, uint8_t* buffer,
-                         WmfTotals* totals) noexcept {
+bool WriteMappingRecords(int32_t file, const KernelBitmap* d, uint8_t* buffer, WmfTotals* totals) noexcept {
     const uint16_t mapMode[] = {MM_ANISOTROPIC};
     const uint16_t windowOrg[] = {0, 0};  // y, x
     const uint16_t windowExt[] = {static_cast<uint16_t>(d->height), static_cast<uint16_t>(d->width)};
@@ -99,8 +95,8 @@ bool WriteMappingRecords(int32_t file, const KernelBitmap* d, uint8_t* buffer,
 
 // META_CREATEPALETTE with the host's entries as PALETTEENTRY (red, green, blue, 0), then
 // META_SELECTPALETTE of that object and META_REALIZEPALETTE.
-bool WritePaletteRecords(int32_t file, const KernelBitmap* d, const uint8_t* palette,
-                         uint8_t* buffer, WmfTotals* totals) noexcept {
+bool WritePaletteRecords(int32_t file, const KernelBitmap* d, const uint8_t* palette, uint8_t* buffer,
+                         WmfTotals* totals) noexcept {
     const uint32_t colors = ColorCount(d);
     const uint32_t rdSize = 2 * colors + 5;
     le::StoreU32(buffer + 0, rdSize);
@@ -125,8 +121,7 @@ bool WritePaletteRecords(int32_t file, const KernelBitmap* d, const uint8_t* pal
 }
 
 // META_STRETCHDIB up to its rows: parameters, BITMAPINFOHEADER and colour table.
-bool WriteStretchHead(int32_t file, const KernelBitmap* d, const uint8_t* palette,
-                      uint8_t* r) noexcept {
+bool WriteStretchHead(int32_t file, const KernelBitmap* d, const uint8_t* palette, uint8_t* r) noexcept {
     const uint32_t colors = ColorCount(d);
     memset(r, 0, kStretchHeadBytes);
     le::StoreU32(r + 0, StretchRecordWords(d));
@@ -179,8 +174,7 @@ int32_t WriteWmfFile(const SaveRequest* request, SaveState* state) noexcept {
     if (!WriteFileExactly(file, header, kMetaHeaderBytes)) return RESULT_WRITE_ERROR;
 
     if (!WriteMappingRecords(file, d, buffer, &totals)) return RESULT_WRITE_ERROR;
-    if (d->colorCount != 0 && !WritePaletteRecords(file, d, state->palette, buffer, &totals))
-        return RESULT_WRITE_ERROR;
+    if (d->colorCount != 0 && !WritePaletteRecords(file, d, state->palette, buffer, &totals)) return RESULT_WRITE_ERROR;
     if (!WriteStretchHead(file, d, state->palette, buffer)) return RESULT_WRITE_ERROR;
     const int32_t rows = WriteImageRows(request, state);
     if (rows != RESULT_SUCCESS) return rows;

@@ -11,7 +11,8 @@
 
 // The driver has checked the descriptor (CheckSaveDescriptor). Needs the state's file,
 // descriptor, palette, row buffer and record buffer. Returns RESULT_SUCCESS,
-// RESULT_WRITE_ERROR or the value that stopped the rows. Allocates nothing; the driver owns the file and the record buffer.
+// RESULT_WRITE_ERROR or the value that stopped the rows. Allocates nothing; the driver owns the file and the record
+// buffer.
 int32_t WriteWmfFile(const SaveRequest* request, SaveState* state) noexcept;
 
 #endif

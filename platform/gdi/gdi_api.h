@@ -338,8 +338,8 @@ MF_PLATFORM_API DWORD WINAPI GetObjectType(HGDIOBJ h);
 MF_PLATFORM_API int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv);
 MF_PLATFORM_API HPEN WINAPI CreatePen(int iStyle, int cWidth, COLORREF color);
 MF_PLATFORM_API HPEN WINAPI CreatePenIndirect(const LOGPEN* plpen);
-MF_PLATFORM_API HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush,
-                                         DWORD cStyle, const DWORD* pstyle);
+MF_PLATFORM_API HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle,
+                                         const DWORD* pstyle);
 MF_PLATFORM_API HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 MF_PLATFORM_API HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color);
 MF_PLATFORM_API HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush);
@@ -348,12 +348,10 @@ MF_PLATFORM_API HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lplf);
 MF_PLATFORM_API HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lplf);
 
 /* ---- palettes ---- */
-MF_PLATFORM_API UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries,
-                                              LPPALETTEENTRY pPalEntries);
+MF_PLATFORM_API UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, LPPALETTEENTRY pPalEntries);
 MF_PLATFORM_API UINT WINAPI SetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries,
                                               const PALETTEENTRY* pPalEntries);
-MF_PLATFORM_API BOOL WINAPI AnimatePalette(HPALETTE hPal, UINT iStartIndex, UINT cEntries,
-                                           const PALETTEENTRY* ppe);
+MF_PLATFORM_API BOOL WINAPI AnimatePalette(HPALETTE hPal, UINT iStartIndex, UINT cEntries, const PALETTEENTRY* ppe);
 MF_PLATFORM_API BOOL WINAPI ResizePalette(HPALETTE hpal, UINT n);
 MF_PLATFORM_API UINT WINAPI GetNearestPaletteIndex(HPALETTE h, COLORREF color);
 
@@ -361,8 +359,7 @@ MF_PLATFORM_API UINT WINAPI GetNearestPaletteIndex(HPALETTE h, COLORREF color);
 MF_PLATFORM_API HRGN WINAPI CreateRectRgn(int x1, int y1, int x2, int y2);
 MF_PLATFORM_API HRGN WINAPI CreateRectRgnIndirect(const RECT* lprect);
 MF_PLATFORM_API HRGN WINAPI CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode);
-MF_PLATFORM_API HRGN WINAPI CreatePolyPolygonRgn(const POINT* pptl, const INT* pc, int cPoly,
-                                                 int iMode);
+MF_PLATFORM_API HRGN WINAPI CreatePolyPolygonRgn(const POINT* pptl, const INT* pc, int cPoly, int iMode);
 MF_PLATFORM_API HRGN WINAPI ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData);
 MF_PLATFORM_API int WINAPI CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode);
 MF_PLATFORM_API int WINAPI OffsetRgn(HRGN hrgn, int x, int y);
@@ -441,19 +438,14 @@ MF_PLATFORM_API BOOL WINAPI PolyBezier(HDC hdc, const POINT* apt, DWORD cpt);
 MF_PLATFORM_API BOOL WINAPI PolyBezierTo(HDC hdc, const POINT* apt, DWORD cpt);
 MF_PLATFORM_API BOOL WINAPI PolyDraw(HDC hdc, const POINT* apt, const BYTE* aj, int cpt);
 MF_PLATFORM_API BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
-MF_PLATFORM_API BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width,
-                                      int height);
+MF_PLATFORM_API BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
 MF_PLATFORM_API BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
-MF_PLATFORM_API BOOL WINAPI Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
-                                int y4);
-MF_PLATFORM_API BOOL WINAPI ArcTo(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1,
-                                  int xr2, int yr2);
-MF_PLATFORM_API BOOL WINAPI AngleArc(HDC hdc, int x, int y, DWORD r, FLOAT startAngle,
-                                     FLOAT sweepAngle);
-MF_PLATFORM_API BOOL WINAPI Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
-                                  int y4);
-MF_PLATFORM_API BOOL WINAPI Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1,
-                                int xr2, int yr2);
+MF_PLATFORM_API BOOL WINAPI Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+MF_PLATFORM_API BOOL WINAPI ArcTo(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2,
+                                  int yr2);
+MF_PLATFORM_API BOOL WINAPI AngleArc(HDC hdc, int x, int y, DWORD r, FLOAT startAngle, FLOAT sweepAngle);
+MF_PLATFORM_API BOOL WINAPI Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+MF_PLATFORM_API BOOL WINAPI Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2);
 MF_PLATFORM_API COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color);
 MF_PLATFORM_API BOOL WINAPI SetPixelV(HDC hdc, int x, int y, COLORREF color);
 MF_PLATFORM_API COLORREF WINAPI GetPixel(HDC hdc, int x, int y);
@@ -464,18 +456,15 @@ MF_PLATFORM_API BOOL WINAPI FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int 
 MF_PLATFORM_API BOOL WINAPI InvertRgn(HDC hdc, HRGN hrgn);
 MF_PLATFORM_API int WINAPI FillRect(HDC hdc, const RECT* lprc, HBRUSH hbr);
 MF_PLATFORM_API BOOL WINAPI ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type);
-MF_PLATFORM_API int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight,
-                                        int xSrc, int ySrc, int SrcWidth, int SrcHeight,
-                                        const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
-                                        DWORD rop);
-MF_PLATFORM_API int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h,
-                                            int xSrc, int ySrc, UINT StartScan, UINT cLines,
-                                            const void* lpvBits, const BITMAPINFO* lpbmi,
-                                            UINT ColorUse);
-MF_PLATFORM_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1,
-                                   DWORD rop);
-MF_PLATFORM_API BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest,
-                                       HDC hdcSrc, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop);
+MF_PLATFORM_API int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc,
+                                         int ySrc, int SrcWidth, int SrcHeight, const void* lpBits,
+                                         const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop);
+MF_PLATFORM_API int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc,
+                                             UINT StartScan, UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi,
+                                             UINT ColorUse);
+MF_PLATFORM_API BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
+MF_PLATFORM_API BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc,
+                                       int ySrc, int wSrc, int hSrc, DWORD rop);
 
 /* ---- gradients ---- */
 #define GRADIENT_FILL_RECT_H 0x00000000
@@ -520,18 +509,17 @@ MF_PLATFORM_API BOOL WINAPI SelectClipPath(HDC hdc, int mode);
 MF_PLATFORM_API HRGN WINAPI PathToRegion(HDC hdc);
 
 /* ---- text: declared here, drawn by the text engine ---- */
-MF_PLATFORM_API BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect,
-                                        const WCHAR* lpString, UINT c, const INT* lpDx);
-MF_PLATFORM_API BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect,
-                                        LPCSTR lpString, UINT c, const INT* lpDx);
+MF_PLATFORM_API BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* lprect, const WCHAR* lpString,
+                                        UINT c, const INT* lpDx);
+MF_PLATFORM_API BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString,
+                                        UINT c, const INT* lpDx);
 MF_PLATFORM_API BOOL WINAPI TextOutW(HDC hdc, int x, int y, const WCHAR* lpString, int c);
 MF_PLATFORM_API BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
 
 /* ---- metafiles ---- */
 MF_PLATFORM_API UINT WINAPI GetMetaFileBitsEx(HMETAFILE hMF, UINT cbBuffer, LPVOID lpData);
 MF_PLATFORM_API UINT WINAPI GetEnhMetaFileBits(HENHMETAFILE hEMF, UINT nSize, BYTE* lpData);
-MF_PLATFORM_API UINT WINAPI GetEnhMetaFileHeader(HENHMETAFILE hemf, UINT nSize,
-                                                 ENHMETAHEADER* lpEnhMetaHeader);
+MF_PLATFORM_API UINT WINAPI GetEnhMetaFileHeader(HENHMETAFILE hemf, UINT nSize, ENHMETAHEADER* lpEnhMetaHeader);
 
 #ifdef __cplusplus
 }

@@ -32,7 +32,7 @@ MF_PLATFORM_API size_t GdiLastPlaybackCounts(GdiRecordCount* counts, size_t capa
 typedef struct GdiBudgetReport {
     uint64_t bytesReserved; /* regions, paths and saved DC states made to hold */
     uint64_t bytesLimit;
-    uint64_t work;          /* rows x edges scanned, spans and pieces made, pixels decoded or visited */
+    uint64_t work; /* rows x edges scanned, spans and pieces made, pixels decoded or visited */
     uint64_t workLimit;
     uint32_t recordsStopped;
 } GdiBudgetReport;

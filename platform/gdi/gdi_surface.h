@@ -15,8 +15,7 @@ extern "C" {
  * With bottomUp the first row in memory is the picture's bottom row, as in a DIB of
  * positive height. The pixels stay the caller's; they must outlive the DC. The DC reports
  * the measures of a display device (GetDeviceCaps). Null on failure. */
-MF_PLATFORM_API HDC GdiCreateSurfaceDC(uint8_t* pixels, int width, int height, int stride,
-                                       BOOL bottomUp);
+MF_PLATFORM_API HDC GdiCreateSurfaceDC(uint8_t* pixels, int width, int height, int stride, BOOL bottomUp);
 
 /* Deletes any DC the engine made. */
 MF_PLATFORM_API BOOL WINAPI DeleteDC(HDC hdc);

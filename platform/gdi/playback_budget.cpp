@@ -56,10 +56,11 @@ PlaybackBudget::PlaybackBudget(uint64_t rasterBytes, uint64_t fileBytes) noexcep
     const double pixels = static_cast<double>(rasterBytes) / 3.0;
     const double file = static_cast<double>(fileBytes);
     b.counters = BudgetCounters{};
-    b.counters.bytesLimit = Scaled(static_cast<double>(kBudgetFixedBytes) +
-                                       static_cast<double>(kBudgetBytesPerRasterByte) * static_cast<double>(rasterBytes) +
-                                       static_cast<double>(kBudgetBytesPerFileByte) * file,
-                                   scale);
+    b.counters.bytesLimit =
+        Scaled(static_cast<double>(kBudgetFixedBytes) +
+                   static_cast<double>(kBudgetBytesPerRasterByte) * static_cast<double>(rasterBytes) +
+                   static_cast<double>(kBudgetBytesPerFileByte) * file,
+               scale);
     b.counters.workLimit = Scaled(static_cast<double>(kBudgetFixedWork) +
                                       static_cast<double>(kBudgetWorkPerRasterPixel) * pixels +
                                       static_cast<double>(kBudgetWorkPerFileByte) * file,

@@ -17,15 +17,11 @@ std::atomic<int32_t> g_largestRead{0};
 std::atomic<int32_t> g_lastOpenFlags{0};
 std::atomic<int32_t> g_lastOpenPermission{0};
 
-bool ValidService(KernelTestService service) {
-    return service >= 0 && service < kServices;
-}
+bool ValidService(KernelTestService service) { return service >= 0 && service < kServices; }
 
 }  // namespace
 
-void CountLive(Live what, int delta) noexcept {
-    g_live[static_cast<int>(what)].fetch_add(delta);
-}
+void CountLive(Live what, int delta) noexcept { g_live[static_cast<int>(what)].fetch_add(delta); }
 
 bool CallFails(KernelTestService service) noexcept {
     if (!ValidService(service)) return false;
@@ -69,9 +65,7 @@ void KernelTestReset(void) {
 }
 
 int KernelTestOpenFiles(void) { return imgkernel::g_live[static_cast<int>(Live::Files)].load(); }
-int KernelTestLiveMemoryBlocks(void) {
-    return imgkernel::g_live[static_cast<int>(Live::MemoryBlocks)].load();
-}
+int KernelTestLiveMemoryBlocks(void) { return imgkernel::g_live[static_cast<int>(Live::MemoryBlocks)].load(); }
 int KernelTestLiveBitmaps(void) { return imgkernel::g_live[static_cast<int>(Live::Bitmaps)].load(); }
 int KernelTestLiveDCs(void) { return imgkernel::g_live[static_cast<int>(Live::DCs)].load(); }
 

@@ -20,7 +20,12 @@ constexpr int64_t kMaxStorage = mf_limits::kMaxBitmapStorage;
 
 bool SupportedDepth(int32_t bitsPerPixel) {
     switch (bitsPerPixel) {
-        case 1: case 4: case 8: case 16: case 24: case 32: return true;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32: return true;
         default: return false;
     }
 }
@@ -30,8 +35,7 @@ bool Initialised(const KernelBitmap* bitmap) {
 }
 
 bool Allocated(const KernelBitmap* bitmap) {
-    return Initialised(bitmap) && bitmap->storageKind == KERNEL_STORAGE_HEAP &&
-           imgkernel::OwnsPixels(bitmap->pixels);
+    return Initialised(bitmap) && bitmap->storageKind == KERNEL_STORAGE_HEAP && imgkernel::OwnsPixels(bitmap->pixels);
 }
 
 void ReleaseStorage(KernelBitmap* bitmap) {

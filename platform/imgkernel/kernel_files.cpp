@@ -31,8 +31,8 @@ constexpr int32_t kOpenWriteOnly = 0x0001;
 constexpr int32_t kOpenAppend = 0x0008;
 constexpr int32_t kOpenExclusive = 0x0400;
 constexpr int32_t kOpenText = 0x4000;
-constexpr int32_t kKnownFlags = kAccessMask | kOpenAppend | KERNEL_OPEN_CREATE | KERNEL_OPEN_TRUNCATE |
-                                kOpenExclusive | kOpenText | KERNEL_OPEN_BINARY;
+constexpr int32_t kKnownFlags = kAccessMask | kOpenAppend | KERNEL_OPEN_CREATE | KERNEL_OPEN_TRUNCATE | kOpenExclusive |
+                                kOpenText | KERNEL_OPEN_BINARY;
 // Far more than any host keeps open; a bound on the table, not a tuning knob.
 constexpr size_t kMaxOpenFiles = mf_limits::kMaxOpenFiles;
 
@@ -152,8 +152,7 @@ extern "C" {
 int32_t KernelOpenFile(const char* fileName, int32_t openFlags, int32_t permission) {
     imgkernel::NoteOpen(openFlags, permission);
     if (imgkernel::CallFails(KERNEL_TEST_OPEN)) return -1;
-    if (fileName == nullptr || (openFlags & ~kKnownFlags) != 0 || (openFlags & kAccessMask) == kAccessMask)
-        return -1;
+    if (fileName == nullptr || (openFlags & ~kKnownFlags) != 0 || (openFlags & kAccessMask) == kAccessMask) return -1;
     int fd = OsOpen(fileName, TranslateFlags(openFlags), TranslatePermission(permission));
     if (fd < 0) return -1;
     int32_t handle = AddDescriptor(fd);

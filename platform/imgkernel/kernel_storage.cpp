@@ -35,8 +35,8 @@ StorageMap& Stores() {
 #ifdef _WIN32
 uint8_t* MapPixels(size_t size, HANDLE* section) {
     unsigned long long bytes = size > 0 ? size : 1;
-    *section = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE,
-                                  static_cast<DWORD>(bytes >> 32), static_cast<DWORD>(bytes), nullptr);
+    *section = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, static_cast<DWORD>(bytes >> 32),
+                                  static_cast<DWORD>(bytes), nullptr);
     if (*section == nullptr) return nullptr;
     void* view = MapViewOfFile(*section, FILE_MAP_ALL_ACCESS, 0, 0, static_cast<SIZE_T>(bytes));
     if (view == nullptr) {

@@ -87,8 +87,8 @@ HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
     if (block == nullptr) return nullptr;
     // A zero-byte request still gets storage so that a lock yields a distinct pointer.
     SIZE_T allocSize = dwBytes ? dwBytes : 1;
-    block->data = static_cast<unsigned char*>((uFlags & GMEM_ZEROINIT) ? std::calloc(allocSize, 1)
-                                                                        : std::malloc(allocSize));
+    block->data =
+        static_cast<unsigned char*>((uFlags & GMEM_ZEROINIT) ? std::calloc(allocSize, 1) : std::malloc(allocSize));
     if (block->data == nullptr) {
         delete block;
         t_lastError = 8;

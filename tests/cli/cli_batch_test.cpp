@@ -24,15 +24,18 @@ TEST(CliBatch, SamplesAndOneBadFile) {
     const std::string bad = dir.Write("bad.wmf", {'n', 'o', 't', ' ', 'a', ' ', 'w', 'm', 'f'});
     const std::string out = dir.File("out");
     // The samples folder walked, one file named, the bad one among them, two workers.
-    const auto run = RunMetafilter({"convert", SamplePath(""), bad, SamplePath("lines.wmf"), "--output-dir", out, "-j", "2"});
+    const auto run =
+        RunMetafilter({"convert", SamplePath(""), bad, SamplePath("lines.wmf"), "--output-dir", out, "-j", "2"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "metafilter: " + bad + ": not a metafile (result -9)\n"
-                       "metafilter: 6 of 7 files converted into " + out + ", 1 failed\n");
+    EXPECT_EQ(run.err, "metafilter: " + bad +
+                           ": not a metafile (result -9)\n"
+                           "metafilter: 6 of 7 files converted into " +
+                           out + ", 1 failed\n");
     // shapes.wmf and shapes.emf (and bitmap.*) would share a name, so they keep their whole
     // one; lines.wmf, named and walked, is converted once.
-    const std::vector<std::string> expected{"bitmap.emf.png", "bitmap.wmf.png", "lines.png", "palette.png",
-                                            "shapes.emf.png", "shapes.wmf.png"};
+    const std::vector<std::string> expected{"bitmap.emf.png", "bitmap.wmf.png", "lines.png",
+                                            "palette.png",    "shapes.emf.png", "shapes.wmf.png"};
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
@@ -52,14 +55,17 @@ TEST(CliBatch, JsonFoldersAndFormats) {
     fs::copy_file(SamplePath("lines.wmf"), in + "/sub/notes.txt");  // not a metafile's name: left alone
     fs::create_directories(dir.File("other"));
     fs::copy_file(SamplePath("lines.wmf"), dir.File("other/b.wmf"));
-    auto run = RunMetafilter({"convert", in, dir.File("other/b.wmf"), "--output-dir", out, "--format", "bmp", "--json"});
+    auto run =
+        RunMetafilter({"convert", in, dir.File("other/b.wmf"), "--output-dir", out, "--format", "bmp", "--json"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(CountOf(run.out, "\n"), 3u) << run.out;
     EXPECT_EQ(CountOf(run.out, "\"ok\":true"), 3u) << run.out;
     EXPECT_EQ(CountOf(run.out, "\"records\":{\"played\":"), 3u) << run.out;
     EXPECT_TRUE(fs::exists(out + "/b.bmp"));  // other/b.wmf, named on its own
-    EXPECT_NE(run.out.find("{\"file\":\"" + in + "/sub/b.wmf\",\"output\":\"" + out + "/sub/b.bmp\",\"ok\":true,\"width\":400,"),
-              std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("{\"file\":\"" + in + "/sub/b.wmf\",\"output\":\"" + out +
+                           "/sub/b.bmp\",\"ok\":true,\"width\":400,"),
+              std::string::npos)
+        << run.out;
     EXPECT_TRUE(fs::exists(out + "/a.bmp"));
     EXPECT_FALSE(fs::exists(out + "/sub/notes.bmp"));
 

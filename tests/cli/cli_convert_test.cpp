@@ -80,7 +80,10 @@ TEST(CliConvert, RasterFilesToMetafiles) {
         {few, {}, "a.emf", ": EMF, "},
         {few, {"--bpp", "8"}, "b.emf", ": EMF, "},
         {few, {}, "c.wmf", ": WMF, 40 x 30 pixels"},
-        {few, {"--bpp", "8", "--dpi", "200"}, "d.wmf", ": WMF, 40 x 30 pixels, 24 bits per pixel, 3600 bytes, 200 x 200 dpi"},
+        {few,
+         {"--bpp", "8", "--dpi", "200"},
+         "d.wmf",
+         ": WMF, 40 x 30 pixels, 24 bits per pixel, 3600 bytes, 200 x 200 dpi"},
         {many, {"--bpp", "24"}, "e.wmf", ": WMF, 300 x 2 pixels"},
     };
     for (const auto& c : cases) {
@@ -99,7 +102,7 @@ TEST(CliConvert, RasterFilesToMetafiles) {
 TEST(CliConvert, RasterRoundTripThroughMetafiles) {
     mftest::TempDir dir;
     mfhost::Raster many = mfhosttest::PatternRaster(37, 23);  // odd sizes: padded rows
-    mfhost::Raster few = many;  // 16 x 16 colours: as many as 8 bits can hold
+    mfhost::Raster few = many;                                // 16 x 16 colours: as many as 8 bits can hold
     for (int32_t y = 0; y < few.height; ++y)
         for (int32_t x = 0; x < few.width; ++x) {
             uint8_t* p = mfhost::PixelAt(few, x, y);
@@ -120,7 +123,7 @@ TEST(CliConvert, RasterRoundTripThroughMetafiles) {
         const char* metafile;
         const char* bpp;
     } cases[] = {
-        {"emf24", &many, "emf", "24"}, {"emf8", &few, "emf", "8"},      {"wmf24", &many, "wmf", "24"},
+        {"emf24", &many, "emf", "24"}, {"emf8", &few, "emf", "8"},        {"wmf24", &many, "wmf", "24"},
         {"wmf8", &few, "wmf", "8"},    {"emf8pal", &palette, "emf", "8"}, {"wmf8pal", &palette, "wmf", "8"},
     };
     for (const auto& c : cases) {
@@ -156,10 +159,14 @@ TEST(CliConvert, FailuresAndUsageErrors) {
         {{png, dir.File("x.emf"), "--width", "5"}, 2, "--width and --height apply to metafile input only"},
         {{dir.File("missing.wmf"), dir.File("x.png")}, 1, "missing.wmf: read error (result -7): no such file"},
         {{junk, dir.File("x.png")}, 1, "junk.emf: not a metafile (result -9)"},
-        {{many, dir.File("x.emf"), "--bpp", "8"}, 1, "x.emf: unsupported bit depth (result -27): the image has more than 256"},
+        {{many, dir.File("x.emf"), "--bpp", "8"},
+         1,
+         "x.emf: unsupported bit depth (result -27): the image has more than 256"},
         {{png, dir.File("no/dir/x.wmf")}, 1, "x.wmf: cannot create file (result -14)"},
         {{SamplePath("lines.wmf"), dir.File("no/dir/x.png")}, 1, "x.png: No such file or directory"},
-        {{dir.Write("bad.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0}), dir.File("x.emf")}, 1, "bad.png: PNG"},
+        {{dir.Write("bad.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0}), dir.File("x.emf")},
+         1,
+         "bad.png: PNG"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"convert"};
@@ -220,8 +227,10 @@ TEST(CliConvert, StandardStreamsAndFormat) {
     } failures[] = {
         {{"convert", emf, "-"}, 2, "metafilter: writing to the standard output needs --format\n"},
         {{"convert", "-", dir.File("x.png")}, 1, "metafilter: standard input: not a metafile (result -9)\n"},
-        {{"convert", emf, "x.gif"}, 2, "metafilter: cannot tell the output format from 'x.gif': use .png, .bmp, "
-                                      ".ppm, .emf or .wmf, or --format\n"},
+        {{"convert", emf, "x.gif"},
+         2,
+         "metafilter: cannot tell the output format from 'x.gif': use .png, .bmp, "
+         ".ppm, .emf or .wmf, or --format\n"},
     };
     for (const auto& f : failures) {
         run = RunMetafilter(f.args);

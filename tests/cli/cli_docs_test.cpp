@@ -37,7 +37,8 @@ TEST(CliDocs, ReadmeAndManualMatchTheHelp) {
         const auto help = mfclitest::RunMetafilter(args);
         ASSERT_EQ(help.status, 0);
         EXPECT_NE(readme.find(Indented(help.out)), std::string::npos)
-            << "README.md lacks the output of metafilter " << args[0] << ":\n" << help.out;
+            << "README.md lacks the output of metafilter " << args[0] << ":\n"
+            << help.out;
         // Every option the help names is in the manual page.
         const std::regex option("(^|[ ,])(--?[a-zA-Z][a-zA-Z-]*)");
         for (std::sregex_iterator it(help.out.begin(), help.out.end(), option), end; it != end; ++it) {

@@ -31,7 +31,8 @@ TEST(CliInfo, ReportsEachSample) {
 }
 
 TEST(CliInfo, ResolutionOption) {
-    const auto run = RunMetafilter({"info", "--dpi", "0", SamplePath("bitmap.wmf"), "--dpi=192", SamplePath("shapes.wmf")});
+    const auto run =
+        RunMetafilter({"info", "--dpi", "0", SamplePath("bitmap.wmf"), "--dpi=192", SamplePath("shapes.wmf")});
     EXPECT_EQ(run.status, 0) << run.err;
     // The last --dpi counts, for every file.
     EXPECT_NE(run.out.find("bitmap.wmf: WMF, 192 x 128 pixels"), std::string::npos) << run.out;
@@ -66,7 +67,8 @@ TEST(CliInfo, OneBadFileFailsTheRunButNotTheOthers) {
 }
 
 TEST(CliInfo, JsonObjectPerLine) {
-    const auto run = RunMetafilter({"info", "--json", SamplePath("shapes.emf"), "/nonexistent.wmf", SamplePath("bitmap.wmf")});
+    const auto run =
+        RunMetafilter({"info", "--json", SamplePath("shapes.emf"), "/nonexistent.wmf", SamplePath("bitmap.wmf")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "{\"file\":\"" + SamplePath("shapes.emf") +
@@ -95,7 +97,8 @@ TEST(CliInfo, JsonEscapesFileNames) {
     };
     for (const auto& c : cases) {
         const auto run = RunMetafilter({"info", "--json", base + c.name});
-        EXPECT_EQ(run.out, "{\"file\":\"" + base + c.escaped + "\",\"result\":-7,\"error\":\"read error: no such file\"}\n");
+        EXPECT_EQ(run.out,
+                  "{\"file\":\"" + base + c.escaped + "\",\"result\":-7,\"error\":\"read error: no such file\"}\n");
     }
 }
 

@@ -111,7 +111,8 @@ TEST(CliOptions, HelpAndVersion) {
     for (const auto& c : cases) {
         const auto help = mfclitest::RunMetafilter(c.args);
         EXPECT_EQ(help.status, 0);
-        for (const std::string& part : c.parts) EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
+        for (const std::string& part : c.parts)
+            EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
     }
     const auto version = mfclitest::RunMetafilter({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -145,9 +146,9 @@ TEST(JsonText, Escaping) {
         {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\\u007f\""},
         {std::string("nul\0x", 5), "\"nul\\u0000x\""},
         {"\xe2\x82\xac \xf0\x9f\x98\x80", "\"\xe2\x82\xac \xf0\x9f\x98\x80\""},
-        {"\xc3", "\"\\ufffd\""},                   // cut short
-        {"\xc0\xaf", "\"\\ufffd\\ufffd\""},        // overlong
-        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // a surrogate
+        {"\xc3", "\"\\ufffd\""},                                   // cut short
+        {"\xc0\xaf", "\"\\ufffd\\ufffd\""},                        // overlong
+        {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},             // a surrogate
         {"\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},  // beyond U+10FFFF
     };
     for (const auto& c : cases) EXPECT_EQ(mfcli::JsonString(c.in), c.out);

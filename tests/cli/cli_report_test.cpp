@@ -31,7 +31,9 @@ size_t InkPixels(const std::string& png) {
 TEST(CliReport, RecordsPlayedSkippedAndMalformed) {
     mftest::TempDir dir;
     mftest::EmfBuilder b;
-    b.Rectangle(10, 10, 100, 60).Record(kEmrWidenPath, std::vector<uint32_t>{}).Record(kEmrWidenPath, std::vector<uint32_t>{});
+    b.Rectangle(10, 10, 100, 60)
+        .Record(kEmrWidenPath, std::vector<uint32_t>{})
+        .Record(kEmrWidenPath, std::vector<uint32_t>{});
     b.Record(27, std::vector<uint32_t>{5});  // EMR_MOVETOEX one word short
     const std::string emf = dir.Write("skips.emf", b.Eof().Build());
 
@@ -48,7 +50,8 @@ TEST(CliReport, RecordsPlayedSkippedAndMalformed) {
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(Contains(run.out, "\"ok\":true,\"width\":") && Contains(run.out, "}\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "\"records\":{\"played\":3,\"skipped\":2,\"malformed\":1}")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "{\"record\":\"EMR_WIDENPATH\",\"played\":0,\"skipped\":2,\"malformed\":0}")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "{\"record\":\"EMR_WIDENPATH\",\"played\":0,\"skipped\":2,\"malformed\":0}"))
+        << run.out;
     EXPECT_TRUE(Contains(run.out, "\"fonts\":[],\"budgetsHit\":[]}")) << run.out;
 
     // A failed load gives no report, but its result.
@@ -95,13 +98,16 @@ TEST(CliReport, TextIsDrawnWhenTheMappedFontsAreMissing) {
         // No family the mapper knows: fontconfig's closest match, with a warning.
         {"serif-only",
          {dejavu + "DejaVuSerif.ttf"},
-         {"font: \"Arial\" drawn with ", " (closest)\n", "warning: no mapped font for \"Arial\" is installed; drawn with "}},
+         {"font: \"Arial\" drawn with ", " (closest)\n",
+          "warning: no mapped font for \"Arial\" is installed; drawn with "}},
     };
     for (const auto& c : cases) {
         const std::string png = dir.File(c.name + ".png");
-        const auto run = RunMetafilter({"convert", emf, png, "--report"}, {"FONTCONFIG_FILE=" + FontConfig(dir, c.name, c.fonts)});
+        const auto run =
+            RunMetafilter({"convert", emf, png, "--report"}, {"FONTCONFIG_FILE=" + FontConfig(dir, c.name, c.fonts)});
         EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
-        for (const std::string& part : c.errParts) EXPECT_TRUE(Contains(run.err, part)) << c.name << ": " << part << "\n" << run.err;
+        for (const std::string& part : c.errParts)
+            EXPECT_TRUE(Contains(run.err, part)) << c.name << ": " << part << "\n" << run.err;
         EXPECT_GT(InkPixels(png), 100u) << c.name << ": the text vanished";
     }
 }

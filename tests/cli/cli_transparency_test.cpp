@@ -66,11 +66,11 @@ TEST(CliTransparency, UndrawnIsTransparentAndDrawnKeepsItsColours) {
         }
     EXPECT_GT(opaque, 2000u);
     EXPECT_GT(transparent, 2000u);
-    EXPECT_EQ(clear.At(2, 2)[3], 0);                     // nothing drawn there
+    EXPECT_EQ(clear.At(2, 2)[3], 0);  // nothing drawn there
     const uint8_t* square = clear.At(30, 30);
     EXPECT_TRUE(square[0] == 255 && square[1] == 0 && square[2] == 0 && square[3] == 255);  // the red square
     const uint8_t* disc = clear.At(75 * clear.width / 100, 75 * clear.height / 100);
-    EXPECT_EQ(disc[3], 255);                             // the white disc is drawn
+    EXPECT_EQ(disc[3], 255);  // the white disc is drawn
     EXPECT_EQ(disc[0] & disc[1] & disc[2], 255);
 }
 
@@ -98,7 +98,8 @@ TEST(CliTransparency, BackgroundColours) {
         std::vector<std::string> args;
         std::string errPart;
     } failures[] = {
-        {{"convert", emf, dir.File("x.png"), "-b", "nocolour"}, "--background: wants #rrggbb or a CSS colour name, not 'nocolour'"},
+        {{"convert", emf, dir.File("x.png"), "-b", "nocolour"},
+         "--background: wants #rrggbb or a CSS colour name, not 'nocolour'"},
         {{"convert", emf, dir.File("x.png"), "-b", "#12345"}, "not '#12345'"},
         {{"convert", emf, dir.File("x.png"), "-b", "red", "--transparent"}, "exclude each other"},
         {{"convert", emf, dir.File("x.bmp"), "--transparent"}, "--transparent writes PNG only"},

@@ -186,8 +186,10 @@ std::vector<CostlyFixture> CostlyFixtures() {
         {"region-saves", "EMF: clip region of 50,000 rectangles, then 65,536 EMR_SAVEDC", ClipRegionThenSaves()},
         {"path-saves", "EMF: open path of 500,000 points, then 1,000 EMR_SAVEDC", OpenPathThenSaves()},
         {"wmf-holes-saves", "WMF: 5,000 META_EXCLUDECLIPRECT, then 65,535 META_SAVEDC", ExcludedHolesThenSaves()},
-        {"vast-pen", "EMF: pen 10^9 wide on a polygon and 20 ellipses 130,000 units across, 48 x 32 picture", VastWidePen()},
-        {"dib-no-bits", "EMF: 200 EMR_STRETCHDIBITS claiming 8192 x 8192 x 24 with 4 bytes of bits", DibsWithoutTheirBits()},
+        {"vast-pen", "EMF: pen 10^9 wide on a polygon and 20 ellipses 130,000 units across, 48 x 32 picture",
+         VastWidePen()},
+        {"dib-no-bits", "EMF: 200 EMR_STRETCHDIBITS claiming 8192 x 8192 x 24 with 4 bytes of bits",
+         DibsWithoutTheirBits()},
         {"rle-nothing", "EMF: 20 8192 x 8192 RLE8 DIBs holding only end-of-bitmap", RleDibsOfNothing()},
         {"flood-fills", "WMF 11000 x 11000: 50 META_FLOODFILL of a one-pixel area", FloodFillsOnALargeCanvas()},
     };

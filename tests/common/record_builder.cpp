@@ -32,9 +32,7 @@ void SetU16(Bytes& b, size_t offset, uint16_t v) {
 void SetU32(Bytes& b, size_t offset, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.at(offset + i) = static_cast<uint8_t>(v >> (8 * i));
 }
-uint16_t GetU16(const Bytes& b, size_t offset) {
-    return static_cast<uint16_t>(b.at(offset) | (b.at(offset + 1) << 8));
-}
+uint16_t GetU16(const Bytes& b, size_t offset) { return static_cast<uint16_t>(b.at(offset) | (b.at(offset + 1) << 8)); }
 uint32_t GetU32(const Bytes& b, size_t offset) {
     return static_cast<uint32_t>(b.at(offset)) | (static_cast<uint32_t>(b.at(offset + 1)) << 8) |
            (static_cast<uint32_t>(b.at(offset + 2)) << 16) | (static_cast<uint32_t>(b.at(offset + 3)) << 24);
@@ -281,8 +279,8 @@ EmfBuilder& EmfBuilder::Polyline(const std::vector<std::pair<int, int>>& points)
     return RecordBytes(4, BoundsAndPoints(points));
 }
 
-EmfBuilder& EmfBuilder::StretchDIBits(int dstX, int dstY, int dstW, int dstH, int srcX, int srcY, int srcW,
-                                      int srcH, const Bytes& dib, uint32_t rop) {
+EmfBuilder& EmfBuilder::StretchDIBits(int dstX, int dstY, int dstW, int dstH, int srcX, int srcY, int srcW, int srcH,
+                                      const Bytes& dib, uint32_t rop) {
     // The DIB's information part is its header plus colour table; the rest is bits.
     uint32_t headerSize = dib.size() >= 4 ? GetU32(dib, 0) : 0;
     uint32_t colors = dib.size() >= 36 ? GetU32(dib, 32) : 0;

@@ -93,8 +93,8 @@ public:
     WmfBuilder& Polygon(const std::vector<std::pair<int, int>>& points);
     WmfBuilder& Polyline(const std::vector<std::pair<int, int>>& points);
     // META_STRETCHDIB with SRCCOPY (or another ROP) and DIB_RGB_COLORS.
-    WmfBuilder& StretchDib(int dstX, int dstY, int dstW, int dstH, int srcX, int srcY, int srcW,
-                           int srcH, const Bytes& dib, uint32_t rop = 0x00CC0020u);
+    WmfBuilder& StretchDib(int dstX, int dstY, int dstW, int dstH, int srcX, int srcY, int srcW, int srcH,
+                           const Bytes& dib, uint32_t rop = 0x00CC0020u);
 
     size_t RecordCount() const { return recordCount_; }
     Bytes Build() const;  // placeable header (if set) + METAHEADER + records
@@ -112,7 +112,7 @@ uint16_t PlaceableChecksum(const Bytes& first20);
 struct EmfHeaderSpec {
     int32_t bounds[4] = {0, 0, 99, 99};
     int32_t frame[4] = {0, 0, 2645, 2645};  // 0.01 mm
-    uint32_t signature = 0x464D4520;       // " EMF"
+    uint32_t signature = 0x464D4520;        // " EMF"
     uint32_t version = 0x00010000;
     std::optional<uint32_t> nBytes;
     std::optional<uint32_t> nRecords;
@@ -153,8 +153,8 @@ public:
     EmfBuilder& Polygon(const std::vector<std::pair<int, int>>& points);
     EmfBuilder& Polyline(const std::vector<std::pair<int, int>>& points);
     // EMR_STRETCHDIBITS with DIB_RGB_COLORS.
-    EmfBuilder& StretchDIBits(int dstX, int dstY, int dstW, int dstH, int srcX, int srcY, int srcW,
-                              int srcH, const Bytes& dib, uint32_t rop = 0x00CC0020u);
+    EmfBuilder& StretchDIBits(int dstX, int dstY, int dstW, int dstH, int srcX, int srcY, int srcW, int srcH,
+                              const Bytes& dib, uint32_t rop = 0x00CC0020u);
     // EMR_CREATEPALETTE: palette entries as 0x00BBGGRR.
     EmfBuilder& CreatePalette(uint32_t index, const std::vector<uint32_t>& entries);
 

@@ -29,9 +29,8 @@ TEST(DcStateTest, SettersRefuseValuesOutOfRange) {
     const struct {
         int (*set)(HDC, int);
         int bad;
-    } cases[] = {{SetMapMode, 0},      {SetMapMode, 9},      {SetBkMode, 3},          {SetROP2, 0},
-                 {SetROP2, 17},        {SetPolyFillMode, 3}, {SetStretchBltMode, 5}, {SetArcDirection, 0},
-                 {SetGraphicsMode, 3}};
+    } cases[] = {{SetMapMode, 0},      {SetMapMode, 9},        {SetBkMode, 3},       {SetROP2, 0},        {SetROP2, 17},
+                 {SetPolyFillMode, 3}, {SetStretchBltMode, 5}, {SetArcDirection, 0}, {SetGraphicsMode, 3}};
     for (const auto& c : cases) EXPECT_EQ(c.set(dc, c.bad), 0) << c.bad;
     EXPECT_EQ(GetMapMode(dc), MM_TEXT);
 }

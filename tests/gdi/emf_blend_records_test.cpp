@@ -71,8 +71,8 @@ void PlayOnBackground(uint32_t type, const mftest::Bytes& body, Canvas& canvas) 
     b.header.frame[3] = 3000;
     b.header.nHandles = 2;
     b.CreateBrushIndirect(1, BS_SOLID, RGB(200, 100, 50), 0).SelectObject(1);
-    b.Record(76, {0, 0, 0, 0, 0, 0, 120, 120, static_cast<int32_t>(PATCOPY), 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0,
-                  0, 0, 0, 0, 0, 0, 0});
+    b.Record(76, {0, 0, 0, 0, 0, 0, 120, 120, static_cast<int32_t>(PATCOPY), 0, 0, 0x3F800000, 0, 0, 0x3F800000,
+                  0, 0, 0, 0, 0, 0, 0,   0});
     b.RecordBytes(type, body).Eof();
     HENHMETAFILE emf = gditest::MakeEmf(b.Build());
     ASSERT_NE(emf, nullptr);
@@ -82,7 +82,7 @@ void PlayOnBackground(uint32_t type, const mftest::Bytes& body, Canvas& canvas) 
 }
 
 // Eight source pixels, each stretched ten times across (0, 0)-(80, 10).
-const std::vector<Bgra> kEight = {{0, 0, 0, 0},       {0, 0, 255, 255},   {0, 0, 128, 128}, {64, 64, 64, 64},
+const std::vector<Bgra> kEight = {{0, 0, 0, 0},         {0, 0, 255, 255},  {0, 0, 128, 128}, {64, 64, 64, 64},
                                   {255, 255, 255, 128}, {10, 20, 30, 200}, {0, 0, 0, 255},   {100, 0, 0, 100}};
 
 TEST(EmfBlendRecordsTest, AlphaBlendMatchesGdiPerChannel) {
@@ -92,14 +92,18 @@ TEST(EmfBlendRecordsTest, AlphaBlendMatchesGdiPerChannel) {
         uint32_t expected[8];
     } cases[] = {
         // Premultiplied source: S + D (255 - A) / 255; a colour above its alpha wraps.
-        {"per-pixel alpha", 0x01FF0000,
+        {"per-pixel alpha",
+         0x01FF0000,
          {0xC86432, 0xFF0000, 0xE43219, 0xD68B65, 0x633118, 0x492A15, 0x000000, 0x7A3D82}},
         // Constant alpha scales colour and alpha first, each rounded.
-        {"per-pixel alpha at 128", 0x01800000,
+        {"per-pixel alpha at 128",
+         0x01800000,
          {0xC86432, 0xE43219, 0xD64B25, 0xCF774C, 0x16CBA5, 0x894723, 0x643219, 0xA1505A}},
-        {"constant alpha 128", 0x00800000,
+        {"constant alpha 128",
+         0x00800000,
          {0x643219, 0xE43219, 0xA43219, 0x845239, 0xE4B299, 0x733C1E, 0x643219, 0x64324B}},
-        {"constant alpha 255 copies", 0x00FF0000,
+        {"constant alpha 255 copies",
+         0x00FF0000,
          {0x000000, 0xFF0000, 0x800000, 0x404040, 0xFFFFFF, 0x1E140A, 0x000000, 0x000064}},
     };
     for (const Case& c : cases) {
@@ -165,8 +169,8 @@ TEST(EmfBlendRecordsTest, RowsArePickedAlikeInBothOrientations) {
     };
     for (const Case& c : cases) {
         Canvas canvas(120, 120);
-        PlayOnBackground(kEmrAlphaBlend, BlitRecord({60, 40, c.cx, c.cy, 0x01FF0000, 0, 0, 3, 2}, Dib32(3, rows, c.bottomUp)),
-                         canvas);
+        PlayOnBackground(kEmrAlphaBlend,
+                         BlitRecord({60, 40, c.cx, c.cy, 0x01FF0000, 0, 0, 3, 2}, Dib32(3, rows, c.bottomUp)), canvas);
         for (size_t y = 0; y < c.leftColumn.size(); ++y)
             EXPECT_EQ(canvas.At(60, 40 + static_cast<int>(y)), c.leftColumn[y])
                 << (c.bottomUp ? "bottom-up " : "top-down ") << c.cx << "x" << c.cy << " row " << y;

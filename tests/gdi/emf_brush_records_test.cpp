@@ -45,8 +45,8 @@ void Paint(uint32_t type, const mftest::Bytes& brush, Canvas& canvas) {
     b.header.nHandles = 3;
     b.Record(24, {0x000000FF}).Record(25, {0x00FF0000});  // text red, background blue
     b.RecordBytes(type, brush).SelectObject(2);
-    b.Record(76, {0, 0, 0, 0, 0, 0, 16, 16, static_cast<int32_t>(PATCOPY), 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0, 0,
-                  0, 0, 0, 0, 0, 0});
+    b.Record(76, {0, 0, 0, 0, 0, 0, 16, 16, static_cast<int32_t>(PATCOPY), 0, 0, 0x3F800000, 0, 0, 0x3F800000,
+                  0, 0, 0, 0, 0, 0, 0,  0});
     b.Eof();
     HENHMETAFILE emf = gditest::MakeEmf(b.Build());
     ASSERT_NE(emf, nullptr);
@@ -60,7 +60,12 @@ std::string Picture(const Canvas& canvas) {
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
             uint32_t c = canvas.At(x, y);
-            out += c == 0xFF0000 ? 'R' : c == 0x0000FF ? 'B' : c == 0x00FF00 ? 'G' : c == 0xFFFF00 ? 'Y' : c == 0x0000F0 ? 'b' : '?';
+            out += c == 0xFF0000   ? 'R'
+                   : c == 0x0000FF ? 'B'
+                   : c == 0x00FF00 ? 'G'
+                   : c == 0xFFFF00 ? 'Y'
+                   : c == 0x0000F0 ? 'b'
+                                   : '?';
         }
         out += '\n';
     }
@@ -78,13 +83,19 @@ TEST(EmfBrushRecordsTest, PatternBrushesPaintAsGdiDoes) {
     } cases[] = {
         // DIB_PAL_INDICES: the bits are a bitmap of 2-byte rows, top row first; 0 bits in
         // the text colour, 1 bits in the background colour.
-        {"mono, palette indices", 93, DIB_PAL_INDICES, {},
+        {"mono, palette indices",
+         93,
+         DIB_PAL_INDICES,
+         {},
          "BBBBRRRR\nRRRRRRRR\nBBBBRRRR\nRRRRRRRR\nRRRRBBBB\nRRRRRRRR\nRRRRBBBB\nRRRRRRRR\n"},
         // With a colour table the mono brush paints in the table's colours.
         {"mono, colour table", 93, DIB_RGB_COLORS, greenYellow,
          "GGGGYYYY\nGGGGYYYY\nYYYYGGGG\nYYYYGGGG\nGGGGYYYY\nGGGGYYYY\nYYYYGGGG\nYYYYGGGG\n"},
         // A table the header size leaves out is read from the bytes after the header.
-        {"mono, table missing", 93, DIB_RGB_COLORS, {},
+        {"mono, table missing",
+         93,
+         DIB_RGB_COLORS,
+         {},
          "bbbbbbbb\nbbbbbbbb\nbbbbbbbb\nbbbbbbbb\nbbbbbbbb\nbbbbbbbb\nbbbbbbbb\nbbbbbbbb\n"},
         {"DIB pattern", 94, DIB_RGB_COLORS, greenYellow,
          "GGGGYYYY\nGGGGYYYY\nYYYYGGGG\nYYYYGGGG\nGGGGYYYY\nGGGGYYYY\nYYYYGGGG\nYYYYGGGG\n"},
@@ -130,8 +141,8 @@ TEST(EmfBrushRecordsTest, HatchValuesPastTheSixStylesAsGdiPlaysThem) {
         b.header.nHandles = 3;
         b.CreateBrushIndirect(1, BS_SOLID, RGB(255, 0, 0), 0).SelectObject(1);
         b.CreateBrushIndirect(2, BS_HATCHED, RGB(0, 0, 255), hatch).SelectObject(2);
-        b.Record(76, {0, 0, 0, 0, 0, 0, 16, 16, static_cast<int32_t>(PATCOPY), 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0, 0,
-                      0, 0, 0, 0, 0, 0});
+        b.Record(76, {0, 0, 0, 0, 0, 0, 16, 16, static_cast<int32_t>(PATCOPY), 0, 0, 0x3F800000, 0, 0, 0x3F800000,
+                      0, 0, 0, 0, 0, 0, 0,  0});
         b.Eof();
         HENHMETAFILE emf = gditest::MakeEmf(b.Build());
         ASSERT_NE(emf, nullptr);

@@ -11,9 +11,20 @@ using gditest::Canvas;
 
 std::vector<uint32_t> ClipRegionRecord(int l, int t, int r, int b) {
     // cbRgnData, RGN_COPY, then RGNDATAHEADER and one rectangle.
-    return {48, RGN_COPY, 32, RDH_RECTANGLES, 1, 16, static_cast<uint32_t>(l), static_cast<uint32_t>(t),
-            static_cast<uint32_t>(r), static_cast<uint32_t>(b), static_cast<uint32_t>(l), static_cast<uint32_t>(t),
-            static_cast<uint32_t>(r), static_cast<uint32_t>(b)};
+    return {48,
+            RGN_COPY,
+            32,
+            RDH_RECTANGLES,
+            1,
+            16,
+            static_cast<uint32_t>(l),
+            static_cast<uint32_t>(t),
+            static_cast<uint32_t>(r),
+            static_cast<uint32_t>(b),
+            static_cast<uint32_t>(l),
+            static_cast<uint32_t>(t),
+            static_cast<uint32_t>(r),
+            static_cast<uint32_t>(b)};
 }
 
 TEST(EmfClipRecordsTest, ClipRegionsAreInReferenceDevicePixels) {
@@ -34,12 +45,13 @@ TEST(EmfClipRecordsTest, ClipRegionsAreInReferenceDevicePixels) {
         b.header.frame[3] = 3000;
         b.header.nHandles = 2;
         b.CreateBrushIndirect(1, BS_SOLID, RGB(255, 0, 0), 0).SelectObject(1);
-        if (c.mapping == Mapping::PageScale) b.SetMapMode(MM_ANISOTROPIC).SetWindowExtEx(100, 100).SetViewportExtEx(200, 200);
+        if (c.mapping == Mapping::PageScale)
+            b.SetMapMode(MM_ANISOTROPIC).SetWindowExtEx(100, 100).SetViewportExtEx(200, 200);
         if (c.mapping == Mapping::WorldScale) b.Record(35, {0x40000000, 0, 0, 0x40000000, 0, 0});
         if (c.region) b.Record(75, ClipRegionRecord(10, 10, 50, 50));
         else b.Record(30, {5, 5, 25, 25});
-        b.Record(76, {0, 0, 0, 0, 0, 0, 60, 60, static_cast<int32_t>(PATCOPY), 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0, 0,
-                      0, 0, 0, 0, 0, 0});
+        b.Record(76, {0, 0, 0, 0, 0, 0, 60, 60, static_cast<int32_t>(PATCOPY), 0, 0, 0x3F800000, 0, 0, 0x3F800000,
+                      0, 0, 0, 0, 0, 0, 0,  0});
         b.Eof();
         HENHMETAFILE emf = gditest::MakeEmf(b.Build());
         ASSERT_NE(emf, nullptr);
@@ -81,8 +93,8 @@ TEST(EmfClipRecordsTest, MetaRegionLimitsLaterClipsUntilRestored) {
         if (c.saveFirst) b.Record(33, {});
         b.Record(30, {10, 10, 50, 50}).Record(28, {});
         for (const auto& [type, words] : c.after) b.Record(type, words);
-        b.Record(76, {0, 0, 0, 0, 0, 0, 100, 100, static_cast<int32_t>(PATCOPY), 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0,
-                      0, 0, 0, 0, 0, 0, 0});
+        b.Record(76, {0, 0, 0, 0, 0, 0, 100, 100, static_cast<int32_t>(PATCOPY), 0, 0, 0x3F800000, 0, 0, 0x3F800000,
+                      0, 0, 0, 0, 0, 0, 0,   0});
         b.Eof();
         HENHMETAFILE emf = gditest::MakeEmf(b.Build());
         ASSERT_NE(emf, nullptr);

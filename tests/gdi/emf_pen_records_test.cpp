@@ -27,7 +27,16 @@ TEST(EmfPenRecordsTest, RefusedPensLeaveTheSelectedOne) {
         b.header.frame[3] = 3000;
         b.header.nHandles = 3;
         b.CreatePen(1, PS_SOLID, 10, RGB(255, 0, 0)).SelectObject(1);
-        std::vector<uint32_t> pen = {2, 0, 0, 0, 0, PS_GEOMETRIC | PS_ENDCAP_FLAT, 10, c.brushStyle, 0x00FF0000, c.hatch,
+        std::vector<uint32_t> pen = {2,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     PS_GEOMETRIC | PS_ENDCAP_FLAT,
+                                     10,
+                                     c.brushStyle,
+                                     0x00FF0000,
+                                     c.hatch,
                                      static_cast<uint32_t>(c.dashes.size())};
         pen.insert(pen.end(), c.dashes.begin(), c.dashes.end());
         b.Record(95, pen).SelectObject(2).MoveToEx(0, 20).LineTo(100, 20).Eof();

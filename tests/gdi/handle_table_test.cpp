@@ -31,8 +31,13 @@ TEST(HandleTableTest, WrongKindsAndForgedValuesFail) {
     Canvas canvas(4, 4);
     HPEN pen = CreatePen(PS_SOLID, 1, 0);
     HDC dc = canvas.dc();
-    const uintptr_t forged[] = {0, 1, 0xFFFF, 0x12345678, static_cast<uintptr_t>(-1),
-                                reinterpret_cast<uintptr_t>(pen) + 1, reinterpret_cast<uintptr_t>(pen) ^ 0x00200000};
+    const uintptr_t forged[] = {0,
+                                1,
+                                0xFFFF,
+                                0x12345678,
+                                static_cast<uintptr_t>(-1),
+                                reinterpret_cast<uintptr_t>(pen) + 1,
+                                reinterpret_cast<uintptr_t>(pen) ^ 0x00200000};
     for (uintptr_t v : forged) {
         HGDIOBJ h = reinterpret_cast<HGDIOBJ>(v);
         EXPECT_FALSE(DeleteObject(h)) << v;

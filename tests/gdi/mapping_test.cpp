@@ -25,9 +25,9 @@ struct FixedModeCase {
 TEST(MappingTest, FixedModesUseTheDeviceMeasures) {
     const FixedModeCase cases[] = {
         {MM_TEXT, {10, 20}, {10, 20}},
-        {MM_LOMETRIC, {100, 100}, {38, -38}},     // 10 mm: 37.79 across, 37.83 down
-        {MM_HIMETRIC, {1000, -2000}, {38, 76}},   // 10 mm, 20 mm down
-        {MM_LOENGLISH, {100, 0}, {96, 0}},        // 1 inch: 25.4 mm of 271 across
+        {MM_LOMETRIC, {100, 100}, {38, -38}},    // 10 mm: 37.79 across, 37.83 down
+        {MM_HIMETRIC, {1000, -2000}, {38, 76}},  // 10 mm, 20 mm down
+        {MM_LOENGLISH, {100, 0}, {96, 0}},       // 1 inch: 25.4 mm of 271 across
         {MM_TWIPS, {1440, 1440}, {96, -96}},
         {MM_LOMETRIC, {5000, -5000}, {1889, 1892}},  // GDI's fill of this box ends at 1887, 1890
     };
@@ -72,11 +72,9 @@ struct IsoCase {
 
 TEST(MappingTest, IsotropicShrinksTheLargerScale) {
     const IsoCase cases[] = {
-        {{100, 100}, {200, 50}, {50, 50}},
-        {{100, 100}, {50, 200}, {50, 50}},
-        {{100, 50}, {100, 100}, {100, 50}},
-        {{100, 100}, {-200, 50}, {-50, 50}},  // signs survive
-        {{1000, 1}, {1, 1000}, {1, 1}},        // never shrinks to zero
+        {{100, 100}, {200, 50}, {50, 50}},  {{100, 100}, {50, 200}, {50, 50}},
+        {{100, 50}, {100, 100}, {100, 50}}, {{100, 100}, {-200, 50}, {-50, 50}},  // signs survive
+        {{1000, 1}, {1, 1000}, {1, 1}},                                           // never shrinks to zero
     };
     for (const IsoCase& c : cases) {
         Canvas canvas(8, 8);
@@ -161,8 +159,8 @@ TEST(MappingTest, WorldTransformNeedsAdvancedModeAndComposesBeforeThePage) {
 
 TEST(MappingTest, DeviceCapsDescribeTheReferenceDisplay) {
     Canvas canvas(8, 8);
-    const int expected[][2] = {{HORZRES, 1280}, {VERTRES, 1024}, {HORZSIZE, 320}, {VERTSIZE, 256},
-                               {LOGPIXELSX, 96}, {LOGPIXELSY, 96},  {BITSPIXEL, 24},  {PLANES, 1}};
+    const int expected[][2] = {{HORZRES, 1280},  {VERTRES, 1024},  {HORZSIZE, 320}, {VERTSIZE, 256},
+                               {LOGPIXELSX, 96}, {LOGPIXELSY, 96}, {BITSPIXEL, 24}, {PLANES, 1}};
     for (const auto& e : expected) EXPECT_EQ(GetDeviceCaps(canvas.dc(), e[0]), e[1]) << "index " << e[0];
     EXPECT_EQ(GetDeviceCaps(nullptr, HORZRES), 0);
 }

@@ -57,8 +57,8 @@ TEST(PlaybackPixelsTest, EmfFrameIsMappedOntoTheRectangle) {
     b.header.frame[3] = 2500;
     b.header.nHandles = 2;
     b.CreateBrushIndirect(1, BS_SOLID, RGB(0, 0, 255), 0).SelectObject(1);
-    b.Record(76, {0, 0, 0, 0, 20, 20, 40, 40, static_cast<int32_t>(PATCOPY), 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0,
-                  0, 0, 0, 0, 0, 0, 0});
+    b.Record(76, {0, 0, 0, 0, 20, 20, 40, 40, static_cast<int32_t>(PATCOPY), 0, 0, 0x3F800000, 0, 0, 0x3F800000,
+                  0, 0, 0, 0, 0,  0,  0,  0});
     b.Eof();
     HENHMETAFILE emf = gditest::MakeEmf(b.Build());
     ASSERT_NE(emf, nullptr);

@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
     }
     std::vector<std::pair<std::pair<bool, uint32_t>, Tally>> rows(tallies.begin(), tallies.end());
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-        unsigned fa = a.second.filesSkipping + a.second.filesRefusing, fb = b.second.filesSkipping + b.second.filesRefusing;
+        unsigned fa = a.second.filesSkipping + a.second.filesRefusing,
+                 fb = b.second.filesSkipping + b.second.filesRefusing;
         if (fa != fb) return fa > fb;
         return a.second.skipped + a.second.malformed > b.second.skipped + b.second.malformed;
     });
@@ -128,9 +129,9 @@ int main(int argc, char** argv) {
             std::snprintf(unknown, sizeof unknown, "%s 0x%04X", key.first ? "EMR" : "META", key.second);
             rec = unknown;
         }
-        std::printf("%-28s %8u %8llu %8u %8llu %10llu\n", rec, t.filesSkipping, static_cast<unsigned long long>(t.skipped),
-                    t.filesRefusing, static_cast<unsigned long long>(t.malformed),
-                    static_cast<unsigned long long>(t.handled));
+        std::printf("%-28s %8u %8llu %8u %8llu %10llu\n", rec, t.filesSkipping,
+                    static_cast<unsigned long long>(t.skipped), t.filesRefusing,
+                    static_cast<unsigned long long>(t.malformed), static_cast<unsigned long long>(t.handled));
         ++shown;
     }
     return 0;

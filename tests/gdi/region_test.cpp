@@ -14,10 +14,8 @@ struct CombineCase {
 TEST(RegionTest, CombineModes) {
     // Two overlapping squares: [0,10)x[0,10) and [5,15)x[5,15).
     const CombineCase cases[] = {
-        {RGN_AND, SIMPLEREGION, {5, 5, 10, 10}},
-        {RGN_OR, COMPLEXREGION, {0, 0, 15, 15}},
-        {RGN_XOR, COMPLEXREGION, {0, 0, 15, 15}},
-        {RGN_DIFF, COMPLEXREGION, {0, 0, 10, 10}},
+        {RGN_AND, SIMPLEREGION, {5, 5, 10, 10}},  {RGN_OR, COMPLEXREGION, {0, 0, 15, 15}},
+        {RGN_XOR, COMPLEXREGION, {0, 0, 15, 15}}, {RGN_DIFF, COMPLEXREGION, {0, 0, 10, 10}},
         {RGN_COPY, SIMPLEREGION, {0, 0, 10, 10}},
     };
     for (const CombineCase& c : cases) {

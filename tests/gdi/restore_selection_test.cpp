@@ -17,12 +17,15 @@ TEST(RestoreSelectionTest, ADeletedSavedBrushLeavesTheCurrentOne) {
         std::vector<Step> steps;
         uint32_t color;  // of the PATCOPY after the steps
     } cases[] = {
-        {"saved brush deleted after the switch", {Step::SelectA, Step::Save, Step::SelectB, Step::DeleteA, Step::Restore},
+        {"saved brush deleted after the switch",
+         {Step::SelectA, Step::Save, Step::SelectB, Step::DeleteA, Step::Restore},
          0x0000FF},
         {"saved brush still alive", {Step::SelectA, Step::Save, Step::SelectB, Step::Restore}, 0xFF0000},
-        {"deleted while selected, then saved", {Step::SelectA, Step::DeleteA, Step::Save, Step::SelectB, Step::Restore},
+        {"deleted while selected, then saved",
+         {Step::SelectA, Step::DeleteA, Step::Save, Step::SelectB, Step::Restore},
          0x0000FF},
-        {"deleted while selected and saved", {Step::SelectA, Step::Save, Step::DeleteA, Step::SelectB, Step::Restore},
+        {"deleted while selected and saved",
+         {Step::SelectA, Step::Save, Step::DeleteA, Step::SelectB, Step::Restore},
          0x0000FF},
         // A selected brush that is deleted keeps painting.
         {"deleted while selected", {Step::SelectA, Step::DeleteA}, 0xFF0000},

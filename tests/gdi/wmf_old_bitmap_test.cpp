@@ -52,9 +52,7 @@ void Play(mftest::WmfBuilder& b, Canvas& canvas) {
 }
 
 // 2 x 2 at 24 bits, rows of 6 bytes (already even): red green / blue black, BGR order.
-OldBitmap TwoByTwo() {
-    return {2, 2, 6, 1, 24, {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0}};
-}
+OldBitmap TwoByTwo() { return {2, 2, 6, 1, 24, {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0}}; }
 
 // Real GDI drew nothing for these records, whatever the bitmap's depth; the brush-only
 // form next to them still paints.
@@ -77,12 +75,12 @@ TEST(WmfOldBitmapTest, BitBltCarryingABitmapDrawsNothing) {
 
 TEST(WmfOldBitmapTest, HostileBitmapsDrawNothing) {
     const OldBitmap cases[] = {
-        {2, 0x7FFF, 6, 1, 24, {0, 0, 255, 0, 255, 0}},   // far more rows than the record holds
-        {2, 2, 2, 1, 24, TwoByTwo().rows},                // rows shorter than their pixels
-        {2, 2, 6, 3, 24, TwoByTwo().rows},                // planes other than one
-        {-2, 2, 6, 1, 24, TwoByTwo().rows},               // negative width
-        {0x7FFF, 1, 0x7FFF, 1, 1, {0xFF, 0xFF}},          // a row past the end
-        {2, 2, 6, 1, 24, {}},                             // head only
+        {2, 0x7FFF, 6, 1, 24, {0, 0, 255, 0, 255, 0}},  // far more rows than the record holds
+        {2, 2, 2, 1, 24, TwoByTwo().rows},              // rows shorter than their pixels
+        {2, 2, 6, 3, 24, TwoByTwo().rows},              // planes other than one
+        {-2, 2, 6, 1, 24, TwoByTwo().rows},             // negative width
+        {0x7FFF, 1, 0x7FFF, 1, 1, {0xFF, 0xFF}},        // a row past the end
+        {2, 2, 6, 1, 24, {}},                           // head only
     };
     for (const OldBitmap& bm : cases) {
         mftest::WmfBuilder b;

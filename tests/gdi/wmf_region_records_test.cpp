@@ -20,11 +20,20 @@ constexpr uint16_t kRealizePalette = 0x0035;
 
 // A META_CREATEREGION of one rectangle (one scan).
 void AddRectRegion(mftest::WmfBuilder& b, int l, int t, int r, int bottom) {
-    std::vector<uint16_t> scan = {2, static_cast<uint16_t>(t), static_cast<uint16_t>(bottom), static_cast<uint16_t>(l),
-                                  static_cast<uint16_t>(r), 2};
-    std::vector<uint16_t> words = {0, 6, 1, 0, static_cast<uint16_t>(22 + 2 * scan.size()), 1,
-                                   static_cast<uint16_t>(scan.size()), static_cast<uint16_t>(l),
-                                   static_cast<uint16_t>(t), static_cast<uint16_t>(r), static_cast<uint16_t>(bottom)};
+    std::vector<uint16_t> scan = {
+        2, static_cast<uint16_t>(t), static_cast<uint16_t>(bottom), static_cast<uint16_t>(l), static_cast<uint16_t>(r),
+        2};
+    std::vector<uint16_t> words = {0,
+                                   6,
+                                   1,
+                                   0,
+                                   static_cast<uint16_t>(22 + 2 * scan.size()),
+                                   1,
+                                   static_cast<uint16_t>(scan.size()),
+                                   static_cast<uint16_t>(l),
+                                   static_cast<uint16_t>(t),
+                                   static_cast<uint16_t>(r),
+                                   static_cast<uint16_t>(bottom)};
     words.insert(words.end(), scan.begin(), scan.end());
     b.Record(kCreateRegion, words);
 }
@@ -142,8 +151,8 @@ TEST(WmfRegionRecordsTest, SelectPaletteReadsItsSlotFromTheSecondWord) {
         mftest::Bytes pal;
         mftest::PutU16(pal, 0x0300);
         mftest::PutU16(pal, 4);
-        const uint8_t entries[4][4] = {{0x10, 0x20, 0x30, 0}, {0x40, 0x50, 0x60, 0}, {0x70, 0x80, 0x90, 0},
-                                       {0xA0, 0xB0, 0xC0, 0}};
+        const uint8_t entries[4][4] = {
+            {0x10, 0x20, 0x30, 0}, {0x40, 0x50, 0x60, 0}, {0x70, 0x80, 0x90, 0}, {0xA0, 0xB0, 0xC0, 0}};
         for (const auto& e : entries)
             for (uint8_t v : e) mftest::PutU8(pal, v);
         b.RecordBytes(kCreatePalette, pal).Record(kSelectPalette, c.words).Record(kRealizePalette, {});
@@ -160,8 +169,9 @@ TEST(WmfRegionRecordsTest, HostileRegionRecordsAreRefusedQuietly) {
     // bytes: nothing is drawn, nothing leaks.
     int live = GdiTestLiveObjects();
     std::vector<std::pair<uint16_t, std::vector<uint16_t>>> records = {
-        {kFillRegion, {0}},          {kFillRegion, {0xFFFF, 0xFFFF}}, {kFrameRegion, {1, 1, 0}},
-        {kFrameRegion, {0x7FFF, 0x7FFF, 0, 1}}, {kSelectPalette, {}}, {kSelectClipRegion, {}},
+        {kFillRegion, {0}},        {kFillRegion, {0xFFFF, 0xFFFF}},
+        {kFrameRegion, {1, 1, 0}}, {kFrameRegion, {0x7FFF, 0x7FFF, 0, 1}},
+        {kSelectPalette, {}},      {kSelectClipRegion, {}},
     };
     for (const auto& [function, words] : records) {
         mftest::WmfBuilder b = BrushAndRegion();

@@ -102,7 +102,8 @@ int32_t FakeSave(SaveRequest* request) {
         const KernelBitmap* source = request->bitmap;
         for (int32_t k = 0; k < descriptor->height; ++k) {
             int32_t index = source->rowOrder == 2 ? k : source->height - 1 - k;
-            if (f.saveBreach == SaveBreach::RowsOutOfOrder && k == 1) index = source->rowOrder == 2 ? 2 : source->height - 3;
+            if (f.saveBreach == SaveBreach::RowsOutOfOrder && k == 1)
+                index = source->rowOrder == 2 ? 2 : source->height - 3;
             f.rowIndices.push_back(index);
             const int32_t r = request->rowCallback(request->bitmap, descriptor, rowBuffer, index, 1, request->flags,
                                                    request->userData1, request->userData2, palette);

@@ -12,7 +12,17 @@
 
 namespace mfhosttest {
 
-enum class LoadBreach { None, FlagsWithoutBase, NoFirstFlag, NoLastFlag, TwoRows, SkipRow, RepeatRow, StopEarly, RowPastEnd };
+enum class LoadBreach {
+    None,
+    FlagsWithoutBase,
+    NoFirstFlag,
+    NoLastFlag,
+    TwoRows,
+    SkipRow,
+    RepeatRow,
+    StopEarly,
+    RowPastEnd
+};
 enum class SaveBreach { None, NoEnd, TwoEnds, RowsOutOfOrder, WrongDepthToBegin };
 
 struct FakeModule {
@@ -40,9 +50,9 @@ struct FakeModule {
     int saveCalls = 0;
     int32_t beginResult = 0;
     uint32_t flagsAtBegin = 0;
-    KernelBitmap descriptor{};             // copy of the save descriptor
-    std::vector<uint8_t> paletteBytes;     // 8 + 4 x 256 bytes of the host palette
-    std::vector<int32_t> rowIndices;       // asked for, in order
+    KernelBitmap descriptor{};               // copy of the save descriptor
+    std::vector<uint8_t> paletteBytes;       // 8 + 4 x 256 bytes of the host palette
+    std::vector<int32_t> rowIndices;         // asked for, in order
     std::vector<std::vector<uint8_t>> rows;  // bytesPerLine bytes each, bottom row first
     int32_t saveResult = 0;
 };

@@ -10,8 +10,8 @@
 
 namespace {
 
-using mfhost::LoadOptions;
 using mfhost::LoadedPicture;
+using mfhost::LoadOptions;
 using mfhost::Outcome;
 using mfhost::Raster;
 using mfhosttest::Fake;
@@ -122,14 +122,10 @@ TEST_F(FilterHost, RowContractBreachesStopTheLoad) {
         LoadBreach breach;
         const char* detailPart;
     } cases[] = {
-        {LoadBreach::FlagsWithoutBase, "flags 4, expected 7"},
-        {LoadBreach::NoFirstFlag, "flags 3, expected 7"},
-        {LoadBreach::NoLastFlag, "flags 3, expected 11"},
-        {LoadBreach::TwoRows, "given 2 rows"},
-        {LoadBreach::SkipRow, "row 2 delivered after 1"},
-        {LoadBreach::RepeatRow, "row 1 delivered after 2"},
-        {LoadBreach::RowPastEnd, "row 34 delivered after 33"},
-        {LoadBreach::StopEarly, "only 33 of 34 rows"},
+        {LoadBreach::FlagsWithoutBase, "flags 4, expected 7"}, {LoadBreach::NoFirstFlag, "flags 3, expected 7"},
+        {LoadBreach::NoLastFlag, "flags 3, expected 11"},      {LoadBreach::TwoRows, "given 2 rows"},
+        {LoadBreach::SkipRow, "row 2 delivered after 1"},      {LoadBreach::RepeatRow, "row 1 delivered after 2"},
+        {LoadBreach::RowPastEnd, "row 34 delivered after 33"}, {LoadBreach::StopEarly, "only 33 of 34 rows"},
     };
     for (const auto& c : cases) {
         mfhosttest::ResetFake();
@@ -316,7 +312,8 @@ TEST_F(FilterHost, SaveRefusesAnEmptyRaster) {
 
 TEST_F(FilterHost, SaveSourceBitmapFailure) {
     KernelTestFailNth(KERNEL_TEST_ALLOCATE_BITMAP, 1);
-    const Outcome outcome = mfhost::SavePicture(module_, mfhosttest::PatternRaster(2, 2), dir_.File("o.emf"), FORMAT_EMF, 24);
+    const Outcome outcome =
+        mfhost::SavePicture(module_, mfhosttest::PatternRaster(2, 2), dir_.File("o.emf"), FORMAT_EMF, 24);
     KernelTestReset();
     EXPECT_EQ(outcome.result, KERNEL_ERROR_NO_MEMORY);
     EXPECT_EQ(Fake().saveCalls, 0);
@@ -324,7 +321,8 @@ TEST_F(FilterHost, SaveSourceBitmapFailure) {
 
 TEST_F(FilterHost, SaveSupplyFailureIsTheHostsBeginResult) {
     KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 2);  // the row buffer
-    const Outcome outcome = mfhost::SavePicture(module_, mfhosttest::PatternRaster(2, 2), dir_.File("o.emf"), FORMAT_EMF, 24);
+    const Outcome outcome =
+        mfhost::SavePicture(module_, mfhosttest::PatternRaster(2, 2), dir_.File("o.emf"), FORMAT_EMF, 24);
     KernelTestReset();
     EXPECT_EQ(Fake().beginResult, RESULT_FAILURE);
     EXPECT_EQ(outcome.result, RESULT_FAILURE);

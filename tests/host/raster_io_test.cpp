@@ -13,12 +13,12 @@ namespace {
 
 using mfhost::Raster;
 using mfhost::RasterFormat;
+using mfhosttest::PatternRaster;
+using mfhosttest::RgbOf;
 using mftest::Bytes;
 using mftest::PutI32;
 using mftest::PutU16;
 using mftest::PutU32;
-using mfhosttest::PatternRaster;
-using mfhosttest::RgbOf;
 
 // ---------------------------------------------------------------- round trips
 
@@ -80,7 +80,7 @@ TEST(RasterFiles, FormatFromPath) {
     const struct {
         const char* path;
         RasterFormat format;
-    } cases[] = {{"a.png", RasterFormat::Png}, {"A.PNG", RasterFormat::Png}, {"dir.x/b.Bmp", RasterFormat::Bmp},
+    } cases[] = {{"a.png", RasterFormat::Png}, {"A.PNG", RasterFormat::Png},     {"dir.x/b.Bmp", RasterFormat::Bmp},
                  {"c.ppm", RasterFormat::Ppm}, {"d.emf", RasterFormat::Unknown}, {"png", RasterFormat::Unknown}};
     for (const auto& c : cases) EXPECT_EQ(mfhost::RasterFormatFromPath(c.path), c.format) << c.path;
 }
@@ -97,14 +97,14 @@ TEST(RasterFiles, EncodeRefusesEmptyRaster) {
 struct BmpLayout {
     uint32_t headerSize = 40;  // 12: core header
     int32_t width = 2;
-    int32_t height = 2;        // negative: top-down
+    int32_t height = 2;  // negative: top-down
     uint16_t bitCount = 24;
     uint32_t compression = 0;
     uint32_t colorsUsed = 0;
     std::vector<uint32_t> colors;  // 0x00RRGGBB
     int32_t pelsPerMetre = 0;
-    Bytes bits;                    // as stored, rows padded
-    int64_t offBitsDelta = 0;      // added to the true offset
+    Bytes bits;                // as stored, rows padded
+    int64_t offBitsDelta = 0;  // added to the true offset
 };
 
 Bytes BuildBmp(const BmpLayout& s) {
@@ -166,7 +166,7 @@ TEST_P(BmpRead, GivesTopRowFirst) {
         for (int32_t x = 0; x < r.width; ++x) {
             const uint32_t v = c.pixels[static_cast<size_t>(y * r.width + x)];
             EXPECT_EQ(RgbOf(r, x, y), (std::vector<uint8_t>{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-                                                             static_cast<uint8_t>(v)}))
+                                                            static_cast<uint8_t>(v)}))
                 << "pixel " << x << "," << y;
         }
     EXPECT_EQ(r.palette.size(), c.paletteSize);
@@ -208,12 +208,21 @@ INSTANTIATE_TEST_SUITE_P(
                 {0x00FF00, 0x0000FF, 0x0000FF, 0xFF0000},
                 3,
                 96},
-        BmpCase{"palette_4", BmpIndexed(40, 4, {0x000000, 0xFFFFFF}, {0x10, 0, 0, 0, 0x01, 0, 0, 0}),
-                {0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000}, 2, 96},
-        BmpCase{"palette_1", BmpIndexed(40, 1, {0x102030, 0x405060}, {0x80, 0, 0, 0, 0x40, 0, 0, 0}),
-                {0x102030, 0x405060, 0x405060, 0x102030}, 2, 96},
-        BmpCase{"core_header_8", BmpIndexed(12, 8, {0x112233, 0x445566}, {1, 1, 0, 0, 0, 1, 0, 0}),
-                {0x112233, 0x445566, 0x445566, 0x445566}, 2, 96},
+        BmpCase{"palette_4",
+                BmpIndexed(40, 4, {0x000000, 0xFFFFFF}, {0x10, 0, 0, 0, 0x01, 0, 0, 0}),
+                {0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000},
+                2,
+                96},
+        BmpCase{"palette_1",
+                BmpIndexed(40, 1, {0x102030, 0x405060}, {0x80, 0, 0, 0, 0x40, 0, 0, 0}),
+                {0x102030, 0x405060, 0x405060, 0x102030},
+                2,
+                96},
+        BmpCase{"core_header_8",
+                BmpIndexed(12, 8, {0x112233, 0x445566}, {1, 1, 0, 0, 0, 1, 0, 0}),
+                {0x112233, 0x445566, 0x445566, 0x445566},
+                2,
+                96},
         BmpCase{"v5_header_32",
                 [] {
                     BmpLayout s = Bmp24(1, {0x01, 0x02, 0x03, 0xFF, 0x04, 0x05, 0x06, 0xFF});
@@ -293,11 +302,12 @@ INSTANTIATE_TEST_SUITE_P(
         PngCase{"gray_1", WritePng(3, 1, PNG_COLOR_TYPE_GRAY, 1, {0xA0}), {0xFFFFFF, 0x000000, 0xFFFFFF}, 0},
         PngCase{"rgb_16", WritePng(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x00, 0x34, 0x00, 0x56, 0x00}), {0x123456}, 0},
         // Alpha is composited over white: 50% black gives mid grey, 0% gives white.
-        PngCase{"rgba_over_white", WritePng(2, 1, PNG_COLOR_TYPE_RGBA, 8, {0, 0, 0, 128, 10, 20, 30, 0}),
-                {0x7F7F7F, 0xFFFFFF}, 0},
+        PngCase{"rgba_over_white",
+                WritePng(2, 1, PNG_COLOR_TYPE_RGBA, 8, {0, 0, 0, 128, 10, 20, 30, 0}),
+                {0x7F7F7F, 0xFFFFFF},
+                0},
         PngCase{"palette_2bit",
-                WritePng(3, 2, PNG_COLOR_TYPE_PALETTE, 2, {0x18, 0x24},
-                         {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}),
+                WritePng(3, 2, PNG_COLOR_TYPE_PALETTE, 2, {0x18, 0x24}, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}),
                 {0xFF0000, 0x00FF00, 0x0000FF, 0xFF0000, 0x0000FF, 0x00FF00},
                 3},
         PngCase{"palette_transparent_entry",

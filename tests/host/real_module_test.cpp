@@ -93,8 +93,8 @@ TEST_F(RealModule, LoadDeliversEveryRow) {
 TEST_F(RealModule, WmfSizeChoosesTheResolutionWithoutSearching) {
     const auto placeable = [](int16_t width, int16_t height, uint16_t inch) {
         mftest::WmfBuilder w;
-        w.SetPlaceable(width < 0 ? -width : 0, height < 0 ? -height : 0, width < 0 ? 0 : width,
-                       height < 0 ? 0 : height, inch);
+        w.SetPlaceable(width < 0 ? -width : 0, height < 0 ? -height : 0, width < 0 ? 0 : width, height < 0 ? 0 : height,
+                       inch);
         w.SetMapMode(8).Rectangle(10, 20, 50, 40).Eof();
         return w.Build();
     };
@@ -155,7 +155,8 @@ TEST_F(RealModule, SavedFilesAreWhatInfoReads) {
     const struct {
         int32_t format, bpp;
         const char* name;
-    } cases[] = {{FORMAT_EMF, 24, "a.emf"}, {FORMAT_EMF, 8, "b.emf"}, {FORMAT_WMF, 24, "c.wmf"}, {FORMAT_WMF, 8, "d.wmf"}};
+    } cases[] = {
+        {FORMAT_EMF, 24, "a.emf"}, {FORMAT_EMF, 8, "b.emf"}, {FORMAT_WMF, 24, "c.wmf"}, {FORMAT_WMF, 8, "d.wmf"}};
     for (const auto& c : cases) {
         const std::string path = dir_.File(c.name);
         const Outcome saved = mfhost::SavePicture(module_, raster, path, c.format, c.bpp);

@@ -59,11 +59,22 @@ struct InitCase {
 
 TEST_F(KernelBitmaps, InitComputesDibRowLength) {
     const InitCase cases[] = {
-        {1, 1, 24, 1, 4},      {3, 2, 24, 1, 12},    {672, 950, 24, 1, 2016}, {5, 1, 1, 1, 4},
-        {33, 1, 1, 1, 8},      {7, 1, 4, 1, 4},      {9, 1, 4, 1, 8},         {3, 1, 8, 1, 4},
-        {3, 1, 16, 1, 8},      {2, 1, 32, 1, 8},     {0, 5, 24, 1, 0},        {5, 0, 24, 1, 16},
-        {-1, 1, 24, KERNEL_ERROR_BAD_ARGUMENT, 0},  {1, -1, 24, KERNEL_ERROR_BAD_ARGUMENT, 0},
-        {1, 1, 7, KERNEL_ERROR_BAD_ARGUMENT, 0},    {INT32_MAX, 1, 32, KERNEL_ERROR_BAD_ARGUMENT, 0},
+        {1, 1, 24, 1, 4},
+        {3, 2, 24, 1, 12},
+        {672, 950, 24, 1, 2016},
+        {5, 1, 1, 1, 4},
+        {33, 1, 1, 1, 8},
+        {7, 1, 4, 1, 4},
+        {9, 1, 4, 1, 8},
+        {3, 1, 8, 1, 4},
+        {3, 1, 16, 1, 8},
+        {2, 1, 32, 1, 8},
+        {0, 5, 24, 1, 0},
+        {5, 0, 24, 1, 16},
+        {-1, 1, 24, KERNEL_ERROR_BAD_ARGUMENT, 0},
+        {1, -1, 24, KERNEL_ERROR_BAD_ARGUMENT, 0},
+        {1, 1, 7, KERNEL_ERROR_BAD_ARGUMENT, 0},
+        {INT32_MAX, 1, 32, KERNEL_ERROR_BAD_ARGUMENT, 0},
     };
     for (const InitCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.bitsPerPixel);
@@ -219,9 +230,16 @@ TEST_F(KernelBitmaps, RowsAreNumberedByRowOrder) {
         uint8_t mark;  // expected first byte when it succeeds
     };
     const RowCase cases[] = {
-        {2, 0, 4, 4, 10},  {2, 2, 4, 4, 12}, {0, 0, 4, 4, 12}, {0, 2, 4, 4, 10}, {1, 1, 4, 4, 11},
-        {2, 1, 2, 2, 11},  {2, 1, 99, 4, 11}, {2, 1, 0, 0, 0},
-        {2, 3, 4, KERNEL_ERROR_BAD_ARGUMENT, 0}, {2, -1, 4, KERNEL_ERROR_BAD_ARGUMENT, 0},
+        {2, 0, 4, 4, 10},
+        {2, 2, 4, 4, 12},
+        {0, 0, 4, 4, 12},
+        {0, 2, 4, 4, 10},
+        {1, 1, 4, 4, 11},
+        {2, 1, 2, 2, 11},
+        {2, 1, 99, 4, 11},
+        {2, 1, 0, 0, 0},
+        {2, 3, 4, KERNEL_ERROR_BAD_ARGUMENT, 0},
+        {2, -1, 4, KERNEL_ERROR_BAD_ARGUMENT, 0},
         {2, 0, -1, KERNEL_ERROR_BAD_ARGUMENT, 0},
     };
     for (const RowCase& c : cases) {

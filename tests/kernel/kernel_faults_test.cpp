@@ -121,8 +121,7 @@ TEST_F(KernelFaults, NthCallFailsOnlyThatCall) {
             ASSERT_GT(file, 0);
             KernelTestReset();
             KernelTestFailNth(c.service, n);
-            for (int call = 1; call <= 4; ++call)
-                EXPECT_EQ(c.callSucceeds(file), call != n) << "call " << call;
+            for (int call = 1; call <= 4; ++call) EXPECT_EQ(c.callSucceeds(file), call != n) << "call " << call;
             KernelTestReset();
             KernelCloseFile(file);
         }

@@ -34,12 +34,12 @@ protected:
 
 struct OpenCase {
     const char* name;
-    bool exists;          // the file is there beforehand, holding "abcdef"
+    bool exists;  // the file is there beforehand, holding "abcdef"
     int32_t flags;
     int32_t permission;
     bool opens;
-    long sizeAfterOpen;   // checked when it opens
-    int modeIfCreated;    // permission bits of a created file (umask 022), -1: not checked
+    long sizeAfterOpen;  // checked when it opens
+    int modeIfCreated;   // permission bits of a created file (umask 022), -1: not checked
 };
 
 TEST_F(KernelFiles, OpenFlagsAndPermissions) {
@@ -98,8 +98,8 @@ TEST_F(KernelFiles, SeekReadWrite) {
         int32_t offset, origin, position;  // position: the expected result
     };
     const Step steps[] = {
-        {3, 0, 3}, {0, 1, 3}, {4, 1, 7}, {-5, 1, 2}, {-3, 0, -1}, {-3, 1, -1}, {0, 1, 2}, {0, 2, 10},
-        {4, 2, 14}, {2, 9, -1},
+        {3, 0, 3},   {0, 1, 3}, {4, 1, 7},  {-5, 1, 2}, {-3, 0, -1},
+        {-3, 1, -1}, {0, 1, 2}, {0, 2, 10}, {4, 2, 14}, {2, 9, -1},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << s.offset << " from " << s.origin);

@@ -40,7 +40,7 @@ TEST(CheckedSize, DibRowsArePaddedToFourBytes) {
     struct Case {
         uint32_t width, bits;
         size_t bytes;
-    } cases[] = {{1, 1, 4}, {32, 1, 4}, {33, 1, 8}, {3, 4, 4}, {9, 4, 8}, {5, 8, 8},
+    } cases[] = {{1, 1, 4},  {32, 1, 4},  {33, 1, 8},  {3, 4, 4},   {9, 4, 8},  {5, 8, 8},
                  {1, 24, 4}, {3, 24, 12}, {5, 24, 16}, {7, 16, 16}, {2, 32, 8}, {0, 24, 0}};
     for (const Case& c : cases) {
         size_t out = 0;

@@ -27,7 +27,10 @@ std::vector<uint8_t> Info(int w, int h, int bits, uint32_t compression, std::vec
     Put32(v, 16, compression);
     Put32(v, 32, static_cast<uint32_t>(colors.size()));
     size_t at = 40;
-    for (uint32_t m : masks) { Put32(v, at, m); at += 4; }
+    for (uint32_t m : masks) {
+        Put32(v, at, m);
+        at += 4;
+    }
     for (uint32_t c : colors) {
         v[at] = static_cast<uint8_t>(c >> 16);
         v[at + 1] = static_cast<uint8_t>(c >> 8);
@@ -55,8 +58,11 @@ TEST(DibDecode, EveryDepthAndCompression) {
         {"4 bit", Info(3, 1, 4, BI_RGB, {K, R, G, B}), {0x12, 0x30, 0, 0}, {R, G, B}, false},
         {"8 bit top-down", Info(2, -2, 8, BI_RGB, {K, W, R}), {1, 2, 0, 0, 2, 0, 0, 0}, {W, R, R, K}, false},
         {"16 bit 5-5-5", Info(2, 1, 16, BI_RGB, {}), {0x00, 0x7C, 0x1F, 0x00}, {R, B}, false},
-        {"16 bit 5-6-5 bitfields", Info(2, 1, 16, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F}), {0xE0, 0x07, 0x00, 0xF8, 0, 0, 0, 0},
-         {G, R}, false},
+        {"16 bit 5-6-5 bitfields",
+         Info(2, 1, 16, BI_BITFIELDS, {}, {0xF800, 0x07E0, 0x001F}),
+         {0xE0, 0x07, 0x00, 0xF8, 0, 0, 0, 0},
+         {G, R},
+         false},
         {"24 bit", Info(1, 2, 24, BI_RGB, {}), {0xFF, 0, 0, 0, 0, 0, 0xFF, 0}, {R, B}, false},
         {"32 bit", Info(2, 1, 32, BI_RGB, {}), {0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0}, {G, W}, false},
         // RLE8: row 0 (bottom) = run of 3 of index 1; row 1 = absolute 2,1,2 (padded).
@@ -114,18 +120,43 @@ TEST(DibDecode, MalformedDibsAreRefused) {
     } cases[] = {
         {"bits one byte short", good, bits.size() - 1},
         {"header cut", std::vector<uint8_t>(good.begin(), good.begin() + 20), bits.size()},
-        {"bad depth", [&] { auto v = good; v[14] = 7; return v; }(), bits.size()},
-        {"zero width", [&] { auto v = good; Put32(v, 4, 0); return v; }(), bits.size()},
-        {"absurd size", [&] { auto v = good; Put32(v, 4, 1u << 20); Put32(v, 8, 1u << 20); return v; }(), bits.size()},
-        {"header size past the bytes", [&] { auto v = good; Put32(v, 0, 400); return v; }(), bits.size()},
+        {"bad depth",
+         [&] {
+             auto v = good;
+             v[14] = 7;
+             return v;
+         }(),
+         bits.size()},
+        {"zero width",
+         [&] {
+             auto v = good;
+             Put32(v, 4, 0);
+             return v;
+         }(),
+         bits.size()},
+        {"absurd size",
+         [&] {
+             auto v = good;
+             Put32(v, 4, 1u << 20);
+             Put32(v, 8, 1u << 20);
+             return v;
+         }(),
+         bits.size()},
+        {"header size past the bytes",
+         [&] {
+             auto v = good;
+             Put32(v, 0, 400);
+             return v;
+         }(),
+         bits.size()},
         {"colour table past the bytes", Info(2, 2, 8, BI_RGB, {}), bits.size()},
     };
     // Keep the claimed palette of the last case without its entries.
     Put32(cases[6].info, 32, 200);
     for (const Case& c : cases) {
         Image img;
-        EXPECT_FALSE(DecodeDib(c.info.data(), c.info.size(), bits.data(), c.bitsBytes, DIB_RGB_COLORS, nullptr, 0, false,
-                               &img))
+        EXPECT_FALSE(DecodeDib(c.info.data(), c.info.size(), bits.data(), c.bitsBytes, DIB_RGB_COLORS, nullptr, 0,
+                               false, &img))
             << c.name;
         EXPECT_TRUE(img.pixels.empty()) << c.name;
     }

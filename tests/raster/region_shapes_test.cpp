@@ -17,7 +17,8 @@ TEST(RegionShapes, PolygonRegionKeepsLeftAndTopEdges) {
         {{{0, 0}, {3, 6}, {0, 6}}, ALTERNATE, {{0, 1, 1, 3}, {0, 3, 2, 5}, {0, 5, 3, 6}}},
         // Two overlapping squares in one figure: the overlap is a hole only in ALTERNATE.
         {{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 2}, {6, 2}, {6, 6}, {0, 6}}, WINDING, {{0, 0, 4, 2}, {0, 2, 6, 6}}},
-        {{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 2}, {6, 2}, {6, 6}, {0, 6}}, ALTERNATE,
+        {{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {2, 2}, {6, 2}, {6, 6}, {0, 6}},
+         ALTERNATE,
          {{0, 0, 4, 2}, {0, 2, 2, 4}, {4, 2, 6, 4}, {0, 4, 6, 6}}},
     };
     for (const auto& c : cases) {
@@ -35,7 +36,8 @@ TEST(RegionShapes, EllipticRegionMatchesRealGdi) {
     ASSERT_TRUE(EllipseRegion(RECT{0, 0, 6, 6}, &r));
     rastertest::TestSurface s(7, 7);
     FillRegion(s.target, DrawState{}, r, SolidBrush(0));
-    EXPECT_EQ(s.Rows(), (std::vector<std::string>{".###...", "#####..", "#####..", "#####..", ".###...", ".......", "......."}));
+    EXPECT_EQ(s.Rows(),
+              (std::vector<std::string>{".###...", "#####..", "#####..", "#####..", ".###...", ".......", "......."}));
 }
 
 TEST(RegionShapes, HugeShapesCostOnlyTheirBands) {

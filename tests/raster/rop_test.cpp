@@ -11,22 +11,22 @@ using namespace gdi::raster;
 TEST(Rop, Rop2MatchesTheNamedFormulas) {
     using F = std::function<uint32_t(uint32_t, uint32_t)>;
     const F formulas[16] = {
-        [](uint32_t, uint32_t) { return 0u; },                 // R2_BLACK
-        [](uint32_t p, uint32_t d) { return ~(p | d); },       // R2_NOTMERGEPEN
-        [](uint32_t p, uint32_t d) { return ~p & d; },         // R2_MASKNOTPEN
-        [](uint32_t p, uint32_t) { return ~p; },               // R2_NOTCOPYPEN
-        [](uint32_t p, uint32_t d) { return p & ~d; },         // R2_MASKPENNOT
-        [](uint32_t, uint32_t d) { return ~d; },               // R2_NOT
-        [](uint32_t p, uint32_t d) { return p ^ d; },          // R2_XORPEN
-        [](uint32_t p, uint32_t d) { return ~(p & d); },       // R2_NOTMASKPEN
-        [](uint32_t p, uint32_t d) { return p & d; },          // R2_MASKPEN
-        [](uint32_t p, uint32_t d) { return ~(p ^ d); },       // R2_NOTXORPEN
-        [](uint32_t, uint32_t d) { return d; },                // R2_NOP
-        [](uint32_t p, uint32_t d) { return ~p | d; },         // R2_MERGENOTPEN
-        [](uint32_t p, uint32_t) { return p; },                // R2_COPYPEN
-        [](uint32_t p, uint32_t d) { return p | ~d; },         // R2_MERGEPENNOT
-        [](uint32_t p, uint32_t d) { return p | d; },          // R2_MERGEPEN
-        [](uint32_t, uint32_t) { return 0xFFFFFFu; },          // R2_WHITE
+        [](uint32_t, uint32_t) { return 0u; },            // R2_BLACK
+        [](uint32_t p, uint32_t d) { return ~(p | d); },  // R2_NOTMERGEPEN
+        [](uint32_t p, uint32_t d) { return ~p & d; },    // R2_MASKNOTPEN
+        [](uint32_t p, uint32_t) { return ~p; },          // R2_NOTCOPYPEN
+        [](uint32_t p, uint32_t d) { return p & ~d; },    // R2_MASKPENNOT
+        [](uint32_t, uint32_t d) { return ~d; },          // R2_NOT
+        [](uint32_t p, uint32_t d) { return p ^ d; },     // R2_XORPEN
+        [](uint32_t p, uint32_t d) { return ~(p & d); },  // R2_NOTMASKPEN
+        [](uint32_t p, uint32_t d) { return p & d; },     // R2_MASKPEN
+        [](uint32_t p, uint32_t d) { return ~(p ^ d); },  // R2_NOTXORPEN
+        [](uint32_t, uint32_t d) { return d; },           // R2_NOP
+        [](uint32_t p, uint32_t d) { return ~p | d; },    // R2_MERGENOTPEN
+        [](uint32_t p, uint32_t) { return p; },           // R2_COPYPEN
+        [](uint32_t p, uint32_t d) { return p | ~d; },    // R2_MERGEPENNOT
+        [](uint32_t p, uint32_t d) { return p | d; },     // R2_MERGEPEN
+        [](uint32_t, uint32_t) { return 0xFFFFFFu; },     // R2_WHITE
     };
     const uint32_t values[][2] = {{0x123456, 0xABCDEF}, {0, 0xFFFFFF}, {0xF0F0F0, 0x0FF00F}, {0xFFFFFF, 0xFFFFFF}};
     for (int code = 1; code <= 16; ++code)

@@ -27,14 +27,14 @@ struct BudgetCase {
 // Each fixture by name, with the most its load may reserve and do. None is stopped: the
 // mended code makes each cost what its picture needs.
 const BudgetCase kCases[] = {
-    {"rotated-clip", 1 * kMiB, 1u << 20},         // clip scanned within the device and its margin
-    {"region-saves", 32 * kMiB, 1u << 20},        // 65,536 saves share one 50,000-rectangle clip
-    {"path-saves", 16 * kMiB, 1u << 20},          // 1,000 saves share one 500,000-point path
-    {"wmf-holes-saves", 32 * kMiB, 1u << 20},     // 65,535 saves share one 5,000-hole clip
-    {"vast-pen", 1 * kMiB, 1u << 16},             // one disc holds the picture
-    {"dib-no-bits", 1 * kMiB, 1u << 16},          // no bitmap made for absent bits
-    {"rle-nothing", 1 * kMiB, 1u << 16},          // no bitmap made for a stream that sets nothing
-    {"flood-fills", 1 * kMiB, 50u * 3 * 11000},   // three rows of marks per fill
+    {"rotated-clip", 1 * kMiB, 1u << 20},        // clip scanned within the device and its margin
+    {"region-saves", 32 * kMiB, 1u << 20},       // 65,536 saves share one 50,000-rectangle clip
+    {"path-saves", 16 * kMiB, 1u << 20},         // 1,000 saves share one 500,000-point path
+    {"wmf-holes-saves", 32 * kMiB, 1u << 20},    // 65,535 saves share one 5,000-hole clip
+    {"vast-pen", 1 * kMiB, 1u << 16},            // one disc holds the picture
+    {"dib-no-bits", 1 * kMiB, 1u << 16},         // no bitmap made for absent bits
+    {"rle-nothing", 1 * kMiB, 1u << 16},         // no bitmap made for a stream that sets nothing
+    {"flood-fills", 1 * kMiB, 50u * 3 * 11000},  // three rows of marks per fill
 };
 
 GdiBudgetReport LastBudget() {

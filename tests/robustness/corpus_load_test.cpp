@@ -50,8 +50,8 @@ TEST(CorpusLoadTest, EveryFileLoadsOrIsRefusedAndLeavesNothingAlive) {
         EXPECT_EQ(load.rowsDelivered, std::max(load.height, 0));
         EXPECT_TRUE(load.rowsInOrder);
     }
-    std::cout << files.size() << " files: " << loaded << " loaded (" << lowered << " made smaller to fit), "
-              << refused << " refused, " << skipped << " too large at any resolution\n";
+    std::cout << files.size() << " files: " << loaded << " loaded (" << lowered << " made smaller to fit), " << refused
+              << " refused, " << skipped << " too large at any resolution\n";
     EXPECT_GT(loaded, 0);
 }
 

@@ -24,7 +24,8 @@ TEST(FuzzFindingsTest, WmfExtTextOutWithPdyAndOneDxPerCharacter) {
     robust::ExpectEachSurvives({
         // META_EXTTEXTOUT with ETO_PDY: one dx word per character in the record, but the
         // text layout reads a pair per character.
-        {"exttextout with ETO_PDY and one dx per character", [] {
+        {"exttextout with ETO_PDY and one dx per character",
+         [] {
              mftest::WmfBuilder w = SmallWmf();
              w.Record(0x0A32, Words({100, 100, 3, 0x2000, 0x4241, 0x0043, 10, 10, 10}));
              w.Eof();
@@ -37,7 +38,8 @@ TEST(FuzzFindingsTest, WmfBitfieldsDibWhoseHeaderEndsBeforeItsMasks) {
     robust::ExpectEachSurvives({
         // META_STRETCHDIB at the very end of the metafile whose BI_BITFIELDS DIB has a
         // header of 44 bytes: the masks are read from bytes 40 to 51 of a 44-byte header.
-        {"bitfields DIB whose header ends before its masks", [] {
+        {"bitfields DIB whose header ends before its masks",
+         [] {
              Bytes dib(44, 0);
              mftest::SetU32(dib, 0, 44);
              mftest::SetU32(dib, 4, 2);
@@ -55,7 +57,8 @@ TEST(FuzzFindingsTest, WmfBitfieldsDibWhoseHeaderEndsBeforeItsMasks) {
 TEST(FuzzFindingsTest, EmfArcToWithBoxEdgesNear2To31) {
     robust::ExpectEachSurvives({
         // EMR_ARCTO whose box edges add up past 2^31: the centre was taken in int.
-        {"arcto with box edges near 2^31", [] {
+        {"arcto with box edges near 2^31",
+         [] {
              mftest::EmfBuilder e = SmallEmf();
              e.RecordBytes(55, Le32({0x6E690000, 10, 0x654D0000, 20, 30, 10, 1, 2}));
              e.Eof();
@@ -67,7 +70,8 @@ TEST(FuzzFindingsTest, EmfArcToWithBoxEdgesNear2To31) {
 TEST(FuzzFindingsTest, WmfExtTextOutWithGlyphIndicesPdyAndOneDxPerCharacter) {
     robust::ExpectEachSurvives({
         // The same shortfall on the glyph-index path, read in the text layout.
-        {"exttextout with ETO_GLYPH_INDEX | ETO_PDY and one dx per character", [] {
+        {"exttextout with ETO_GLYPH_INDEX | ETO_PDY and one dx per character",
+         [] {
              mftest::WmfBuilder w = SmallWmf();
              w.Record(0x0A32, Words({100, 100, 3, 0x2010, 0x4241, 0x0043, 10, 10, 10}));
              w.Eof();
@@ -112,7 +116,8 @@ TEST(FuzzFindingsTest, EmfGlyphOfNoWidthAndSomeRows) {
 // stretch walks the source extent, not the destination, and takes minutes.
 TEST(FuzzFindingsTest, EmfStretchWithAHugeSourceExtent) {
     robust::ExpectEachSurvives({
-        {"stretchdibits of 6 x 6 with a source 2^31 - 1 wide", [] {
+        {"stretchdibits of 6 x 6 with a source 2^31 - 1 wide",
+         [] {
              mftest::EmfBuilder e = SmallEmf();
              e.StretchDIBits(0, 0, 100, 100, 0, 0, -0x7FFFFFFF, -7, SmallDib(6, 6, 8));
              e.Eof();

@@ -96,9 +96,9 @@ HostLoad LoadLikeHost(const std::string& path, int64_t maxPixels) {
 }
 
 Live LiveNow() {
-    return {KernelTestOpenFiles(),         KernelTestLiveMemoryBlocks(), KernelTestLiveBitmaps(),
-            KernelTestLiveDCs(),           PlatformTestLiveGlobalBlocks(), GdiTestLiveDCs(),
-            GdiTestLiveObjects(),          GdiTestLiveMetafiles()};
+    return {KernelTestOpenFiles(), KernelTestLiveMemoryBlocks(),   KernelTestLiveBitmaps(),
+            KernelTestLiveDCs(),   PlatformTestLiveGlobalBlocks(), GdiTestLiveDCs(),
+            GdiTestLiveObjects(),  GdiTestLiveMetafiles()};
 }
 
 std::string Describe(const Live& l) {

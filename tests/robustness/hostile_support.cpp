@@ -26,7 +26,8 @@ public:
     void SetUp() override {
 #ifndef ROBUST_SANITIZED
         rlimit limit{};
-        if (getrlimit(RLIMIT_AS, &limit) == 0 && (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > kAddressSpaceLimit)) {
+        if (getrlimit(RLIMIT_AS, &limit) == 0 &&
+            (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > kAddressSpaceLimit)) {
             limit.rlim_cur = kAddressSpaceLimit;
             setrlimit(RLIMIT_AS, &limit);
         }

@@ -21,7 +21,8 @@ Bytes Le32(std::initializer_list<int32_t> values) {
 
 TEST(HostileVolumeTest, NestedSavesAndMillionsOfRecords) {
     robust::ExpectEachSurvives({
-        {"WMF: 200000 nested SaveDC, then one RestoreDC to the first", [] {
+        {"WMF: 200000 nested SaveDC, then one RestoreDC to the first",
+         [] {
              mftest::WmfBuilder w = SmallWmf();
              for (int k = 0; k < 200000; ++k) {
                  w.Record(0x001E, {});  // SaveDC
@@ -33,13 +34,15 @@ TEST(HostileVolumeTest, NestedSavesAndMillionsOfRecords) {
              w.Eof();
              return w.Build();
          }},
-        {"WMF: 100000 RestoreDC with nothing saved", [] {
+        {"WMF: 100000 RestoreDC with nothing saved",
+         [] {
              mftest::WmfBuilder w = SmallWmf();
              for (int k = 0; k < 100000; ++k) w.Record(0x0127, {-1 & 0xFFFF});
              w.Eof();
              return w.Build();
          }},
-        {"EMF: 200000 nested SaveDC, clipping at each level", [] {
+        {"EMF: 200000 nested SaveDC, clipping at each level",
+         [] {
              mftest::EmfBuilder e = SmallEmf();
              for (int k = 0; k < 200000; ++k) {
                  e.Record(33, {});  // SaveDC
@@ -50,25 +53,29 @@ TEST(HostileVolumeTest, NestedSavesAndMillionsOfRecords) {
              e.Eof();
              return e.Build();
          }},
-        {"WMF: 2 million SetBkMode records", [] {
+        {"WMF: 2 million SetBkMode records",
+         [] {
              mftest::WmfBuilder w = SmallWmf();
              for (int k = 0; k < 2000000; ++k) w.SetBkMode(1 + (k & 1));
              w.Eof();
              return w.Build();
          }},
-        {"WMF: 1 million one-pixel lines", [] {
+        {"WMF: 1 million one-pixel lines",
+         [] {
              mftest::WmfBuilder w = SmallWmf();
              for (int k = 0; k < 1000000; ++k) w.LineTo(k % 1000, k % 800);
              w.Eof();
              return w.Build();
          }},
-        {"EMF: 2 million SetBkMode records", [] {
+        {"EMF: 2 million SetBkMode records",
+         [] {
              mftest::EmfBuilder e = SmallEmf();
              for (int k = 0; k < 2000000; ++k) e.Record(18, {1 + (k & 1)});
              e.Eof();
              return e.Build();
          }},
-        {"EMF: 1 million create and delete pairs", [] {
+        {"EMF: 1 million create and delete pairs",
+         [] {
              mftest::EmfBuilder e = SmallEmf();
              for (int k = 0; k < 1000000; ++k) {
                  e.CreatePen(3, 0, 1, static_cast<uint32_t>(k));
@@ -83,7 +90,8 @@ TEST(HostileVolumeTest, NestedSavesAndMillionsOfRecords) {
 TEST(HostileVolumeTest, HugePathsPolygonsAndFills) {
     robust::ExpectEachSurvives(
         {
-            {"EMF: path of 100000 bezier segments with far control points, stroked wide", [] {
+            {"EMF: path of 100000 bezier segments with far control points, stroked wide",
+             [] {
                  mftest::EmfBuilder e = SmallEmf();
                  e.RecordBytes(95, Le32({3, 0, 0, 0, 0, 0x00010000, 9, 0, 0xFF, 0, 0}));
                  e.SelectObject(3);
@@ -99,7 +107,8 @@ TEST(HostileVolumeTest, HugePathsPolygonsAndFills) {
                  e.Eof();
                  return e.Build();
              }},
-            {"EMF: polygon of 500000 points zig-zagging over the picture", [] {
+            {"EMF: polygon of 500000 points zig-zagging over the picture",
+             [] {
                  mftest::EmfBuilder e = SmallEmf();
                  e.Record(19, {2});  // WINDING
                  std::vector<std::pair<int, int>> points;
@@ -108,7 +117,8 @@ TEST(HostileVolumeTest, HugePathsPolygonsAndFills) {
                  e.Eof();
                  return e.Build();
              }},
-            {"WMF: polypolygon of 10000 polygons over the picture", [] {
+            {"WMF: polypolygon of 10000 polygons over the picture",
+             [] {
                  mftest::WmfBuilder w = SmallWmf();
                  w.CreateBrushIndirect(0, 0x00FF00, 0);
                  w.SelectObject(0);
@@ -120,15 +130,16 @@ TEST(HostileVolumeTest, HugePathsPolygonsAndFills) {
                  w.Eof();
                  return w.Build();
              }},
-            {"WMF: flood fill of the whole picture", [] {
+            {"WMF: flood fill of the whole picture",
+             [] {
                  mftest::WmfBuilder w;
                  w.SetPlaceable(0, 0, 30000, 30000, 1440);  // 2000 x 2000 pixels at 96 dpi
                  w.mtNoObjects = 2;
                  w.CreateBrushIndirect(0, 0x00FF00, 0);
                  w.SelectObject(0);
                  for (int k = 0; k < 100; ++k) w.Ellipse(k * 300, k * 300, k * 300 + 600, k * 300 + 600);
-                 w.Record(0x0548, Words({1, 0xFFFF, 0x00FF, 29000, 500}));    // surface fill of white
-                 w.Record(0x0419, Words({0x0000, 0x0000, 100, 100}));          // border fill up to black
+                 w.Record(0x0548, Words({1, 0xFFFF, 0x00FF, 29000, 500}));  // surface fill of white
+                 w.Record(0x0419, Words({0x0000, 0x0000, 100, 100}));       // border fill up to black
                  w.Eof();
                  return w.Build();
              }},

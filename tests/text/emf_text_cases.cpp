@@ -93,7 +93,10 @@ std::vector<EmfTextCase> EmfTextCases() {
     }
 
     // World transforms: compatible text keeps its glyphs upright and unmirrored.
-    struct Xf { const char* name; float m[6]; };
+    struct Xf {
+        const char* name;
+        float m[6];
+    };
     for (Xf x : {Xf{"flip_y", {1, 0, 0, -1, 0, 72}}, Xf{"rotate_30", {0.866f, -0.5f, 0.5f, 0.866f, 20, 100}},
                  Xf{"scale_2", {2, 0, 0, 2, 0, 0}}}) {
         for (uint32_t mode : {kCompatible, kAdvanced}) {

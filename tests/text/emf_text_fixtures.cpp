@@ -29,9 +29,9 @@ Bytes FontRecordParams(uint32_t index, const FontSpec& f, FontForm form) {
         for (int i = 0; i < 12; ++i) PutU8(p, 0);  // PANOSE and its padding
         return p;
     }
-    PutFace(p, "", 32);      // script
-    PutU32(p, 0x08007664);   // design vector signature
-    PutU32(p, 0);            // no axes
+    PutFace(p, "", 32);     // script
+    PutU32(p, 0x08007664);  // design vector signature
+    PutU32(p, 0);           // no axes
     return p;
 }
 

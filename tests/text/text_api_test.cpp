@@ -66,11 +66,15 @@ std::vector<WCHAR> Wide(const char* s) {
 // reports them (the reference renderer's fontmap command, which asks DEFAULT_CHARSET: a
 // symbol face asked with ANSI_CHARSET gives way to the sans).
 TEST(TextMetrics, HeightAndAverageWidthAsTheReferenceReports) {
-    struct Case { const char* face; LONG height; LONG ave; };
+    struct Case {
+        const char* face;
+        LONG height;
+        LONG ave;
+    };
     const Case cases[] = {
-        {"Arial", 22, 12},   {"Times New Roman", 22, 11}, {"Courier New", 23, 12}, {"Calibri", 24, 10},
-        {"Cambria", 26, 10}, {"Verdana", 24, 10},         {"Tahoma", 24, 12},      {"Symbol", 24, 12},
-        {"Wingdings", 21, 16}, {"Webdings", 17, 19},      {"No Such Face", 22, 12},
+        {"Arial", 22, 12},     {"Times New Roman", 22, 11}, {"Courier New", 23, 12},  {"Calibri", 24, 10},
+        {"Cambria", 26, 10},   {"Verdana", 24, 10},         {"Tahoma", 24, 12},       {"Symbol", 24, 12},
+        {"Wingdings", 21, 16}, {"Webdings", 17, 19},        {"No Such Face", 22, 12},
     };
     Canvas c(10, 10);
     for (const Case& k : cases) {
@@ -87,8 +91,11 @@ TEST(TextMetrics, HeightAndAverageWidthAsTheReferenceReports) {
 // An explicit lfWidth is the average width GDI reports (a probe program under the
 // reference set-up: Arial -20 with widths 5, 8, 11, 20, 40; Times 9 and 16; Tahoma 6 and 15).
 TEST(TextMetrics, ExplicitWidthIsTheReportedAverage) {
-    struct Case { const char* face; int height, width; };
-    const Case cases[] = {{"Arial", -20, 5},  {"Arial", -20, 8},  {"Arial", -20, 11}, {"Arial", -20, 20},
+    struct Case {
+        const char* face;
+        int height, width;
+    };
+    const Case cases[] = {{"Arial", -20, 5},  {"Arial", -20, 8},           {"Arial", -20, 11}, {"Arial", -20, 20},
                           {"Arial", -20, 40}, {"Times New Roman", -20, 9}, {"Tahoma", -18, 15}};
     Canvas c(10, 10);
     for (const Case& k : cases) {
@@ -149,7 +156,12 @@ TEST(TextMetrics, ExtentUsesTheMeasuredAdvancesAndScalesWithTheMapping) {
 // Wine with the stand-in fonts): a face that cannot serve the set gives way to one that
 // can, an unknown face goes by its pitch and family.
 TEST(FontChoice, FaceFollowsCharsetThenPitchAndFamily) {
-    struct Case { const char* face; int charset; int pitchAndFamily; const char* used; };
+    struct Case {
+        const char* face;
+        int charset;
+        int pitchAndFamily;
+        const char* used;
+    };
     const Case cases[] = {
         {"Arial", ANSI_CHARSET, 0, "Arial"},
         {"Arial", DEFAULT_CHARSET, 0, "Arial"},
@@ -268,12 +280,15 @@ TEST(TextOutput, SymbolFaceDrawsEveryCodeOfItsMap) {
 }
 
 TEST(TextOutput, AnsiTextIsDecodedByTheFontsCodePage) {
-    struct Case { int charset; const char* bytes; WCHAR unicode; };
+    struct Case {
+        int charset;
+        const char* bytes;
+        WCHAR unicode;
+    };
     const Case cases[] = {
-        {ANSI_CHARSET, "\x80", 0x20AC},     // euro sign in cp1252
-        {ANSI_CHARSET, "\xE9", 0x00E9},
-        {RUSSIAN_CHARSET, "\xC0", 0x0410},  // cyrillic A in cp1251
-        {GREEK_CHARSET, "\xE1", 0x03B1},    // alpha in cp1253
+        {ANSI_CHARSET, "\x80", 0x20AC},                                           // euro sign in cp1252
+        {ANSI_CHARSET, "\xE9", 0x00E9},       {RUSSIAN_CHARSET, "\xC0", 0x0410},  // cyrillic A in cp1251
+        {GREEK_CHARSET, "\xE1", 0x03B1},                                          // alpha in cp1253
         {EASTEUROPE_CHARSET, "\x8A", 0x0160},
     };
     Canvas c(60, 40);
@@ -363,8 +378,11 @@ TEST(TextOutput, TurnedFontsOfOneSizeKeepTheirOwnTurn) {
         }
         return std::make_pair(x1 - x0 + 1, y1 - y0 + 1);
     };
-    const struct { int escapement; WCHAR letter; bool tall; } steps[] = {
-        {0, 'l', true}, {900, 'l', false}, {0, 'I', true}, {2700, 'I', false}};
+    const struct {
+        int escapement;
+        WCHAR letter;
+        bool tall;
+    } steps[] = {{0, 'l', true}, {900, 'l', false}, {0, 'I', true}, {2700, 'I', false}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.escapement);
         LOGFONTW lf{};

@@ -82,27 +82,30 @@ std::vector<TextCase> TextCases() {
     const int none[4] = {0, 0, 0, 0};
 
     // Alignment: one reference point, each horizontal and vertical rule.
-    struct AlignCase { const char* name; int align; };
-    for (AlignCase a : {AlignCase{"align_left_top", 0}, AlignCase{"align_right_top", kTaRight},
-                        AlignCase{"align_center_top", kTaCenter},
-                        AlignCase{"align_left_baseline", kTaBaseline},
-                        AlignCase{"align_left_bottom", kTaBottom},
-                        AlignCase{"align_center_baseline", kTaCenter | kTaBaseline},
-                        AlignCase{"align_right_bottom", kTaRight | kTaBottom}}) {
+    struct AlignCase {
+        const char* name;
+        int align;
+    };
+    for (AlignCase a :
+         {AlignCase{"align_left_top", 0}, AlignCase{"align_right_top", kTaRight},
+          AlignCase{"align_center_top", kTaCenter}, AlignCase{"align_left_baseline", kTaBaseline},
+          AlignCase{"align_left_bottom", kTaBottom}, AlignCase{"align_center_baseline", kTaCenter | kTaBaseline},
+          AlignCase{"align_right_bottom", kTaRight | kTaBottom}}) {
         TextWmf t(200, 80);
         t.Font(FontSpec{}).Align(a.align).TextOut(100, 40, "Hxg");
         add(a.name, t);
     }
 
     // Heights: em height, cell height, and the faces the reference substitutes.
-    struct FaceCase { const char* name; int height; const char* face; };
+    struct FaceCase {
+        const char* name;
+        int height;
+        const char* face;
+    };
     for (FaceCase f : {FaceCase{"arial_em20", -20, "Arial"}, FaceCase{"arial_cell20", 20, "Arial"},
-                       FaceCase{"arial_em48", -48, "Arial"},
-                       FaceCase{"times_em20", -20, "Times New Roman"},
-                       FaceCase{"courier_em20", -20, "Courier New"},
-                       FaceCase{"unknown_face_em20", -20, "No Such Face"},
-                       FaceCase{"calibri_em20", -20, "Calibri"},
-                       FaceCase{"tahoma_em20", -20, "Tahoma"}}) {
+                       FaceCase{"arial_em48", -48, "Arial"}, FaceCase{"times_em20", -20, "Times New Roman"},
+                       FaceCase{"courier_em20", -20, "Courier New"}, FaceCase{"unknown_face_em20", -20, "No Such Face"},
+                       FaceCase{"calibri_em20", -20, "Calibri"}, FaceCase{"tahoma_em20", -20, "Tahoma"}}) {
         TextWmf t(260, 80);
         FontSpec spec;
         spec.height = f.height;
@@ -207,7 +210,10 @@ std::vector<TextCase> TextCases() {
         add("cp1252", t);
     }
     // Quality: smoothing or not.
-    struct QualityCase { const char* name; int quality; };
+    struct QualityCase {
+        const char* name;
+        int quality;
+    };
     for (QualityCase q : {QualityCase{"quality_default", 0}, QualityCase{"quality_antialiased", 4},
                           QualityCase{"quality_cleartype", 5}}) {
         TextWmf t(200, 60);
@@ -224,11 +230,14 @@ std::vector<TextCase> TextCases() {
         t.Font(spec).TextOut(10, 5, "Sm@");
         add("aa_large", t);
     }
-    struct BlendCase { const char* name; uint32_t text; uint32_t bk; };
-    for (BlendCase c : {BlendCase{"aa_red_on_black", 0x0000FF, 0x000000},
-                        BlendCase{"aa_grey_on_white", 0x808080, 0xFFFFFF},
-                        BlendCase{"aa_white_on_blue", 0xFFFFFF, 0xFF0000},
-                        BlendCase{"aa_teal_on_orange", 0x808000, 0x0080FF}}) {
+    struct BlendCase {
+        const char* name;
+        uint32_t text;
+        uint32_t bk;
+    };
+    for (BlendCase c :
+         {BlendCase{"aa_red_on_black", 0x0000FF, 0x000000}, BlendCase{"aa_grey_on_white", 0x808080, 0xFFFFFF},
+          BlendCase{"aa_white_on_blue", 0xFFFFFF, 0xFF0000}, BlendCase{"aa_teal_on_orange", 0x808000, 0x0080FF}}) {
         TextWmf t(200, 70);
         FontSpec spec;
         spec.quality = 4;

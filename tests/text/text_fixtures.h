@@ -31,13 +31,34 @@ class TextWmf {
 public:
     TextWmf(int w, int h);
     TextWmf& Font(const FontSpec& f);  // creates and selects the next font object
-    TextWmf& Align(int align) { b_.Record(0x012E, {align, 0}); return *this; }
-    TextWmf& BkMode(int mode) { b_.SetBkMode(mode); return *this; }
-    TextWmf& BkColor(uint32_t c) { b_.SetBkColor(c); return *this; }
-    TextWmf& TextColor(uint32_t c) { b_.SetTextColor(c); return *this; }
-    TextWmf& CharExtra(int extra) { b_.Record(0x0108, {extra}); return *this; }
-    TextWmf& Justification(int extra, int count) { b_.Record(0x020A, {count, extra}); return *this; }
-    TextWmf& MoveTo(int x, int y) { b_.MoveTo(x, y); return *this; }
+    TextWmf& Align(int align) {
+        b_.Record(0x012E, {align, 0});
+        return *this;
+    }
+    TextWmf& BkMode(int mode) {
+        b_.SetBkMode(mode);
+        return *this;
+    }
+    TextWmf& BkColor(uint32_t c) {
+        b_.SetBkColor(c);
+        return *this;
+    }
+    TextWmf& TextColor(uint32_t c) {
+        b_.SetTextColor(c);
+        return *this;
+    }
+    TextWmf& CharExtra(int extra) {
+        b_.Record(0x0108, {extra});
+        return *this;
+    }
+    TextWmf& Justification(int extra, int count) {
+        b_.Record(0x020A, {count, extra});
+        return *this;
+    }
+    TextWmf& MoveTo(int x, int y) {
+        b_.MoveTo(x, y);
+        return *this;
+    }
     TextWmf& TextOut(int x, int y, const std::string& s);
     // META_EXTTEXTOUT; the rectangle is written when the options ask for one.
     TextWmf& ExtTextOut(int x, int y, int options, const int rect[4], const std::string& s,

@@ -36,10 +36,8 @@ int ApplyClip(Dc& dc, const Region* region, int mode) {
     const bool oldShared = s.clip.Holders() > (s.clip.SameAs(dc.effectiveClip) ? 2 : 1);
     try {
         if (mode == RGN_COPY) {
-            if (region == nullptr)
-                s.clip.reset();
-            else
-                s.clip = *region;
+            if (region == nullptr) s.clip.reset();
+            else s.clip = *region;
         } else {
             if (region == nullptr || mode < RGN_AND || mode > RGN_DIFF) return ERROR;
             s.clip = s.clip ? CombineRegions(*s.clip, *region, mode) : CombineRegions(SurfaceRegion(dc), *region, mode);

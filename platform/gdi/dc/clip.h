@@ -11,8 +11,7 @@ Region SurfaceRegion(const Dc& dc);
 RECT ScanWindow(const Dc& dc) noexcept;
 // A logical rectangle in device pixels (a polygon when the transform rotates, scanned
 // within `window` when one is given).
-Region LogicalRectRegion(const DcState& s, int left, int top, int right, int bottom,
-                         const RECT* window = nullptr);
+Region LogicalRectRegion(const DcState& s, int left, int top, int right, int bottom, const RECT* window = nullptr);
 // Combines a device region into the clip (null with RGN_COPY removes the clip). Returns
 // the complexity of the new clip or ERROR.
 int ApplyClip(Dc& dc, const Region* region, int mode);

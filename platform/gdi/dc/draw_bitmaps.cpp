@@ -54,8 +54,8 @@ int StretchDibChecked(Dc& dc, int xDst, int yDst, int wDst, int hDst, int xSrc, 
     }
 }
 
-int SetDibToDeviceChecked(Dc& dc, int xDst, int yDst, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan,
-                          UINT lines, const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_t bitsBytes,
+int SetDibToDeviceChecked(Dc& dc, int xDst, int yDst, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan, UINT lines,
+                          const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_t bitsBytes,
                           UINT usage) noexcept {
     if (info == nullptr || bits == nullptr || lines == 0 || usage > DIB_PAL_INDICES) return 0;
     if (w > 0x7FFFFFF || h > 0x7FFFFFF || lines > 0x7FFFFFF || startScan > 0x7FFFFFF) return 0;
@@ -128,9 +128,8 @@ bool CaptureSurface(const Dc& src, RECT area, raster::Image* out) {
 
 extern "C" {
 
-int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
-                         int SrcWidth, int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
-                         DWORD rop) {
+int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
+                         int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop) {
     auto dc = LookupDc(hdc);
     if (!dc) return 0;
     if (!RopUsesSource(rop))

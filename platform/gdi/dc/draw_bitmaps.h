@@ -20,9 +20,9 @@ int StretchDibChecked(Dc& dc, int xDst, int yDst, int wDst, int hDst, int xSrc, 
                       DWORD rop) noexcept;
 
 // SetDIBitsToDevice: the bits hold `lines` rows starting at `startScan`.
-int SetDibToDeviceChecked(Dc& dc, int xDst, int yDst, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan,
-                          UINT lines, const uint8_t* info, size_t infoBytes, const uint8_t* bits,
-                          size_t bitsBytes, UINT usage) noexcept;
+int SetDibToDeviceChecked(Dc& dc, int xDst, int yDst, DWORD w, DWORD h, int xSrc, int ySrc, UINT startScan, UINT lines,
+                          const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_t bitsBytes,
+                          UINT usage) noexcept;
 
 }  // namespace gdi
 

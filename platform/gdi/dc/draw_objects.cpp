@@ -19,8 +19,8 @@ raster::Brush RasterBrush(const Dc& dc, const BrushObject* b) noexcept {
             const PaletteObject* pal = dc.state.palette.get();
             const PALETTEENTRY* entries = pal && !pal->entries.empty() ? pal->entries.data() : nullptr;
             size_t count = pal ? pal->entries.size() : 0;
-            if (raster::DecodePackedDib(b->pattern->bytes.data(), b->pattern->bytes.size(), b->pattern->usage,
-                                        entries, count, b->monochromePattern, image.get()) &&
+            if (raster::DecodePackedDib(b->pattern->bytes.data(), b->pattern->bytes.size(), b->pattern->usage, entries,
+                                        count, b->monochromePattern, image.get()) &&
                 raster::MaterialiseImage(image.get())) {
                 out.pattern = std::move(image);
             } else {
@@ -33,9 +33,7 @@ raster::Brush RasterBrush(const Dc& dc, const BrushObject* b) noexcept {
     return out;
 }
 
-bool PenIsNull(const PenObject* pen) noexcept {
-    return pen == nullptr || (pen->style & PS_STYLE_MASK) == PS_NULL;
-}
+bool PenIsNull(const PenObject* pen) noexcept { return pen == nullptr || (pen->style & PS_STYLE_MASK) == PS_NULL; }
 
 raster::Pen RasterPen(const Dc& dc, const PenObject* p) noexcept {
     raster::Pen out;

@@ -21,7 +21,8 @@ Region RegionToDevice(const DcState& s, const Region& r) {
         }
         return RegionFromRects(rects.data(), rects.size());
     }
-    for (const RECT& rc : r.rects) out = CombineRegions(out, LogicalRectRegion(s, rc.left, rc.top, rc.right, rc.bottom), RGN_OR);
+    for (const RECT& rc : r.rects)
+        out = CombineRegions(out, LogicalRectRegion(s, rc.left, rc.top, rc.right, rc.bottom), RGN_OR);
     return out;
 }
 

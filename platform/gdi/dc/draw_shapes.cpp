@@ -57,8 +57,9 @@ BOOL ArcCommon(HDC hdc, int l, int t, int r, int b, int x3, int y3, int x4, int 
     auto dc = LookupDc(hdc);
     if (!dc) return FALSE;
     if (RecordingPath(*dc)) {
-        ArcFigure figure = kind == raster::ArcKind::Arc ? ArcFigure::Arc
-                           : kind == raster::ArcKind::Chord ? ArcFigure::Chord : ArcFigure::Pie;
+        ArcFigure figure = kind == raster::ArcKind::Arc     ? ArcFigure::Arc
+                           : kind == raster::ArcKind::Chord ? ArcFigure::Chord
+                                                            : ArcFigure::Pie;
         RecordArc(*dc, l, t, r, b, x3, y3, x4, y4, figure, nullptr);
         return TRUE;
     }

@@ -75,23 +75,12 @@ bool FixedExtents(const DcState& s, int mode, SIZE* window, SIZE* viewport) noex
             *viewport = SIZE{1, 1};
             return true;
         case MM_LOMETRIC:
-        case MM_ISOTROPIC:
-            *window = SIZE{mmx * 10, mmy * 10};
-            return true;
-        case MM_HIMETRIC:
-            *window = SIZE{mmx * 100, mmy * 100};
-            return true;
-        case MM_LOENGLISH:
-            *window = SIZE{MulDiv(mmx, 1000, 254), MulDiv(mmy, 1000, 254)};
-            return true;
-        case MM_HIENGLISH:
-            *window = SIZE{MulDiv(mmx, 10000, 254), MulDiv(mmy, 10000, 254)};
-            return true;
-        case MM_TWIPS:
-            *window = SIZE{MulDiv(mmx, 14400, 254), MulDiv(mmy, 14400, 254)};
-            return true;
-        default:
-            return false;
+        case MM_ISOTROPIC: *window = SIZE{mmx * 10, mmy * 10}; return true;
+        case MM_HIMETRIC: *window = SIZE{mmx * 100, mmy * 100}; return true;
+        case MM_LOENGLISH: *window = SIZE{MulDiv(mmx, 1000, 254), MulDiv(mmy, 1000, 254)}; return true;
+        case MM_HIENGLISH: *window = SIZE{MulDiv(mmx, 10000, 254), MulDiv(mmy, 10000, 254)}; return true;
+        case MM_TWIPS: *window = SIZE{MulDiv(mmx, 14400, 254), MulDiv(mmy, 14400, 254)}; return true;
+        default: return false;
     }
 }
 

@@ -40,8 +40,7 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
             int result = SelectClipRgn(hdc, static_cast<HRGN>(h));
             return result == ERROR ? nullptr : reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(result));
         }
-        default:
-            return nullptr;  // palettes go through SelectPalette; no bitmaps on a surface DC
+        default: return nullptr;  // palettes go through SelectPalette; no bitmaps on a surface DC
     }
 }
 

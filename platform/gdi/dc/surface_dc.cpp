@@ -56,12 +56,9 @@ void UpdateEffectiveClip(Dc& dc) {
         const bool oldShared = dc.effectiveClip.Holders() > 1;
         dc.effectiveClip = CombineRegions(*s.clip, *s.metaRegion, RGN_AND);
         ChargeReplacement(dc.effectiveClip, oldBytes, oldShared);
-    } else if (s.clip)
-        dc.effectiveClip = s.clip;
-    else if (s.metaRegion)
-        dc.effectiveClip = s.metaRegion;
-    else
-        dc.effectiveClip.reset();
+    } else if (s.clip) dc.effectiveClip = s.clip;
+    else if (s.metaRegion) dc.effectiveClip = s.metaRegion;
+    else dc.effectiveClip.reset();
 }
 
 raster::Target TargetOf(const Dc& dc) noexcept {
@@ -156,8 +153,7 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
         case POLYGONALCAPS: return 0xFF;
         case TEXTCAPS: return 0x7800;
         case CLIPCAPS: return CLIP_TO_PATH_CAP;
-        case RASTERCAPS:
-            return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+        case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
         case ASPECTX: return 36;
         case ASPECTY: return 36;
         case ASPECTXY: return 51;

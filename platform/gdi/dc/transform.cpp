@@ -33,7 +33,7 @@ Matrix FromXform(const XFORM& x) noexcept { return Matrix{x.eM11, x.eM12, x.eM21
 
 XFORM ToXform(const Matrix& m) noexcept {
     return XFORM{static_cast<FLOAT>(m.m11), static_cast<FLOAT>(m.m12), static_cast<FLOAT>(m.m21),
-                 static_cast<FLOAT>(m.m22), static_cast<FLOAT>(m.dx), static_cast<FLOAT>(m.dy)};
+                 static_cast<FLOAT>(m.m22), static_cast<FLOAT>(m.dx),  static_cast<FLOAT>(m.dy)};
 }
 
 bool IsIdentity(const Matrix& m) noexcept {

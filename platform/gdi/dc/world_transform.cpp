@@ -52,9 +52,7 @@ BOOL WINAPI ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode) {
     if (!dc || dc->state.graphicsMode != GM_ADVANCED) return FALSE;
     DcState& s = dc->state;
     switch (mode) {
-        case MWT_IDENTITY:
-            s.world = XFORM{1, 0, 0, 1, 0, 0};
-            return TRUE;
+        case MWT_IDENTITY: s.world = XFORM{1, 0, 0, 1, 0, 0}; return TRUE;
         case MWT_LEFTMULTIPLY:
         case MWT_RIGHTMULTIPLY:
         case MWT_SET: {
@@ -66,8 +64,7 @@ BOOL WINAPI ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode) {
             s.world = result;
             return TRUE;
         }
-        default:
-            return FALSE;
+        default: return FALSE;
     }
 }
 

@@ -4,6 +4,9 @@
 #include "wmf/wmf_playback.h"
 
 extern "C" const char* GdiRecordName(BOOL enhanced, uint32_t recordType) {
-    if (enhanced) return recordType == 1 ? "EMR_HEADER" : recordType == 14 ? "EMR_EOF" : gdi::emf::RecordName(recordType);
-    return recordType == 0 ? "META_EOF" : recordType > 0xFFFF ? nullptr : gdi::wmf::RecordName(static_cast<uint16_t>(recordType));
+    if (enhanced)
+        return recordType == 1 ? "EMR_HEADER" : recordType == 14 ? "EMR_EOF" : gdi::emf::RecordName(recordType);
+    return recordType == 0       ? "META_EOF"
+           : recordType > 0xFFFF ? nullptr
+                                 : gdi::wmf::RecordName(static_cast<uint16_t>(recordType));
 }

@@ -84,8 +84,8 @@ Result AlphaBlendRec(Playback& p, const Record& r) {
     Apply(xf, xSrc, ySrc, &x0, &y0);
     Apply(xf, static_cast<double>(xSrc) + cxSrc, static_cast<double>(ySrc) + cySrc, &x1, &y1);
     int sx = RoundCoord(x0), sy = RoundCoord(y0);
-    CompositeSource src{bm.info, bm.infoBytes, bm.bits, bm.bitsBytes, usage, sx, sy, RoundCoord(x1) - sx,
-                        RoundCoord(y1) - sy};
+    CompositeSource src{
+        bm.info, bm.infoBytes, bm.bits, bm.bitsBytes, usage, sx, sy, RoundCoord(x1) - sx, RoundCoord(y1) - sy};
     AlphaBlendChecked(*p.dc, r.I32(24), r.I32(28), r.I32(32), r.I32(36), src, r.U32(40));
     return Result::Played;
 }

@@ -13,8 +13,8 @@ namespace gdi {
 constexpr size_t kEmfMinHeaderBytes = 88;
 
 struct EmfFile {
-    std::vector<uint8_t> bytes;  // header and records, nBytes of them
-    ENHMETAHEADER header;        // the header as stored, the fields past nSize zeroed
+    std::vector<uint8_t> bytes;         // header and records, nBytes of them
+    ENHMETAHEADER header;               // the header as stored, the fields past nSize zeroed
     std::vector<PALETTEENTRY> palette;  // entries of the EMR_EOF record
 };
 

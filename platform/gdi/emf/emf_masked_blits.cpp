@@ -57,8 +57,8 @@ bool UsableMask(const Dib& d) {
 
 // The source rectangle's origin in bitmap pixels, through XformSrc at `xformAt`.
 void SourceOrigin(const Record& r, size_t xformAt, int xSrc, int ySrc, int* sx, int* sy) {
-    Matrix xf{r.F32(xformAt), r.F32(xformAt + 4), r.F32(xformAt + 8), r.F32(xformAt + 12), r.F32(xformAt + 16),
-              r.F32(xformAt + 20)};
+    Matrix xf{r.F32(xformAt),      r.F32(xformAt + 4),  r.F32(xformAt + 8),
+              r.F32(xformAt + 12), r.F32(xformAt + 16), r.F32(xformAt + 20)};
     double x, y;
     Apply(xf, xSrc, ySrc, &x, &y);
     *sx = RoundCoord(x);
@@ -72,8 +72,8 @@ void BltPass(Playback& p, const Dib* src, UINT usage, int x, int y, int w, int h
         return;
     }
     int rowFromBottom = src->layout.topDown ? sy : src->layout.height - (sy + h);
-    StretchDibChecked(*p.dc, x, y, w, h, sx, rowFromBottom, w, h, src->info, src->infoBytes, src->bits,
-                      src->bitsBytes, usage, rop);
+    StretchDibChecked(*p.dc, x, y, w, h, sx, rowFromBottom, w, h, src->info, src->infoBytes, src->bits, src->bitsBytes,
+                      usage, rop);
 }
 
 // Runs of mask bits equal to `bit`, as device rectangles of the destination.
@@ -162,8 +162,8 @@ Result PlgBltRec(Playback& p, const Record& r) {
     SourceOrigin(r, 64, r.I32(48), r.I32(52), &sx, &sy);
     int rowFromBottom = src.layout.topDown ? sy : src.layout.height - (sy + h);
     StretchDibChecked(*p.dc, x0, y0, static_cast<int>(static_cast<int64_t>(x1) - x0),
-                      static_cast<int>(static_cast<int64_t>(y2) - y0), sx, rowFromBottom, w, h, src.info,
-                      src.infoBytes, src.bits, src.bitsBytes, usage, SRCCOPY);
+                      static_cast<int>(static_cast<int64_t>(y2) - y0), sx, rowFromBottom, w, h, src.info, src.infoBytes,
+                      src.bits, src.bitsBytes, usage, SRCCOPY);
     return Result::Played;
 }
 

@@ -23,8 +23,8 @@ namespace {
 constexpr uint32_t kEmrEof = 14;
 constexpr uint32_t kEmrHeader = 1;
 
-const HandlerEntry* const kGroups[] = {kStateHandlers, kDrawHandlers, kObjectHandlers, kBitmapHandlers, kMaskedBlitHandlers,
-                                         kTextHandlers};
+const HandlerEntry* const kGroups[] = {kStateHandlers,  kDrawHandlers,       kObjectHandlers,
+                                       kBitmapHandlers, kMaskedBlitHandlers, kTextHandlers};
 
 const HandlerEntry* Find(uint32_t type) {
     for (const HandlerEntry* group : kGroups)
@@ -36,10 +36,10 @@ const HandlerEntry* Find(uint32_t type) {
 // Frame → rectangle, in device pixels of the output.
 Matrix PlaybackMatrix(const EmfFile& f, const RECT& rect, const Matrix& logicalToDevice) {
     const ENHMETAHEADER& h = f.header;
-    double pxPerMmX = h.szlMillimeters.cx > 0 && h.szlDevice.cx > 0
-                          ? static_cast<double>(h.szlDevice.cx) / h.szlMillimeters.cx : 1;
-    double pxPerMmY = h.szlMillimeters.cy > 0 && h.szlDevice.cy > 0
-                          ? static_cast<double>(h.szlDevice.cy) / h.szlMillimeters.cy : 1;
+    double pxPerMmX =
+        h.szlMillimeters.cx > 0 && h.szlDevice.cx > 0 ? static_cast<double>(h.szlDevice.cx) / h.szlMillimeters.cx : 1;
+    double pxPerMmY =
+        h.szlMillimeters.cy > 0 && h.szlDevice.cy > 0 ? static_cast<double>(h.szlDevice.cy) / h.szlMillimeters.cy : 1;
     double left = h.rclFrame.left * pxPerMmX / 100.0, top = h.rclFrame.top * pxPerMmY / 100.0;
     double width = (static_cast<double>(h.rclFrame.right) - h.rclFrame.left) * pxPerMmX / 100.0;
     double height = (static_cast<double>(h.rclFrame.bottom) - h.rclFrame.top) * pxPerMmY / 100.0;
@@ -150,8 +150,9 @@ extern "C" BOOL WINAPI PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lp
             } catch (...) {
                 r = Result::Malformed;
             }
-            outcome = r == Result::Played ? RecordOutcome::Handled
-                                          : r == Result::Malformed ? RecordOutcome::Malformed : RecordOutcome::Skipped;
+            outcome = r == Result::Played      ? RecordOutcome::Handled
+                      : r == Result::Malformed ? RecordOutcome::Malformed
+                                               : RecordOutcome::Skipped;
         }
         CountRecord(type, outcome);
         pos += size;

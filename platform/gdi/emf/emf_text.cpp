@@ -68,8 +68,8 @@ void DrawRun(Playback& p, const TextRun& run, bool wide, int graphicsMode) {
         if (run.chars > 0) std::memcpy(text.data(), run.string, run.chars * 2);
         text::PlayTextW(p.hdc, run.x, run.y, options, rect, text.data(), run.chars, dx, graphicsMode);
     } else {
-        text::PlayTextA(p.hdc, run.x, run.y, options, rect, reinterpret_cast<const char*>(run.string), run.chars,
-                        dx, graphicsMode);
+        text::PlayTextA(p.hdc, run.x, run.y, options, rect, reinterpret_cast<const char*>(run.string), run.chars, dx,
+                        graphicsMode);
     }
 }
 

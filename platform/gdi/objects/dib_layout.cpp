@@ -8,8 +8,8 @@ namespace gdi {
 namespace {
 
 uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -40,14 +40,25 @@ bool MeasureDibHeader(const uint8_t* h, size_t headerBytes, unsigned usage, DibL
     if (static_cast<uint64_t>(d.width) * static_cast<uint64_t>(d.height) > kMaxDibPixels) return false;
 
     switch (d.bitCount) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32: break;
         default: return false;
     }
     switch (d.compression) {
         case BI_RGB: break;
-        case BI_RLE8: if (d.bitCount != 8 || d.topDown) return false; break;
-        case BI_RLE4: if (d.bitCount != 4 || d.topDown) return false; break;
-        case BI_BITFIELDS: if (d.bitCount != 16 && d.bitCount != 32) return false; break;
+        case BI_RLE8:
+            if (d.bitCount != 8 || d.topDown) return false;
+            break;
+        case BI_RLE4:
+            if (d.bitCount != 4 || d.topDown) return false;
+            break;
+        case BI_BITFIELDS:
+            if (d.bitCount != 16 && d.bitCount != 32) return false;
+            break;
         default: return false;  // JPEG, PNG and CMYK payloads are not drawn
     }
 
@@ -94,8 +105,7 @@ bool MeasureDibHeader(const uint8_t* h, size_t headerBytes, unsigned usage, DibL
     return true;
 }
 
-bool MeasurePackedDib(const uint8_t* dib, size_t size, unsigned usage, DibLayout* out,
-                      size_t* bitsOffset) noexcept {
+bool MeasurePackedDib(const uint8_t* dib, size_t size, unsigned usage, DibLayout* out, size_t* bitsOffset) noexcept {
     DibLayout d;
     if (!MeasureDibHeader(dib, size, usage, &d)) return false;
     uint64_t start = static_cast<uint64_t>(d.colorTableOffset) + static_cast<uint64_t>(d.colorCount) * d.colorEntrySize;

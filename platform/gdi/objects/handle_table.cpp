@@ -63,10 +63,8 @@ bool IsDrawingObjectKind(ObjectKind kind) noexcept {
         case ObjectKind::Font:
         case ObjectKind::Palette:
         case ObjectKind::Region:
-        case ObjectKind::Bitmap:
-            return true;
-        default:
-            return false;
+        case ObjectKind::Bitmap: return true;
+        default: return false;
     }
 }
 

@@ -24,8 +24,7 @@ std::vector<uint8_t> DibFromMonoRows(int width, int height, size_t rowBytes, con
     put32(h + 32, 2);
     const uint8_t white[4] = {255, 255, 255, 0};
     std::memcpy(h + 44, white, 4);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(h + 48 + rowOut * y, rows + rowBytes * y, std::min(rowBytes, rowOut));
+    for (int y = 0; y < height; ++y) std::memcpy(h + 48 + rowOut * y, rows + rowBytes * y, std::min(rowBytes, rowOut));
     return dib;
 }
 

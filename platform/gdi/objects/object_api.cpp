@@ -50,7 +50,8 @@ int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
                 std::memcpy(pv, &lp, sizeof lp);
                 return sizeof(LOGPEN);
             }
-            size_t size = offsetof(EXTLOGPEN, elpStyleEntry) + std::max<size_t>(1, pen->userStyle.size()) * sizeof(DWORD);
+            size_t size = offsetof(EXTLOGPEN, elpStyleEntry) +
+                          std::max<size_t>(1, pen->userStyle.size()) * sizeof(DWORD);
             if (pv == nullptr) return static_cast<int>(size);
             if (room < size) return 0;
             auto* e = static_cast<EXTLOGPEN*>(pv);
@@ -90,8 +91,7 @@ int WINAPI GetObjectW(HGDIOBJ h, int c, LPVOID pv) {
             std::memcpy(pv, &n, sizeof n);
             return sizeof(WORD);
         }
-        default:
-            return 0;
+        default: return 0;
     }
 }
 

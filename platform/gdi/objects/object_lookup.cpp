@@ -22,8 +22,12 @@ std::shared_ptr<const PenObject> LookupPen(HGDIOBJ h) noexcept { return Lookup<c
 std::shared_ptr<const BrushObject> LookupBrush(HGDIOBJ h) noexcept {
     return Lookup<const BrushObject>(h, ObjectKind::Brush);
 }
-std::shared_ptr<const FontObject> LookupFont(HGDIOBJ h) noexcept { return Lookup<const FontObject>(h, ObjectKind::Font); }
-std::shared_ptr<PaletteObject> LookupPalette(HGDIOBJ h) noexcept { return Lookup<PaletteObject>(h, ObjectKind::Palette); }
+std::shared_ptr<const FontObject> LookupFont(HGDIOBJ h) noexcept {
+    return Lookup<const FontObject>(h, ObjectKind::Font);
+}
+std::shared_ptr<PaletteObject> LookupPalette(HGDIOBJ h) noexcept {
+    return Lookup<PaletteObject>(h, ObjectKind::Palette);
+}
 std::shared_ptr<RegionObject> LookupRegion(HGDIOBJ h) noexcept { return Lookup<RegionObject>(h, ObjectKind::Region); }
 
 HPEN InsertPen(PenObject pen, bool stock) noexcept {

@@ -33,8 +33,8 @@ struct PenObject {
     DWORD style = PS_SOLID;  // full style: type, end cap, join and dash style
     int width = 0;           // logical units; 0 and cosmetic pens draw one pixel wide
     COLORREF color = 0;
-    bool extended = false;   // made by ExtCreatePen
-    BrushObject brush;       // geometric pens paint their area with a brush
+    bool extended = false;  // made by ExtCreatePen
+    BrushObject brush;      // geometric pens paint their area with a brush
     std::vector<DWORD> userStyle;
 };
 

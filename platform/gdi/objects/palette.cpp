@@ -70,8 +70,7 @@ BOOL WINAPI AnimatePalette(HPALETTE hPal, UINT iStartIndex, UINT cEntries, const
 
 BOOL WINAPI ResizePalette(HPALETTE hpal, UINT n) {
     auto pal = LookupPalette(hpal);
-    if (!pal || n == 0 || n > kMaxPaletteEntries || gdi::IsStockHandle(reinterpret_cast<uintptr_t>(hpal)))
-        return FALSE;
+    if (!pal || n == 0 || n > kMaxPaletteEntries || gdi::IsStockHandle(reinterpret_cast<uintptr_t>(hpal))) return FALSE;
     try {
         pal->entries.resize(n, PALETTEENTRY{0, 0, 0, 0});
         ++pal->version;

@@ -38,8 +38,7 @@ HPEN WINAPI CreatePenIndirect(const LOGPEN* plpen) {
     return CreatePen(static_cast<int>(plpen->lopnStyle), plpen->lopnWidth.x, plpen->lopnColor);
 }
 
-HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle,
-                         const DWORD* pstyle) {
+HPEN WINAPI ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle, const DWORD* pstyle) {
     // A null style gives the stock null pen whatever the rest asks (measured).
     if ((iPenStyle & PS_STYLE_MASK) == PS_NULL) return static_cast<HPEN>(GetStockObject(NULL_PEN));
     if (plbrush == nullptr || !ValidPenStyle(iPenStyle)) return nullptr;
@@ -96,20 +95,17 @@ HBRUSH WINAPI CreateHatchBrush(int iHatch, COLORREF color) {
 HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* plbrush) {
     if (plbrush == nullptr) return nullptr;
     switch (plbrush->lbStyle) {
-        case BS_SOLID:
-            return CreateSolidBrush(plbrush->lbColor);
+        case BS_SOLID: return CreateSolidBrush(plbrush->lbColor);
         case BS_NULL: {
             BrushObject b;
             b.style = BS_NULL;
             return InsertBrush(std::move(b));
         }
-        case BS_HATCHED:
-            return CreateHatchBrush(static_cast<int>(plbrush->lbHatch), plbrush->lbColor);
+        case BS_HATCHED: return CreateHatchBrush(static_cast<int>(plbrush->lbHatch), plbrush->lbColor);
         case BS_DIBPATTERNPT:
             return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(plbrush->lbHatch),
                                            static_cast<UINT>(plbrush->lbColor & 0xFFFF));
-        default:
-            return nullptr;
+        default: return nullptr;
     }
 }
 

@@ -22,8 +22,7 @@ struct Band {
 std::vector<Band> ToBands(const Region& r) {
     std::vector<Band> bands;
     for (const RECT& rc : r.rects) {
-        if (bands.empty() || bands.back().top != rc.top)
-            bands.push_back(Band{rc.top, rc.bottom, {}});
+        if (bands.empty() || bands.back().top != rc.top) bands.push_back(Band{rc.top, rc.bottom, {}});
         bands.back().spans.push_back(Span{rc.left, rc.right});
     }
     return bands;
@@ -59,10 +58,8 @@ std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Spa
             default: in = inA; break;
         }
         if (!in) continue;
-        if (!out.empty() && out.back().right == x0)
-            out.back().right = x1;
-        else
-            out.push_back(Span{x0, x1});
+        if (!out.empty() && out.back().right == x0) out.back().right = x1;
+        else out.push_back(Span{x0, x1});
     }
     return out;
 }
@@ -81,8 +78,7 @@ Region FromBands(const std::vector<Band>& bands) {
         if (b.spans.empty() || b.top >= b.bottom) continue;
         if (!merged.empty() && merged.back().bottom == b.top && SameSpans(merged.back().spans, b.spans))
             merged.back().bottom = b.bottom;
-        else
-            merged.push_back(b);
+        else merged.push_back(b);
     }
     Region r;
     for (const Band& b : merged)
@@ -134,8 +130,7 @@ Region RegionFromRects(const RECT* rects, size_t count) {
         for (const RECT& rc : active) {
             if (!band.spans.empty() && band.spans.back().right >= rc.left)
                 band.spans.back().right = std::max<int>(band.spans.back().right, rc.right);
-            else
-                band.spans.push_back(Span{rc.left, rc.right});
+            else band.spans.push_back(Span{rc.left, rc.right});
         }
         bands.push_back(std::move(band));
     }

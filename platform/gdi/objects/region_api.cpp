@@ -48,9 +48,10 @@ HRGN WINAPI ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpDat
     try {
         std::vector<RECT> rects(count);
         if (count != 0)
-            std::memcpy(rects.data(), reinterpret_cast<const uint8_t*>(lpData) + lpData->rdh.dwSize, count * sizeof(RECT));
-        if (lpx != nullptr && (lpx->eM11 != 1 || lpx->eM12 != 0 || lpx->eM21 != 0 || lpx->eM22 != 1 ||
-                               lpx->eDx != 0 || lpx->eDy != 0)) {
+            std::memcpy(rects.data(), reinterpret_cast<const uint8_t*>(lpData) + lpData->rdh.dwSize,
+                        count * sizeof(RECT));
+        if (lpx != nullptr &&
+            (lpx->eM11 != 1 || lpx->eM12 != 0 || lpx->eM21 != 0 || lpx->eM22 != 1 || lpx->eDx != 0 || lpx->eDy != 0)) {
             // A scaling and translating transform maps each rectangle; rotation turns
             // rectangles into polygons.
             if (lpx->eM12 != 0 || lpx->eM21 != 0) {

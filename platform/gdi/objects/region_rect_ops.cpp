@@ -64,10 +64,12 @@ void CombineRegionWithRect(Region& r, const RECT& rect, int mode) {
     }
     std::vector<RECT>& rects = r.rects;
     // Bands are runs of rectangles with one top; bottoms never decrease along the list.
-    size_t first = std::lower_bound(rects.begin(), rects.end(), rc.top,
-                                    [](const RECT& a, int y) { return a.bottom <= y; }) - rects.begin();
+    size_t first =
+        std::lower_bound(rects.begin(), rects.end(), rc.top, [](const RECT& a, int y) { return a.bottom <= y; }) -
+        rects.begin();
     size_t last = std::lower_bound(rects.begin() + first, rects.end(), rc.bottom,
-                                   [](const RECT& a, int y) { return a.top < y; }) - rects.begin();
+                                   [](const RECT& a, int y) { return a.top < y; }) -
+                  rects.begin();
     if (mode == RGN_DIFF) {
         if (first == last) return;  // no band meets the rectangle's rows
         // One untouched band on each side, so a changed band can merge with its neighbour.

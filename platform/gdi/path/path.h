@@ -26,7 +26,7 @@ struct PathPoints {
 struct Path {
     PathState state = PathState::None;
     std::shared_ptr<PathPoints> figures;  // null: no points
-    bool newFigure = true;  // the next point starts a figure with PT_MOVETO
+    bool newFigure = true;                // the next point starts a figure with PT_MOVETO
 
     size_t Size() const noexcept { return figures ? figures->points.size() : 0; }
     bool Empty() const noexcept { return Size() == 0; }

@@ -121,13 +121,29 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
     int64_t dx = xDst, dy = yDst, dw = wDst, dh = hDst, sx = xSrc, sy = ySrc, sw = wSrc, sh = hSrc;
     bool mirrorX = false, mirrorY = false;
     // A negative extent covers (x + w, x]: the start pixel is the last one (measured).
-    if (dw < 0) { dx += dw + 1; dw = -dw; mirrorX = !mirrorX; }
-    if (dh < 0) { dy += dh + 1; dh = -dh; mirrorY = !mirrorY; }
+    if (dw < 0) {
+        dx += dw + 1;
+        dw = -dw;
+        mirrorX = !mirrorX;
+    }
+    if (dh < 0) {
+        dy += dh + 1;
+        dh = -dh;
+        mirrorY = !mirrorY;
+    }
     // A bottom-up image's source y counts from the bottom; turned to top-down rows
     // before a negative height is resolved, as measured.
     if (src.bottomUp) sy = src.height - sy - sh;
-    if (sw < 0) { sx += sw + 1; sw = -sw; mirrorX = !mirrorX; }
-    if (sh < 0) { sy += sh + 1; sh = -sh; mirrorY = !mirrorY; }
+    if (sw < 0) {
+        sx += sw + 1;
+        sw = -sw;
+        mirrorX = !mirrorX;
+    }
+    if (sh < 0) {
+        sy += sh + 1;
+        sh = -sh;
+        mirrorY = !mirrorY;
+    }
     RECT vis = VisibleBounds(t);
     int64_t x0 = std::max<int64_t>(dx, vis.left), x1 = std::min<int64_t>(dx + dw, vis.right);
     int64_t y0 = std::max<int64_t>(dy, vis.top), y1 = std::min<int64_t>(dy + dh, vis.bottom);
@@ -138,8 +154,7 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
     HalftoneAxis hx, hy;
     if (halftone ? !BuildHalftoneAxis(x0, x1, dx, dw, sx, sw, mirrorX, &hx) ||
                        !BuildHalftoneAxis(y0, y1, dy, dh, sy, sh, mirrorY, &hy)
-                 : !BuildAxis(x0, x1, dx, dw, sx, sw, mirrorX, &ax) ||
-                       !BuildAxis(y0, y1, dy, dh, sy, sh, mirrorY, &ay))
+                 : !BuildAxis(x0, x1, dx, dw, sx, sw, mirrorX, &ax) || !BuildAxis(y0, y1, dy, dh, sy, sh, mirrorY, &ay))
         return;
     uint8_t idx = static_cast<uint8_t>(rop3 >> 16);
     bool usesP = ((idx >> 4) & 0x0F) != (idx & 0x0F);
@@ -174,8 +189,10 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
                 } else if (!combineX && !combineY) {
                     have = sample(ax.centre[kx], ay.centre[ky], &s);
                 } else {
-                    int64_t fx = combineX ? ax.first[kx] : ax.centre[kx], lx = combineX ? ax.last[kx] : ax.centre[kx] + 1;
-                    int64_t fy = combineY ? ay.first[ky] : ay.centre[ky], ly = combineY ? ay.last[ky] : ay.centre[ky] + 1;
+                    int64_t fx = combineX ? ax.first[kx] : ax.centre[kx],
+                            lx = combineX ? ax.last[kx] : ax.centre[kx] + 1;
+                    int64_t fy = combineY ? ay.first[ky] : ay.centre[ky],
+                            ly = combineY ? ay.last[ky] : ay.centre[ky] + 1;
                     // Only pixels inside the image count, so a vast source extent costs no
                     // more than the image itself.
                     fx = std::max<int64_t>(fx, 0), lx = std::min<int64_t>(lx, src.width);

@@ -21,8 +21,6 @@ bool DibRowBytes(uint32_t width, uint32_t bitCount, size_t* out) noexcept {
     return CheckedMul(bits / 32, 4, out);
 }
 
-bool RangeFits(size_t offset, size_t length, size_t size) noexcept {
-    return offset <= size && length <= size - offset;
-}
+bool RangeFits(size_t offset, size_t length, size_t size) noexcept { return offset <= size && length <= size - offset; }
 
 }  // namespace gdi::raster

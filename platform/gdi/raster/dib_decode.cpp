@@ -49,13 +49,15 @@ uint32_t U32(const uint8_t* p) noexcept {
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool DecodeRle(const DibLayout& d, const uint8_t* bits, size_t n, const std::vector<uint32_t>& colors, Image* img) noexcept {
+bool DecodeRle(const DibLayout& d, const uint8_t* bits, size_t n, const std::vector<uint32_t>& colors,
+               Image* img) noexcept {
     bool four = d.compression == BI_RLE4;
     int64_t x = 0, row = 0;  // row counts from the bottom
     size_t i = 0;
     auto put = [&](uint32_t index) {
         if (x < img->width && row < img->height) {
-            size_t at = static_cast<size_t>(img->height - 1 - row) * static_cast<size_t>(img->width) + static_cast<size_t>(x);
+            size_t at = static_cast<size_t>(img->height - 1 - row) * static_cast<size_t>(img->width) +
+                        static_cast<size_t>(x);
             img->pixels[at] = index < colors.size() ? colors[index] : 0;
             img->written[at] = 1;
         }
@@ -224,8 +226,8 @@ bool MaterialiseImage(Image* img) noexcept {
     return true;
 }
 
-bool DecodePackedDib(const uint8_t* dib, size_t size, unsigned usage, const PALETTEENTRY* palette,
-                     size_t paletteCount, bool monoAsDcColours, Image* out) noexcept {
+bool DecodePackedDib(const uint8_t* dib, size_t size, unsigned usage, const PALETTEENTRY* palette, size_t paletteCount,
+                     bool monoAsDcColours, Image* out) noexcept {
     if (out == nullptr) return false;
     *out = Image{};
     DibLayout d;

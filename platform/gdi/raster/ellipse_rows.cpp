@@ -119,8 +119,7 @@ int64_t TableInset(const EllipseTable& t, int64_t y) noexcept {
 }
 
 EllipseRow TableRow(const EllipseTable& t, int64_t y) noexcept {
-    return RowFromInsets(t.g.left, t.g.left + t.g.w - 1, TableInset(t, y), TableInset(t, y - 1),
-                         TableInset(t, y + 1));
+    return RowFromInsets(t.g.left, t.g.left + t.g.w - 1, TableInset(t, y), TableInset(t, y - 1), TableInset(t, y + 1));
 }
 
 bool EllipseOutlinePoints(const EllipseGeom& g, int64_t shiftX, int64_t shiftY, std::vector<POINT>* out) noexcept {
@@ -154,14 +153,15 @@ bool EllipseOutlinePoints(const EllipseGeom& g, int64_t shiftX, int64_t shiftY, 
         // Each quadrant moves with its side of the box, so the points the quadrants
         // share (middle row, middle column) appear once per quadrant.
         auto push = [&](int64_t x, int64_t y, bool right, bool lower) {
-            POINT p{static_cast<LONG>(g.left + x + (right ? shiftX : 0)), static_cast<LONG>(g.top + y + (lower ? shiftY : 0))};
+            POINT p{static_cast<LONG>(g.left + x + (right ? shiftX : 0)),
+                    static_cast<LONG>(g.top + y + (lower ? shiftY : 0))};
             if (out->empty() || out->back().x != p.x || out->back().y != p.y) out->push_back(p);
         };
         size_t n = q.size();
-        for (size_t i = 0; i < n; ++i) push(a - q[i].x, q[i].y, true, false);        // right middle to top
-        for (size_t i = n; i-- > 0;) push(q[i].x, q[i].y, false, false);             // top to left middle
-        for (size_t i = 0; i < n; ++i) push(q[i].x, b - q[i].y, false, true);        // left middle to bottom
-        for (size_t i = n; i-- > 0;) push(a - q[i].x, b - q[i].y, true, true);       // bottom to right middle
+        for (size_t i = 0; i < n; ++i) push(a - q[i].x, q[i].y, true, false);   // right middle to top
+        for (size_t i = n; i-- > 0;) push(q[i].x, q[i].y, false, false);        // top to left middle
+        for (size_t i = 0; i < n; ++i) push(q[i].x, b - q[i].y, false, true);   // left middle to bottom
+        for (size_t i = n; i-- > 0;) push(a - q[i].x, b - q[i].y, true, true);  // bottom to right middle
         while (out->size() > 1 && out->front().x == out->back().x && out->front().y == out->back().y) out->pop_back();
         return true;
     } catch (...) {

@@ -14,8 +14,7 @@ namespace gdi::raster {
 bool FloodFill(const Target& t, const DrawState& st, int x, int y, uint32_t color, UINT type,
                const Brush& brush) noexcept {
     RECT vis = VisibleBounds(t);
-    if (x < vis.left || x >= vis.right || y < vis.top || y >= vis.bottom || !IsVisible(t, x, y))
-        return false;
+    if (x < vis.left || x >= vis.right || y < vis.top || y >= vis.bottom || !IsVisible(t, x, y)) return false;
     color &= 0xFFFFFF;
     auto fillable = [&](int px, int py) {
         uint32_t c = LoadBgr(RowAddress(t.surface, py) + px * 3);

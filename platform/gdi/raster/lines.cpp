@@ -49,11 +49,26 @@ int64_t FloorDiv64(int64_t a, int64_t b) noexcept {
 DashPattern CosmeticPattern(const Pen& pen) noexcept {
     DashPattern d;
     switch (pen.style & PS_STYLE_MASK) {
-        case PS_DASH: d.entries = kDash; d.count = 2; break;
-        case PS_DOT: d.entries = kDot; d.count = 2; break;
-        case PS_DASHDOT: d.entries = kDashDot; d.count = 4; break;
-        case PS_DASHDOTDOT: d.entries = kDashDotDot; d.count = 6; break;
-        case PS_ALTERNATE: d.entries = kAlternate; d.count = 2; break;
+        case PS_DASH:
+            d.entries = kDash;
+            d.count = 2;
+            break;
+        case PS_DOT:
+            d.entries = kDot;
+            d.count = 2;
+            break;
+        case PS_DASHDOT:
+            d.entries = kDashDot;
+            d.count = 4;
+            break;
+        case PS_DASHDOTDOT:
+            d.entries = kDashDotDot;
+            d.count = 6;
+            break;
+        case PS_ALTERNATE:
+            d.entries = kAlternate;
+            d.count = 2;
+            break;
         case PS_USERSTYLE:
             if (!pen.userStyle.empty()) {
                 d.entries = pen.userStyle.data();
@@ -91,8 +106,8 @@ static void StyleSkip(const DashPattern& d, LineStyleState& s, uint64_t n) noexc
     while (n-- > 0) StyleAdvance(d, s);
 }
 
-void CosmeticSegment(const Target& t, const Painter& ink, const Painter* gap,
-                     const DashPattern& dash, LineStyleState& style, POINT a, POINT b) noexcept {
+void CosmeticSegment(const Target& t, const Painter& ink, const Painter* gap, const DashPattern& dash,
+                     LineStyleState& style, POINT a, POINT b) noexcept {
     int64_t x0 = a.x, y0 = a.y, dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
     if (dx == 0 && dy == 0) return;
     bool xMajor = std::llabs(dx) >= std::llabs(dy);

@@ -108,8 +108,7 @@ void PaintRun(const Painter& p, int y, int x0, int x1) noexcept {
 
 void PaintPixel(const Painter& p, int x, int y) noexcept { PaintRun(p, y, x, x + 1); }
 
-void FillSpans(const Target& t, const DrawState& st, const Brush& brush, const Span* spans,
-               size_t count) noexcept {
+void FillSpans(const Target& t, const DrawState& st, const Brush& brush, const Span* spans, size_t count) noexcept {
     if (spans == nullptr) return;
     Painter p = MakePainter(t, st, brush);
     for (size_t i = 0; i < count; ++i) PaintRun(p, spans[i].y, spans[i].x0, spans[i].x1);
@@ -124,8 +123,7 @@ void FillRegion(const Target& t, const DrawState& st, const Region& rgn, const B
     }
 }
 
-void FrameRegion(const Target& t, const DrawState& st, const Region& rgn, const Brush& brush,
-                 int w, int h) noexcept {
+void FrameRegion(const Target& t, const DrawState& st, const Region& rgn, const Brush& brush, int w, int h) noexcept {
     if (w <= 0 || h <= 0 || rgn.rects.empty()) return;
     try {
         // The frame is what is left after eroding the region by w across and h down.
@@ -169,8 +167,7 @@ void SetPixel(const Target& t, int x, int y, uint32_t color) noexcept {
     if (IsVisible(t, x, y)) WritePixel(t.surface, x, y, color & 0xFFFFFF);
 }
 
-void FillMask(const Target& t, int x, int y, const uint8_t* mask, int w, int h, int stride,
-              uint32_t color) noexcept {
+void FillMask(const Target& t, int x, int y, const uint8_t* mask, int w, int h, int stride, uint32_t color) noexcept {
     if (mask == nullptr || w <= 0 || h <= 0 || stride < w) return;
     RECT vis = VisibleBounds(t);
     int64_t r0 = std::max<int64_t>(0, static_cast<int64_t>(vis.top) - y);

@@ -79,10 +79,9 @@ inline void Step(Edge& e) noexcept {
 
 }  // namespace
 
-bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int fillMode,
-                  const RECT& limit, BandSink sink, void* ctx) noexcept {
-    if (pts == nullptr || counts == nullptr || limit.left >= limit.right || limit.top >= limit.bottom)
-        return true;
+bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int fillMode, const RECT& limit,
+                  BandSink sink, void* ctx) noexcept {
+    if (pts == nullptr || counts == nullptr || limit.left >= limit.right || limit.top >= limit.bottom) return true;
     try {
         // Edges that sample no row of the limit box are dropped here.
         std::vector<Edge> edges;
@@ -186,11 +185,9 @@ bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int f
                 if (a >= b) continue;
                 if (!rowSpans.empty() && rowSpans.back().x1 >= a)
                     rowSpans.back().x1 = std::max<int>(rowSpans.back().x1, static_cast<int>(b));
-                else
-                    rowSpans.push_back(Span{0, static_cast<int>(a), static_cast<int>(b)});
+                else rowSpans.push_back(Span{0, static_cast<int>(a), static_cast<int>(b)});
             }
-            if (!rowSpans.empty() && !sink(ctx, static_cast<int>(y), static_cast<int>(runEnd), rowSpans))
-                return false;
+            if (!rowSpans.empty() && !sink(ctx, static_cast<int>(y), static_cast<int>(runEnd), rowSpans)) return false;
             y = runEnd;
             // Edges that end here leave; the others step to the new row (vertical edges
             // of a run of rows keep their column).
@@ -208,8 +205,8 @@ bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int f
     }
 }
 
-bool PolygonSpans(const PointFx* pts, const int* counts, size_t polyCount, int fillMode,
-                  const RECT& limit, std::vector<Span>* out) noexcept {
+bool PolygonSpans(const PointFx* pts, const int* counts, size_t polyCount, int fillMode, const RECT& limit,
+                  std::vector<Span>* out) noexcept {
     if (out == nullptr) return false;
     out->clear();
     auto sink = [](void* ctx, int y0, int y1, const std::vector<Span>& row) noexcept {
@@ -234,8 +231,8 @@ bool PolygonSpans(const PointFx* pts, const int* counts, size_t polyCount, int f
     return true;
 }
 
-void FillPolygonsFx(const Target& t, const DrawState& st, const Brush& brush, const PointFx* pts,
-                    const int* counts, size_t polyCount, int fillMode) noexcept {
+void FillPolygonsFx(const Target& t, const DrawState& st, const Brush& brush, const PointFx* pts, const int* counts,
+                    size_t polyCount, int fillMode) noexcept {
     if (brush.style == BS_NULL) return;
     // Bands are painted as they come, so no list of spans is built.
     const Painter painter = MakePainter(t, st, brush);

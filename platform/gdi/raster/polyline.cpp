@@ -24,12 +24,10 @@ Brush PenBrush(const Pen& pen) noexcept {
     return SolidBrush(pen.color);
 }
 
-int32_t RoundFx(int32_t v) noexcept {
-    return static_cast<int32_t>((static_cast<int64_t>(v) + 8) >> kFxShift);
-}
+int32_t RoundFx(int32_t v) noexcept { return static_cast<int32_t>((static_cast<int64_t>(v) + 8) >> kFxShift); }
 
-void CosmeticPolyline(const Target& t, const DrawState& st, const Pen& pen, const POINT* pts,
-                      size_t count, bool closed, LineStyleState* style) noexcept {
+void CosmeticPolyline(const Target& t, const DrawState& st, const Pen& pen, const POINT* pts, size_t count, bool closed,
+                      LineStyleState* style) noexcept {
     Brush ink = PenBrush(pen);
     Brush bk = SolidBrush(st.bkColor);
     Painter inkP = MakePainter(t, st, ink);
@@ -39,8 +37,7 @@ void CosmeticPolyline(const Target& t, const DrawState& st, const Pen& pen, cons
                 (pen.style & PS_STYLE_MASK) != PS_ALTERNATE;
     LineStyleState local;
     LineStyleState& s = style ? *style : local;
-    for (size_t i = 0; i + 1 < count; ++i)
-        CosmeticSegment(t, inkP, gaps ? &bkP : nullptr, dash, s, pts[i], pts[i + 1]);
+    for (size_t i = 0; i + 1 < count; ++i) CosmeticSegment(t, inkP, gaps ? &bkP : nullptr, dash, s, pts[i], pts[i + 1]);
     if (closed && count > 2) CosmeticSegment(t, inkP, gaps ? &bkP : nullptr, dash, s, pts[count - 1], pts[0]);
 }
 
@@ -122,7 +119,8 @@ void WidePolylineFx(const Target& t, const DrawState& st, const Pen& pen, const 
                    y1 + reach < int64_t{vis.top} * 16 || y0 - reach > int64_t{vis.bottom} * 16;
         };
         auto flush = [&]() {
-            if (piece.size() >= 2 && !offScreen() && WidenPolyline(pen, st.miterLimit, piece.data(), piece.size(), false, &pp, &pc, &pd)) {
+            if (piece.size() >= 2 && !offScreen() &&
+                WidenPolyline(pen, st.miterLimit, piece.data(), piece.size(), false, &pp, &pc, &pd)) {
                 poly.insert(poly.end(), pp.begin(), pp.end());
                 counts.insert(counts.end(), pc.begin(), pc.end());
                 discs.insert(discs.end(), pd.begin(), pd.end());
@@ -174,8 +172,8 @@ void WidePolylineFx(const Target& t, const DrawState& st, const Pen& pen, const 
 // allows only width 1 for cosmetic pens, so the width alone decides.
 bool IsCosmetic(const Pen& pen) noexcept { return pen.width <= 1; }
 
-void Polyline(const Target& t, const DrawState& st, const Pen& pen, const POINT* pts, size_t count,
-              bool closed, LineStyleState* style) noexcept {
+void Polyline(const Target& t, const DrawState& st, const Pen& pen, const POINT* pts, size_t count, bool closed,
+              LineStyleState* style) noexcept {
     if (pts == nullptr || count < 2 || (pen.style & PS_STYLE_MASK) == PS_NULL) return;
     if (IsCosmetic(pen)) {
         // Clamp so that step arithmetic stays in range; the visible part is unchanged
@@ -196,16 +194,15 @@ void Polyline(const Target& t, const DrawState& st, const Pen& pen, const POINT*
     std::vector<PointFx> fx;
     try {
         fx.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            fx.push_back(PointFx{ClampCoord(pts[i].x) * 16, ClampCoord(pts[i].y) * 16});
+        for (size_t i = 0; i < count; ++i) fx.push_back(PointFx{ClampCoord(pts[i].x) * 16, ClampCoord(pts[i].y) * 16});
     } catch (...) {
         return;
     }
     WidePolylineFx(t, st, pen, fx.data(), count, closed);
 }
 
-void PolylineFx(const Target& t, const DrawState& st, const Pen& pen, const PointFx* pts, size_t count,
-                bool closed, LineStyleState* style) noexcept {
+void PolylineFx(const Target& t, const DrawState& st, const Pen& pen, const PointFx* pts, size_t count, bool closed,
+                LineStyleState* style) noexcept {
     if (pts == nullptr || count < 2 || (pen.style & PS_STYLE_MASK) == PS_NULL) return;
     if (!IsCosmetic(pen)) {
         WidePolylineFx(t, st, pen, pts, count, closed);

@@ -95,12 +95,11 @@ bool MaterialiseImage(Image* img) noexcept;
 // black). monoAsDcColours makes a 1-bit DIB monochrome (text/background colours) instead
 // of taking its colour table. False when anything does not fit or is not supported; the
 // image is then left empty.
-bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_t bitsBytes,
-               unsigned usage, const PALETTEENTRY* palette, size_t paletteCount,
-               bool monoAsDcColours, Image* out) noexcept;
+bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_t bitsBytes, unsigned usage,
+               const PALETTEENTRY* palette, size_t paletteCount, bool monoAsDcColours, Image* out) noexcept;
 // Same for a packed DIB (header, colours and bits back to back).
-bool DecodePackedDib(const uint8_t* dib, size_t size, unsigned usage, const PALETTEENTRY* palette,
-                     size_t paletteCount, bool monoAsDcColours, Image* out) noexcept;
+bool DecodePackedDib(const uint8_t* dib, size_t size, unsigned usage, const PALETTEENTRY* palette, size_t paletteCount,
+                     bool monoAsDcColours, Image* out) noexcept;
 
 // ---- brushes and pens ------------------------------------------------------------------
 
@@ -120,7 +119,7 @@ struct Pen {
     DWORD style = PS_SOLID;  // full style word: type, end cap, join, dash style
     int width = 0;           // device pixels; 0 or 1 (and every PS_COSMETIC pen) draw one pixel
     uint32_t color = 0;
-    Brush brush;             // what geometric pens paint their area with (solid `color` if unset)
+    Brush brush;  // what geometric pens paint their area with (solid `color` if unset)
     bool brushSet = false;
     std::vector<DWORD> userStyle;  // PS_USERSTYLE dash and gap lengths, device pixels
 };
@@ -128,8 +127,8 @@ struct Pen {
 // Where a styled cosmetic pen is in its dash pattern; kept across the segments of one
 // figure. The frame may keep it across LineTo calls.
 struct LineStyleState {
-    unsigned index = 0;   // current entry of the dash pattern
-    unsigned done = 0;    // pixels of that entry already drawn
+    unsigned index = 0;  // current entry of the dash pattern
+    unsigned done = 0;   // pixels of that entry already drawn
 };
 
 // ---- spans and fills -------------------------------------------------------------------
@@ -142,13 +141,11 @@ struct Span {
 };
 
 // Paints spans with a brush and the state's ROP2 (the one path all fills share).
-void FillSpans(const Target& t, const DrawState& st, const Brush& brush, const Span* spans,
-               size_t count) noexcept;
+void FillSpans(const Target& t, const DrawState& st, const Brush& brush, const Span* spans, size_t count) noexcept;
 // FillRgn and PaintRgn: the region with the brush and ROP2.
 void FillRegion(const Target& t, const DrawState& st, const Region& rgn, const Brush& brush) noexcept;
 // FrameRgn: a border w pixels wide and h high inside the region's edges.
-void FrameRegion(const Target& t, const DrawState& st, const Region& rgn, const Brush& brush,
-                 int w, int h) noexcept;
+void FrameRegion(const Target& t, const DrawState& st, const Region& rgn, const Brush& brush, int w, int h) noexcept;
 // InvertRgn: every pixel of the region inverted.
 void InvertRegion(const Target& t, const Region& rgn) noexcept;
 // PatBlt: the rectangle (normalised, right/bottom excluded) with a ROP3 over P and D.
@@ -157,8 +154,7 @@ void PatBlt(const Target& t, const DrawState& st, RECT rc, DWORD rop3, const Bru
 void SetPixel(const Target& t, int x, int y, uint32_t color) noexcept;
 // A coverage mask (1 = draw) in one colour without ROP2, for glyphs. Mask rows are top-down,
 // `stride` bytes apart, one byte per pixel.
-void FillMask(const Target& t, int x, int y, const uint8_t* mask, int w, int h, int stride,
-              uint32_t color) noexcept;
+void FillMask(const Target& t, int x, int y, const uint8_t* mask, int w, int h, int stride, uint32_t color) noexcept;
 // ExtFloodFill (FLOODFILLBORDER 0 / FLOODFILLSURFACE 1) with the brush and ROP2.
 bool FloodFill(const Target& t, const DrawState& st, int x, int y, uint32_t color, UINT type,
                const Brush& brush) noexcept;
@@ -176,12 +172,11 @@ constexpr int kFxShift = 4;
 // Scan-converts polygons (each closed implicitly) into spans with ALTERNATE or WINDING.
 // The spans are clipped to `limit` (right/bottom excluded). False when out of memory or
 // the input is too large.
-bool PolygonSpans(const PointFx* pts, const int* counts, size_t polyCount, int fillMode,
-                  const RECT& limit, std::vector<Span>* out) noexcept;
+bool PolygonSpans(const PointFx* pts, const int* counts, size_t polyCount, int fillMode, const RECT& limit,
+                  std::vector<Span>* out) noexcept;
 // Region builders (CreatePolygonRgn, CreatePolyPolygonRgn, CreateEllipticRgn,
 // CreateRoundRectRgn). False when out of memory or the input is too large.
-bool PolygonRegion(const POINT* pts, const int* counts, size_t polyCount, int fillMode,
-                   Region* out) noexcept;
+bool PolygonRegion(const POINT* pts, const int* counts, size_t polyCount, int fillMode, Region* out) noexcept;
 bool EllipseRegion(RECT box, Region* out) noexcept;
 bool RoundRectRegion(RECT box, int ellipseWidth, int ellipseHeight, Region* out) noexcept;
 
@@ -190,29 +185,29 @@ bool RoundRectRegion(RECT box, int ellipseWidth, int ellipseHeight, Region* out)
 // Polyline (and LineTo as a two-point polyline). closed adds the segment back to the start.
 // Cosmetic pens follow the last-pixel-excluded rule; geometric pens are widened into
 // polygons and filled with WINDING. `style` may be null (pattern starts afresh).
-void Polyline(const Target& t, const DrawState& st, const Pen& pen, const POINT* pts, size_t count,
-              bool closed, LineStyleState* style) noexcept;
+void Polyline(const Target& t, const DrawState& st, const Pen& pen, const POINT* pts, size_t count, bool closed,
+              LineStyleState* style) noexcept;
 // Same with sub-pixel points (paths, world transforms).
-void PolylineFx(const Target& t, const DrawState& st, const Pen& pen, const PointFx* pts,
-                size_t count, bool closed, LineStyleState* style) noexcept;
+void PolylineFx(const Target& t, const DrawState& st, const Pen& pen, const PointFx* pts, size_t count, bool closed,
+                LineStyleState* style) noexcept;
 // Polygon / PolyPolygon: fill with the state's fill mode, then the outline of each polygon.
-void PolyPolygon(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush,
-                 const POINT* pts, const int* counts, size_t polyCount) noexcept;
+void PolyPolygon(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, const POINT* pts,
+                 const int* counts, size_t polyCount) noexcept;
 // Fill only, sub-pixel (FillPath and friends).
-void FillPolygonsFx(const Target& t, const DrawState& st, const Brush& brush, const PointFx* pts,
-                    const int* counts, size_t polyCount, int fillMode) noexcept;
+void FillPolygonsFx(const Target& t, const DrawState& st, const Brush& brush, const PointFx* pts, const int* counts,
+                    size_t polyCount, int fillMode) noexcept;
 
 // Bounding-box figures; the box is normalised here.
 void Rectangle(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box) noexcept;
-void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box,
-               int ellipseWidth, int ellipseHeight) noexcept;
+void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box, int ellipseWidth,
+               int ellipseHeight) noexcept;
 void Ellipse(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box) noexcept;
 
 enum class ArcKind { Arc, Chord, Pie };
 // Arc, Chord and Pie: from the ray through `start` to the ray through `end`, in the
 // state's arc direction. Arc ignores the brush.
-void ArcShape(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box,
-              POINT start, POINT end, ArcKind kind) noexcept;
+void ArcShape(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box, POINT start,
+              POINT end, ArcKind kind) noexcept;
 
 // ---- blits -------------------------------------------------------------------------------
 
@@ -220,9 +215,8 @@ void ArcShape(const Target& t, const DrawState& st, const Pen& pen, const Brush&
 // source (x, y, w, h) in the image's own coordinates (for a bottom-up image y counts from
 // the bottom row, as StretchDIBits does). Negative extents mirror. Any ROP3; the brush is
 // P. Shrinking follows the state's stretch mode.
-void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int wDst, int hDst,
-                  const Image& src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop3,
-                  const Brush& brush) noexcept;
+void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int wDst, int hDst, const Image& src,
+                  int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop3, const Brush& brush) noexcept;
 
 // ---- raster operations -----------------------------------------------------------------
 

@@ -14,8 +14,7 @@
 namespace gdi::raster {
 
 inline uint32_t LoadBgr(const uint8_t* p) noexcept {
-    return static_cast<uint32_t>(p[2]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[0]) << 16);
+    return static_cast<uint32_t>(p[2]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[0]) << 16);
 }
 inline void StoreBgr(uint8_t* p, uint32_t c) noexcept {
     p[0] = static_cast<uint8_t>(c >> 16);
@@ -47,7 +46,8 @@ void ForEachVisible(const Target& t, int y, int x0, int x1, Fn&& fn) noexcept {
     size_t lo = 0, hi = rects.size();
     while (lo < hi) {
         size_t mid = (lo + hi) / 2;
-        if (rects[mid].bottom <= y) lo = mid + 1; else hi = mid;
+        if (rects[mid].bottom <= y) lo = mid + 1;
+        else hi = mid;
     }
     for (size_t i = lo; i < rects.size() && rects[i].top <= y; ++i) {
         const RECT& r = rects[i];
@@ -84,8 +84,8 @@ bool HatchBit(UINT hatch, int px, int py) noexcept;
 // Polygon scan conversion by bands: sink(ctx, y0, y1, spans) receives rows [y0, y1) that
 // share the same spans (span.y unused), top to bottom. A false from the sink stops the scan.
 using BandSink = bool (*)(void* ctx, int y0, int y1, const std::vector<Span>& spans) noexcept;
-bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int fillMode,
-                  const RECT& limit, BandSink sink, void* ctx) noexcept;
+bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int fillMode, const RECT& limit,
+                  BandSink sink, void* ctx) noexcept;
 
 // Normalised box: left <= right, top <= bottom.
 RECT NormalizeRect(RECT r) noexcept;

@@ -45,13 +45,15 @@ bool ToRegion(const std::vector<RECT>& rects, Region* out) noexcept {
             size_t n = j - i;
             bool same = prevCount == n && merged[prevStart].bottom == rects[i].top;
             for (size_t k = 0; same && k < n; ++k)
-                same = merged[prevStart + k].left == rects[i + k].left && merged[prevStart + k].right == rects[i + k].right;
+                same = merged[prevStart + k].left == rects[i + k].left &&
+                       merged[prevStart + k].right == rects[i + k].right;
             if (same) {
                 for (size_t k = 0; k < n; ++k) merged[prevStart + k].bottom = rects[i].bottom;
             } else {
                 prevStart = merged.size();
                 prevCount = n;
-                merged.insert(merged.end(), rects.begin() + static_cast<ptrdiff_t>(i), rects.begin() + static_cast<ptrdiff_t>(j));
+                merged.insert(merged.end(), rects.begin() + static_cast<ptrdiff_t>(i),
+                              rects.begin() + static_cast<ptrdiff_t>(j));
             }
             i = j;
         }
@@ -76,8 +78,7 @@ bool PolygonRegion(const POINT* pts, const int* counts, size_t polyCount, int fi
         }
         std::vector<PointFx> fx;
         fx.reserve(total);
-        for (size_t i = 0; i < total; ++i)
-            fx.push_back(PointFx{ClampCoord(pts[i].x) * 16, ClampCoord(pts[i].y) * 16});
+        for (size_t i = 0; i < total; ++i) fx.push_back(PointFx{ClampCoord(pts[i].x) * 16, ClampCoord(pts[i].y) * 16});
         std::vector<RECT> rects;
         RECT limit{-kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit};
         if (!ScanPolygons(fx.data(), counts, polyCount, fillMode, limit, AppendBand, &rects)) return false;
@@ -102,7 +103,8 @@ bool RoundRectRegion(RECT box, int ew, int eh, Region* out) noexcept {
     try {
         std::vector<RECT> rects;
         if (cw <= 1 || ch <= 1) {
-            rects.push_back(RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)});
+            rects.push_back(RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r),
+                                 static_cast<LONG>(b)});
             return ToRegion(rects, out);
         }
         EllipseGeom corner{l, t, cw, ch};

@@ -52,7 +52,8 @@ RECT InsideFrame(const Pen& pen, RECT box) noexcept {
     return r;
 }
 
-void FillBox(const Target& t, const DrawState& st, const Brush& b, int64_t l, int64_t tp, int64_t r, int64_t bt) noexcept {
+void FillBox(const Target& t, const DrawState& st, const Brush& b, int64_t l, int64_t tp, int64_t r,
+             int64_t bt) noexcept {
     RECT vis = VisibleBounds(t);
     Painter p = MakePainter(t, st, b);
     int64_t y0 = std::max<int64_t>(tp, vis.top), y1 = std::min<int64_t>(bt, vis.bottom);
@@ -88,7 +89,8 @@ POINT RayPoint(const EllipseGeom& g, double ang) noexcept {
     double c = std::cos(ang), s = std::sin(ang);
     double k = (a > 0 && b > 0) ? 1.0 / std::sqrt((c / a) * (c / a) + (s / b) * (s / b)) : 0;
     double x = g.left + a + k * c, y = g.top + b - k * s;
-    return POINT{ClampInt(static_cast<int64_t>(std::floor(x + 0.5))), ClampInt(static_cast<int64_t>(std::floor(y + 0.5)))};
+    return POINT{ClampInt(static_cast<int64_t>(std::floor(x + 0.5))),
+                 ClampInt(static_cast<int64_t>(std::floor(y + 0.5)))};
 }
 
 // A closed outline drawn with a styled one-pixel pen: the dash pattern runs along the
@@ -138,7 +140,8 @@ void StrokeRing(const Target& t, const DrawState& st, const Pen& pen, const Brus
             int64_t x = fr.fillL;
             for (size_t j = k; j < stroke.size() && stroke[j].y == y && x <= fr.fillR; ++j) {
                 if (stroke[j].x0 > x)
-                    PaintRun(fill, static_cast<int>(y), ClampInt(x), ClampInt(std::min<int64_t>(stroke[j].x0, fr.fillR + 1)));
+                    PaintRun(fill, static_cast<int>(y), ClampInt(x),
+                             ClampInt(std::min<int64_t>(stroke[j].x0, fr.fillR + 1)));
                 x = std::max<int64_t>(x, stroke[j].x1);
             }
             if (x <= fr.fillR) PaintRun(fill, static_cast<int>(y), ClampInt(x), ClampInt(fr.fillR + 1));
@@ -157,8 +160,8 @@ void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, con
     int w = nullPen ? 1 : std::max(pen.width, 1);
     // Wide pens: the ring between an outer and an inner ellipse, w pixels apart.
     int64_t grow = w > 1 ? w / 2 : 0;
-    EllipseGeom outer = Geom(int64_t{box.left} - grow, int64_t{box.top} - grow, int64_t{box.right} + grow,
-                             int64_t{box.bottom} + grow);
+    EllipseGeom outer =
+        Geom(int64_t{box.left} - grow, int64_t{box.top} - grow, int64_t{box.right} + grow, int64_t{box.bottom} + grow);
     EllipseGeom mid = Geom(box.left, box.top, box.right, box.bottom);
     EllipseGeom inner = Geom(outer.left + w, outer.top + w, outer.left + outer.w - w, outer.top + outer.h - w);
     int64_t y0 = std::max<int64_t>(outer.top, vis.top), y1 = std::min<int64_t>(outer.top + outer.h, vis.bottom);
@@ -172,8 +175,8 @@ void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, con
         StrokeRing(t, st, pen, brush, ring, y0, y1, [&](int64_t y) { return TableRow(rows, y); });
         return;
     }
-    if (w <= 1 && !range && IsStyled(pen) && mid.w + mid.h <= kMaxOutlineWalk && EllipseOutlinePoints(mid, 0, 0, &ring) &&
-        ring.size() >= 2) {
+    if (w <= 1 && !range && IsStyled(pen) && mid.w + mid.h <= kMaxOutlineWalk &&
+        EllipseOutlinePoints(mid, 0, 0, &ring) && ring.size() >= 2) {
         if (brush.style != BS_NULL) {
             EllipseTable rows;
             if (!BuildEllipseTable(mid, y0, y1, &rows)) return;
@@ -256,7 +259,8 @@ void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, con
         }
     }
     if (range && !nullPen && kind != ArcKind::Arc) {
-        POINT c{ClampInt(static_cast<int64_t>(std::floor(cx + 0.5))), ClampInt(static_cast<int64_t>(std::floor(cy + 0.5)))};
+        POINT c{ClampInt(static_cast<int64_t>(std::floor(cx + 0.5))),
+                ClampInt(static_cast<int64_t>(std::floor(cy + 0.5)))};
         if (kind == ArcKind::Chord) {
             POINT seg[2] = {p1, p0};
             Polyline(t, st, pen, seg, 2, false, nullptr);
@@ -278,10 +282,12 @@ void Rectangle(const Target& t, const DrawState& st, const Pen& pen, const Brush
     }
     box = InsideFrame(pen, box);
     if (brush.style != BS_NULL) FillBox(t, st, brush, box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
-    POINT pts[4] = {{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}};
+    POINT pts[4] = {
+        {box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}};
     if (box.right - box.left == 1 || box.bottom - box.top == 1) {
         // A one-pixel-thin rectangle is a single line, drawn including its last pixel.
-        POINT line[2] = {pts[0], {pts[2].x + (box.bottom - box.top == 1 ? 1 : 0), pts[2].y + (box.right - box.left == 1 ? 1 : 0)}};
+        POINT line[2] = {
+            pts[0], {pts[2].x + (box.bottom - box.top == 1 ? 1 : 0), pts[2].y + (box.right - box.left == 1 ? 1 : 0)}};
         // A one-pixel box draws nothing with a one-pixel pen (measured).
         if (box.right - box.left == 1 && box.bottom - box.top == 1) {
             if (IsCosmetic(pen)) return;
@@ -312,7 +318,8 @@ void Ellipse(const Target& t, const DrawState& st, const Pen& pen, const Brush& 
 // in the half the sweep leaves the right-hand end of the middle row into (the upper
 // half counter-clockwise), and a little short of it in the other half. Measured on
 // sweeps of both rays round a circle in one-degree steps and at every 45 degrees.
-bool ArcOutline(const DrawState& st, RECT b, POINT start, POINT end, std::vector<POINT>* out, POINT* last = nullptr) noexcept {
+bool ArcOutline(const DrawState& st, RECT b, POINT start, POINT end, std::vector<POINT>* out,
+                POINT* last = nullptr) noexcept {
     out->clear();
     std::vector<POINT> ring;
     EllipseGeom g = Geom(b.left, b.top, b.right, b.bottom);
@@ -430,7 +437,8 @@ void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush
     };
     int64_t c0 = INT64_MAX, c1 = INT64_MIN;
     int64_t ya = std::max<int64_t>(y0 - 1, box.top), yb = std::min<int64_t>(y1, box.bottom - 1);
-    for (int64_t y : {ya, yb, std::clamp<int64_t>(box.top + half, ya, yb), std::clamp<int64_t>(box.bottom - 1 - half, ya, yb)}) {
+    for (int64_t y :
+         {ya, yb, std::clamp<int64_t>(box.top + half, ya, yb), std::clamp<int64_t>(box.bottom - 1 - half, ya, yb)}) {
         c0 = std::min(c0, cornerRowOf(y));
         c1 = std::max(c1, cornerRowOf(y));
     }
@@ -474,7 +482,8 @@ void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush
         if (!er.any) continue;
         if (brush.style != BS_NULL) PaintRun(fill, yi, ClampInt(er.fillL), ClampInt(er.fillR + 1));
         if (nullPen) continue;
-        for (int i = 0; i < er.runCount; ++i) PaintRun(inkP, yi, ClampInt(er.runs[i].first), ClampInt(er.runs[i].last + 1));
+        for (int i = 0; i < er.runCount; ++i)
+            PaintRun(inkP, yi, ClampInt(er.runs[i].first), ClampInt(er.runs[i].last + 1));
     }
 }
 

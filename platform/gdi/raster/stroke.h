@@ -42,9 +42,8 @@ bool WideStrokeSpans(const Target& t, int width, const std::vector<PointFx>& pts
 bool WideStrokeHoldsBox(const Target& t, const Pen& pen, const PointFx* pts, size_t count, bool closed,
                         std::vector<Span>* out) noexcept;
 
-void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int width,
-                     const std::vector<PointFx>& pts, const std::vector<int>& counts,
-                     const std::vector<POINT>& discs) noexcept;
+void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int width, const std::vector<PointFx>& pts,
+                     const std::vector<int>& counts, const std::vector<POINT>& discs) noexcept;
 
 }  // namespace gdi::raster
 

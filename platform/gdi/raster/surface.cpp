@@ -39,8 +39,16 @@ bool IsVisible(const Target& t, int x, int y) noexcept {
 }
 
 RECT NormalizeRect(RECT r) noexcept {
-    if (r.left > r.right) { LONG v = r.left; r.left = r.right; r.right = v; }
-    if (r.top > r.bottom) { LONG v = r.top; r.top = r.bottom; r.bottom = v; }
+    if (r.left > r.right) {
+        LONG v = r.left;
+        r.left = r.right;
+        r.right = v;
+    }
+    if (r.top > r.bottom) {
+        LONG v = r.top;
+        r.top = r.bottom;
+        r.bottom = v;
+    }
     return r;
 }
 

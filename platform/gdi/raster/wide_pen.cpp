@@ -174,8 +174,8 @@ bool WidenPolyline(const Pen& pen, float miterLimit, const PointFx* in, size_t c
             }
             Vec op, om;
             SideOffsets(p[(i + 1) % p.size()].x - p[i].x, p[(i + 1) % p.size()].y - p[i].y, pen.width, &op, &om);
-            Vec q[4] = {{a.x + op.x, a.y + op.y}, {c.x + op.x, c.y + op.y}, {c.x + om.x, c.y + om.y},
-                        {a.x + om.x, a.y + om.y}};
+            Vec q[4] = {
+                {a.x + op.x, a.y + op.y}, {c.x + op.x, c.y + op.y}, {c.x + om.x, c.y + om.y}, {a.x + om.x, a.y + om.y}};
             b.Add(q, 4);
         }
         if (!closed && cap == PS_ENDCAP_ROUND) {
@@ -318,10 +318,8 @@ bool WideStrokeSpans(const Target& t, int width, const std::vector<PointFx>& pts
             }
             const size_t rowOut = out->size();
             for (Span* sp = first; sp < last; ++sp) {
-                if (out->size() > rowOut && out->back().x1 >= sp->x0)
-                    out->back().x1 = std::max(out->back().x1, sp->x1);
-                else
-                    out->push_back(*sp);
+                if (out->size() > rowOut && out->back().x1 >= sp->x0) out->back().x1 = std::max(out->back().x1, sp->x1);
+                else out->push_back(*sp);
             }
         }
         return true;
@@ -349,7 +347,8 @@ bool WideStrokeHoldsBox(const Target& t, const Pen& pen, const PointFx* pts, siz
     else return false;
     const RECT vis = VisibleBounds(t);
     if (vis.left >= vis.right || vis.top >= vis.bottom) return false;
-    const POINT c{static_cast<LONG>(std::floor(pts[at].x / 16.0 + 0.5)), static_cast<LONG>(std::floor(pts[at].y / 16.0 + 0.5))};
+    const POINT c{static_cast<LONG>(std::floor(pts[at].x / 16.0 + 0.5)),
+                  static_cast<LONG>(std::floor(pts[at].y / 16.0 + 0.5))};
     if (!DiscHoldsBox(c, pen.width, vis) || !ChargeWork(static_cast<uint64_t>(vis.bottom - vis.top))) return false;
     try {
         out->clear();
@@ -361,9 +360,8 @@ bool WideStrokeHoldsBox(const Target& t, const Pen& pen, const PointFx* pts, siz
     return true;
 }
 
-void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int width,
-                     const std::vector<PointFx>& pts, const std::vector<int>& counts,
-                     const std::vector<POINT>& discs) noexcept {
+void PaintWideStroke(const Target& t, const DrawState& st, const Brush& ink, int width, const std::vector<PointFx>& pts,
+                     const std::vector<int>& counts, const std::vector<POINT>& discs) noexcept {
     std::vector<Span> merged;
     if (WideStrokeSpans(t, width, pts, counts, discs, &merged)) FillSpans(t, st, ink, merged.data(), merged.size());
 }

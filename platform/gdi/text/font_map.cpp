@@ -49,8 +49,8 @@ constexpr const char* kMonoFamily = "Liberation Mono";
 constexpr const char* kCjkFamily = "Droid Sans Fallback";  // also serves Thai there
 constexpr const char* kWideSansFamily = "DejaVu Sans";     // Arabic
 
-constexpr int kShiftJisCharset = 128, kHangulCharset = 129,
-              kJohabCharset = 130, kGb2312Charset = 134, kBig5Charset = 136, kThaiCharset = 222;
+constexpr int kShiftJisCharset = 128, kHangulCharset = 129, kJohabCharset = 130, kGb2312Charset = 134,
+              kBig5Charset = 136, kThaiCharset = 222;
 
 // fontconfig's configuration with Wine's font folder added, made once per process.
 struct FontLibrary {
@@ -209,8 +209,9 @@ const char* GenericKind(const std::string& windowsFace, int pitchAndFamily) {
     const bool fixed = (pitchAndFamily & 0x03) == 1 || (pitchAndFamily & 0xF0) == 0x30;  // FIXED_PITCH, FF_MODERN
     const char* mapped = SubstituteFamily(windowsFace);
     if (fixed || (mapped != nullptr && strcasecmp(mapped, kMonoFamily) == 0)) return "monospace";
-    const bool serif = (pitchAndFamily & 0xF0) == 0x10 ||  // FF_ROMAN
-                       (mapped != nullptr && (strcasecmp(mapped, kSerifFamily) == 0 || strcasecmp(mapped, "Caladea") == 0));
+    const bool serif =
+        (pitchAndFamily & 0xF0) == 0x10 ||  // FF_ROMAN
+        (mapped != nullptr && (strcasecmp(mapped, kSerifFamily) == 0 || strcasecmp(mapped, "Caladea") == 0));
     return serif ? "serif" : "sans-serif";
 }
 

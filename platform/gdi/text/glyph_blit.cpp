@@ -44,8 +44,8 @@ uint8_t BlendChannel(uint8_t dst, uint8_t text, int level) noexcept {
     return static_cast<uint8_t>(std::clamp<int>(dst, lo, hi));
 }
 
-void DrawGlyph(const raster::Target& t, const GlyphImage& g, int x, int y, int ox16, int oy16,
-               uint32_t color, bool smoothed) noexcept {
+void DrawGlyph(const raster::Target& t, const GlyphImage& g, int x, int y, int ox16, int oy16, uint32_t color,
+               bool smoothed) noexcept {
     if (g.isOutline) {
         if (g.points.empty()) return;
         try {

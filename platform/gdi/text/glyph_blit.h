@@ -15,8 +15,8 @@ uint8_t BlendChannel(uint8_t dst, uint8_t text, int level) noexcept;
 
 // Draws the glyph with its origin at device point (x, y), whole pixels for images and
 // 1/16 pixel for outlines (ox16, oy16). Colour is 0x00BBGGRR.
-void DrawGlyph(const raster::Target& t, const GlyphImage& g, int x, int y, int ox16, int oy16,
-               uint32_t color, bool smoothed) noexcept;
+void DrawGlyph(const raster::Target& t, const GlyphImage& g, int x, int y, int ox16, int oy16, uint32_t color,
+               bool smoothed) noexcept;
 
 }  // namespace gdi::text
 

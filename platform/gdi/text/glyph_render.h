@@ -18,8 +18,8 @@ struct GlyphRenderOptions {
     bool transformed = false;   // the face has a transform: embedded bitmaps do not apply
     long emboldenStrength = 0;  // 26.6; 0 for none
     bool oblique = false;
-    bool advanceUp = false;     // advances rounded up to whole pixels, not to the nearest
-    bool turned = false;        // the transform turns or shears: advances from the unhinted width
+    bool advanceUp = false;  // advances rounded up to whole pixels, not to the nearest
+    bool turned = false;     // the transform turns or shears: advances from the unhinted width
 };
 
 // Images larger than this on either side are drawn from their outline instead.

@@ -40,7 +40,7 @@ constexpr size_t kMaxGlyphsInAll = 32768;
 struct FaceKey {
     std::string path;
     int index;
-    long ppemX, ppemY;  // 26.6
+    long ppemX, ppemY;    // 26.6
     long xx, xy, yx, yy;  // FreeType transform, 16.16
     bool smoothed, bold, italic;
     // Hinted at the logical size, then scaled by the transform; advances rounded up.
@@ -117,9 +117,9 @@ struct FreeTypeState {
     std::mutex lock;
     FT_Library library = nullptr;
     bool tried = false;
-    std::list<std::shared_ptr<SizedFace>> sizedFaces;  // most recently used first
-    std::list<std::shared_ptr<FaceEntry>> faces;       // most recently used first
-    size_t glyphsInAll = 0;                             // glyphs held by the listed fonts
+    std::list<std::shared_ptr<SizedFace>> sizedFaces;       // most recently used first
+    std::list<std::shared_ptr<FaceEntry>> faces;            // most recently used first
+    size_t glyphsInAll = 0;                                 // glyphs held by the listed fonts
     std::map<std::pair<std::string, int>, Design> designs;  // one per installed file
 };
 
@@ -302,8 +302,8 @@ std::shared_ptr<FaceEntry> OpenFaceLocked(FreeTypeState& st, const FaceKey& key)
 // Sets the font's transform on its shared face when another font left a different one.
 void UseTransformLocked(const FaceEntry& entry, SizedFace& sized) {
     const FT_Matrix m{entry.key.xx, entry.key.xy, entry.key.yx, entry.key.yy};
-    if (sized.transformSet && sized.transform.xx == m.xx && sized.transform.xy == m.xy &&
-        sized.transform.yx == m.yx && sized.transform.yy == m.yy)
+    if (sized.transformSet && sized.transform.xx == m.xx && sized.transform.xy == m.xy && sized.transform.yx == m.yx &&
+        sized.transform.yy == m.yy)
         return;
     FT_Matrix copy = m;
     FT_Set_Transform(sized.face, entry.transformed ? &copy : nullptr, nullptr);
@@ -484,9 +484,8 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
         r.downX = downX, r.downY = downY;
         r.logicalToAlong = alongLen;
         r.logicalToDown = downLen;
-        r.axisAligned = std::fabs(alongX - 1) < 1e-9 && std::fabs(alongY) < 1e-9 &&
-                        std::fabs(downX) < 1e-9 && std::fabs(downY - 1) < 1e-9 &&
-                        std::fabs(gxY) < 1e-9 && std::fabs(gyX) < 1e-9;
+        r.axisAligned = std::fabs(alongX - 1) < 1e-9 && std::fabs(alongY) < 1e-9 && std::fabs(downX) < 1e-9 &&
+                        std::fabs(downY - 1) < 1e-9 && std::fabs(gxY) < 1e-9 && std::fabs(gyX) < 1e-9;
 
         double scaleY = std::min(ppemY, kMaxEmPixels) / d.upem;
         double scaleX = std::min(ppemX, kMaxEmPixels) / d.upem;
@@ -569,7 +568,8 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
             LOGFONTW latin = lf;
             std::memset(latin.lfFaceName, 0, sizeof latin.lfFaceName);
             const char* name = DefaultFamily();
-            for (size_t i = 0; name[i] != 0 && i + 1 < LF_FACESIZE; ++i) latin.lfFaceName[i] = static_cast<WCHAR>(name[i]);
+            for (size_t i = 0; name[i] != 0 && i + 1 < LF_FACESIZE; ++i)
+                latin.lfFaceName[i] = static_cast<WCHAR>(name[i]);
             latin.lfCharSet = 0;  // ANSI_CHARSET
             RealizedFont alt;
             if (RealizeFont(latin, m, advanced, &alt)) r.fallback = alt.face;

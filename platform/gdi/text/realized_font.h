@@ -27,9 +27,9 @@ struct FontMetrics {
     int aveCharWidth = 0;
     int maxCharWidth = 0;
     int weight = 400;
-    int underlinePosition = 0;   // top of the underline, below the baseline
+    int underlinePosition = 0;  // top of the underline, below the baseline
     int underlineThickness = 1;
-    int strikeoutPosition = 0;   // top of the strike-out line, above the baseline
+    int strikeoutPosition = 0;  // top of the strike-out line, above the baseline
     int strikeoutThickness = 1;
     bool fixedPitch = false;
     uint16_t firstChar = 0x20;
@@ -66,20 +66,20 @@ struct RealizedFont {
     // the default sans draws what it lacks (glyph indices with kFallbackGlyph set).
     std::shared_ptr<FaceEntry> fallback;
     FontMetrics metrics;
-    std::string family;     // the family of the file that draws
-    bool namedFace = false;  // that family is the LOGFONT's face (or its substitute)
-    bool smoothed = false;  // grey-scale glyphs
-    bool symbolMap = false;  // the face maps symbol codes (U+F000 range): a symbol face
+    std::string family;                     // the family of the file that draws
+    bool namedFace = false;                 // that family is the LOGFONT's face (or its substitute)
+    bool smoothed = false;                  // grey-scale glyphs
+    bool symbolMap = false;                 // the face maps symbol codes (U+F000 range): a symbol face
     const uint16_t* symbolCodes = nullptr;  // 256 glyphs by symbol code, for faces without that map
     bool underline = false;
     bool strikeOut = false;
-    bool drawable = true;   // false when the size is beyond what is drawn
+    bool drawable = true;  // false when the size is beyond what is drawn
     // Directions and scales of the text on the device.
     double alongX = 1, alongY = 0;
     double downX = 0, downY = 1;
-    bool axisAligned = true;      // along = (1, 0) and down = (0, 1)
-    double logicalToAlong = 1;    // device pixels per logical unit along the baseline
-    double logicalToDown = 1;     // device pixels per logical unit across it
+    bool axisAligned = true;    // along = (1, 0) and down = (0, 1)
+    double logicalToAlong = 1;  // device pixels per logical unit along the baseline
+    double logicalToDown = 1;   // device pixels per logical unit across it
 };
 
 // Realizes `lf` for a DC whose logical→device transform has the linear part `m`

@@ -16,8 +16,8 @@ bool LayoutText(const RealizedFont& font, const LayoutRequest& req, TextLayout* 
         long breakTotal = req.breakCount > 0 ? std::lround(req.breakExtra * lta) : 0;
         long breakEach = req.breakCount > 0 ? breakTotal / req.breakCount : 0;
         long breakLeft = req.breakCount > 0 ? breakTotal % req.breakCount : 0;
-        double along = 0, across = 0;      // device pixels
-        double measured = 0;               // the extent, from the metric advances
+        double along = 0, across = 0;        // device pixels
+        double measured = 0;                 // the extent, from the metric advances
         double logAlong = 0, logAcross = 0;  // logical sums of dx, rounded as a whole
         for (size_t i = 0; i < req.count; ++i) {
             out->offsetX[i] = along * font.alongX + across * font.downX;

@@ -13,13 +13,13 @@
 namespace gdi::text {
 
 struct LayoutRequest {
-    const uint32_t* glyphs = nullptr;   // glyph indices
-    const uint16_t* chars = nullptr;    // the characters (null for ETO_GLYPH_INDEX text)
+    const uint32_t* glyphs = nullptr;  // glyph indices
+    const uint16_t* chars = nullptr;   // the characters (null for ETO_GLYPH_INDEX text)
     size_t count = 0;
-    const int* dx = nullptr;             // logical advances, one per glyph (two with pdy)
-    bool pdy = false;                    // dx holds (x, y) pairs
-    int charExtra = 0;                   // logical units added after every glyph
-    int breakExtra = 0;                  // logical units shared among the break characters
+    const int* dx = nullptr;  // logical advances, one per glyph (two with pdy)
+    bool pdy = false;         // dx holds (x, y) pairs
+    int charExtra = 0;        // logical units added after every glyph
+    int breakExtra = 0;       // logical units shared among the break characters
     int breakCount = 0;
 };
 
@@ -28,7 +28,7 @@ struct TextLayout {
     // Offset of each glyph's origin from the start, device pixels, and of the end.
     std::vector<double> offsetX, offsetY;
     double endX = 0, endY = 0;
-    double width = 0;  // the extent along the baseline, device pixels (see metricAdvance)
+    double width = 0;   // the extent along the baseline, device pixels (see metricAdvance)
     double across = 0;  // where the y advances (ETO_PDY) end, device pixels towards the descent
 };
 

@@ -12,9 +12,7 @@ using namespace gdi::text;
 
 namespace {
 
-LONG ToLogical(double pixels, double scale) {
-    return scale > 0 ? static_cast<LONG>(std::lround(pixels / scale)) : 0;
-}
+LONG ToLogical(double pixels, double scale) { return scale > 0 ? static_cast<LONG>(std::lround(pixels / scale)) : 0; }
 
 bool Extent(HDC hdc, const uint16_t* text, size_t count, LPSIZE size) {
     auto dc = LookupDc(hdc);

@@ -27,8 +27,8 @@ raster::Brush SolidBrush(uint32_t color) {
 
 // A band along the baseline, from `from` to `to` pixels along it and from `top` to
 // `bottom` pixels across it (down positive), filled with a colour.
-void FillBand(const raster::Target& t, const RealizedFont& f, double ox, double oy, double from, double to,
-              double top, double bottom, uint32_t color) {
+void FillBand(const raster::Target& t, const RealizedFont& f, double ox, double oy, double from, double to, double top,
+              double bottom, uint32_t color) {
     raster::DrawState st;
     st.rop2 = R2_COPYPEN;
     raster::Brush brush = SolidBrush(color);
@@ -47,8 +47,8 @@ void FillBand(const raster::Target& t, const RealizedFont& f, double ox, double 
     raster::FillPolygonsFx(t, st, brush, pts, &four, 1, WINDING);
 }
 
-bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16_t* text, UINT count,
-              const INT* dx, bool advanced) {
+bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16_t* text, UINT count, const INT* dx,
+              bool advanced) {
     DcState& s = dc.state;
     bool updateCp = (s.textAlign & TA_UPDATECP) != 0;
     double lx = updateCp ? s.current.x : x, ly = updateCp ? s.current.y : y;
@@ -74,8 +74,7 @@ bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16
     RealizedFont font;
     if (!RealizeFont(SelectedLogFont(dc), m, advanced, &font)) return false;
     std::vector<uint32_t> glyphs(count);
-    for (UINT i = 0; i < count; ++i)
-        glyphs[i] = (options & ETO_GLYPH_INDEX) ? text[i] : GlyphIndex(font, text[i]);
+    for (UINT i = 0; i < count; ++i) glyphs[i] = (options & ETO_GLYPH_INDEX) ? text[i] : GlyphIndex(font, text[i]);
     LayoutRequest req;
     req.glyphs = glyphs.data();
     req.chars = (options & ETO_GLYPH_INDEX) ? nullptr : text;
@@ -154,8 +153,8 @@ bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16
     return true;
 }
 
-BOOL TextW(HDC hdc, int x, int y, UINT options, const RECT* lprect, const WCHAR* lpString, UINT c,
-           const INT* lpDx, int graphicsMode) {
+BOOL TextW(HDC hdc, int x, int y, UINT options, const RECT* lprect, const WCHAR* lpString, UINT c, const INT* lpDx,
+           int graphicsMode) {
     auto dc = LookupDc(hdc);
     if (!dc) return FALSE;
     if (lpString == nullptr) c = 0;

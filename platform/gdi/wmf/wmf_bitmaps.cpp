@@ -76,8 +76,8 @@ Result SetDibToDevRec(Playback& p, const Record& r) {
     DibLayout layout;
     if (!MeasureDibHeader(info, available, usage, &layout)) return Result::Malformed;
     size_t infoBytes = layout.colorTableOffset + static_cast<size_t>(layout.colorCount) * layout.colorEntrySize;
-    SetDibToDeviceChecked(*p.dc, r.I16(8), r.I16(7), r.U16(6), r.U16(5), r.I16(4), r.I16(3), r.U16(2), r.U16(1),
-                          info, infoBytes, info + infoBytes, available - infoBytes, usage);
+    SetDibToDeviceChecked(*p.dc, r.I16(8), r.I16(7), r.U16(6), r.U16(5), r.I16(4), r.I16(3), r.U16(2), r.U16(1), info,
+                          infoBytes, info + infoBytes, available - infoBytes, usage);
     return Result::Played;
 }
 

@@ -16,7 +16,7 @@ struct Record {
     uint16_t function;
     const uint8_t* params;  // parameter bytes, after the 6-byte record head
     size_t paramBytes;
-    uint32_t sizeWords;     // rdSize as stored
+    uint32_t sizeWords;         // rdSize as stored
     size_t followingBytes = 0;  // bytes of the metafile after the record
 
     // A parameter word that may lie past the record's end but inside the metafile, for

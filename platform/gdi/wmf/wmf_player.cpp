@@ -105,8 +105,9 @@ BOOL WINAPI PlayMetaFile(HDC hdc, HMETAFILE hmf) {
             } catch (...) {
                 r = Result::Malformed;
             }
-            outcome = r == Result::Played ? RecordOutcome::Handled
-                                          : r == Result::Malformed ? RecordOutcome::Malformed : RecordOutcome::Skipped;
+            outcome = r == Result::Played      ? RecordOutcome::Handled
+                      : r == Result::Malformed ? RecordOutcome::Malformed
+                                               : RecordOutcome::Skipped;
         }
         CountRecord(function, outcome);
         pos += static_cast<size_t>(sizeWords) * 2;

@@ -80,10 +80,8 @@ Result PaletteEntries(Playback& p, const Record& r, bool animate) {
     }
     HPALETTE pal = p.dc->state.paletteHandle;
     if (count == 0) return Result::Played;
-    if (animate)
-        AnimatePalette(pal, start, count, entries.data());
-    else
-        SetPaletteEntries(pal, start, count, entries.data());
+    if (animate) AnimatePalette(pal, start, count, entries.data());
+    else SetPaletteEntries(pal, start, count, entries.data());
     return Result::Played;
 }
 Result SetPalEntries(Playback& p, const Record& r) { return PaletteEntries(p, r, false); }

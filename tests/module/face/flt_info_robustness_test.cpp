@@ -26,8 +26,7 @@ Bytes Seeds(int which) {
             w.SetPlaceable(-100, -50, 900, 450, 1440);
             return w.SetMapMode(8).SetWindowExt(1000, 500).SetViewportExt(300, 200).Eof().Build();
         }
-        default:
-            return mftest::WmfBuilder().SetMapMode(1).SetWindowExt(800, -600).SetBkMode(1).Eof().Build();
+        default: return mftest::WmfBuilder().SetMapMode(1).SetWindowExt(800, -600).SetBkMode(1).Eof().Build();
     }
 }
 

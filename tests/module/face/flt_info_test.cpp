@@ -162,7 +162,13 @@ TEST_F(FltInfo, FailureChangesNothing) {
         {"wmf_read_error", [] { return Bytes(50, 0x33); }, 2, RESULT_READ_ERROR},
         // The EMF probe's read error is dropped: the WMF probe then rejects the EMF bytes.
         {"emf_read_error", EmfA4On1024x768, 1, RESULT_BAD_FORMAT},
-        {"truncated_emf", [] { Bytes b = EmfA4On1024x768(); b.resize(99); return b; }, 0, RESULT_BAD_FORMAT},
+        {"truncated_emf",
+         [] {
+             Bytes b = EmfA4On1024x768();
+             b.resize(99);
+             return b;
+         },
+         0, RESULT_BAD_FORMAT},
         // Reference devices real GDI draws nothing of: negative sizes, and a resolution that
         // wraps to a negative 32-bit value. They would give negative pictures.
         {"negative_device", [] { return EmfOnDevice(-1024, 768, 320, 240); }, 0, RESULT_BAD_FORMAT},
@@ -170,7 +176,8 @@ TEST_F(FltInfo, FailureChangesNothing) {
         {"resolution_wraps", [] { return EmfOnDevice(INT32_MAX, 768, 1, 240); }, 0, RESULT_BAD_FORMAT},
         // 25,400 dpi across, 25 down: the height at the file's own resolution is beyond 32
         // bits. Refused, and the resolution asked for (0) is not replaced by the file's.
-        {"height_beyond_32_bits", [] {
+        {"height_beyond_32_bits",
+         [] {
              EmfBuilder b;
              b.header.device[0] = 1000;
              b.header.device[1] = 1;
@@ -179,7 +186,8 @@ TEST_F(FltInfo, FailureChangesNothing) {
              b.header.frame[2] = 100;
              b.header.frame[3] = INT32_MAX;
              return b.Eof().Build();
-         }, 0, RESULT_BAD_FORMAT},
+         },
+         0, RESULT_BAD_FORMAT},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,9 +17,9 @@ TEST(RasterSizeInBytes, WrapsLikeThirtyTwoBitArithmetic) {
         {0, 100, 24, 0u},
         {100, 0, 24, 0u},
         {3, 3, 1, 12u},
-        {100000, 100000, 24, 4230196224u},        // the final product keeps its low 32 bits
+        {100000, 100000, 24, 4230196224u},  // the final product keeps its low 32 bits
         {65535, 65535, 24, 4294770688u},
-        {INT32_MAX, 1, 24, 0u},                   // the sum wraps to a few bytes
+        {INT32_MAX, 1, 24, 0u},  // the sum wraps to a few bytes
         {INT32_MAX, 1, 1, 268435456u},
         {-1, 1, 1, 0u},
     };

@@ -14,7 +14,7 @@ class ConcurrentLoadTest : public loadtest::LoadTest {};
 
 struct Fixture {
     std::string path;
-    int32_t width = 0;   // of the target bitmap, for an EMF
+    int32_t width = 0;  // of the target bitmap, for an EMF
     int32_t height = 0;
     size_t rowBytes = 0;
 };

@@ -66,9 +66,8 @@ TEST_F(CorpusReadTest, ReadingFactsMatchTheReference) {
         bool emf = Field(line, "kind") == "emf";
         int32_t expected = std::stoi(*result);
         if (Field(line, "error").value_or("").find("refused the bytes") != std::string::npos) continue;
-        if (expected == RESULT_SUCCESS &&
-            !OurGdiTakes(path, emf, std::stoul(Field(line, "dataOffset").value_or("0")),
-                         std::stoul(Field(line, "gdi_bytes").value_or("0")))) {
+        if (expected == RESULT_SUCCESS && !OurGdiTakes(path, emf, std::stoul(Field(line, "dataOffset").value_or("0")),
+                                                       std::stoul(Field(line, "gdi_bytes").value_or("0")))) {
             gdiDifferences += "\n  " + *file;
             continue;
         }
@@ -79,7 +78,8 @@ TEST_F(CorpusReadTest, ReadingFactsMatchTheReference) {
         ++compared;
         if (got != RESULT_SUCCESS) continue;
         if (image.kind == METAFILE_KIND_WMF) {
-            EXPECT_EQ(GetMetaFileBitsEx(image.metafile, 0, nullptr), std::stoul(Field(line, "gdi_bytes").value_or("0")));
+            EXPECT_EQ(GetMetaFileBitsEx(image.metafile, 0, nullptr),
+                      std::stoul(Field(line, "gdi_bytes").value_or("0")));
             DeleteMetaFile(image.metafile);
         } else {
             ImageInfo info{};

@@ -16,9 +16,8 @@ TEST(EmfPaletteBitsPerPixel, FollowsTheEntryCount) {
     struct Case {
         UINT count;
         int32_t bits;
-    } cases[] = {{2, 1},   {4, 2},    {16, 4},          {256, 8},   {0x1000000, 24}, {0, 32},
-                 {1, 32},  {3, 32},   {8, 32},          {255, 32},  {257, 32},       {0xFFFFFF, 32},
-                 {0x1000001, 32}, {GDI_ERROR, 32}};
+    } cases[] = {{2, 1},  {4, 2},  {16, 4},   {256, 8},  {0x1000000, 24}, {0, 32},         {1, 32},
+                 {3, 32}, {8, 32}, {255, 32}, {257, 32}, {0xFFFFFF, 32},  {0x1000001, 32}, {GDI_ERROR, 32}};
     for (const Case& c : cases) EXPECT_EQ(EmfPaletteBitsPerPixel(c.count), c.bits) << c.count;
 }
 
@@ -33,8 +32,8 @@ TEST_F(EmfPaletteTest, BuildsAPaletteOfOneTo255Entries) {
         size_t entries;
         bool palette;
         int32_t bits;
-    } cases[] = {{0, false, 32}, {1, true, 32}, {2, true, 1}, {3, true, 32}, {4, true, 2},
-                 {16, true, 4},  {255, true, 32}, {256, false, 8}};
+    } cases[] = {{0, false, 32}, {1, true, 32}, {2, true, 1},    {3, true, 32},
+                 {4, true, 2},   {16, true, 4}, {255, true, 32}, {256, false, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entries);
         std::vector<uint32_t> entries = Entries(c.entries);

@@ -84,8 +84,8 @@ TEST_F(FltLoadTest, CallbackResultOtherThanOneStopsTheLoad) {
 TEST_F(FltLoadTest, OnlyTheScratchBitmapAndTheRowBufferAreHeldDuringDelivery) {
     for (bool emf : {false, true}) {
         SCOPED_TRACE(emf ? "EMF" : "WMF");
-        std::string path = dir_.Write("held", emf ? loadtest::EmfWithPalette({0x0000FF, 0x00FF00, 0xFF0000})
-                                                  : WmfOfSize(4, 2));
+        std::string path =
+            dir_.Write("held", emf ? loadtest::EmfWithPalette({0x0000FF, 0x00FF00, 0xFF0000}) : WmfOfSize(4, 2));
         KernelBitmap target{};
         target.width = 4;
         target.height = 2;
@@ -140,8 +140,8 @@ TEST_F(FltLoadTest, ResolutionOfTheTargetBitmap) {
          PlaceableWith([](mftest::WmfBuilder& w) { w.SetViewportExt(40, 20); }), 300, 1440, 20},
         {"placeable with a fixed map mode, 300 asked",
          PlaceableWith([](mftest::WmfBuilder& w) { w.SetMapMode(MM_TWIPS); }), 300, 1440, 500},
-        {"placeable with MM_TEXT, 300 asked",
-         PlaceableWith([](mftest::WmfBuilder& w) { w.SetMapMode(MM_TEXT); }), 300, 300, 105},
+        {"placeable with MM_TEXT, 300 asked", PlaceableWith([](mftest::WmfBuilder& w) { w.SetMapMode(MM_TEXT); }), 300,
+         300, 105},
     };
     for (const ResolutionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,13 +206,18 @@ const FaultCase kFaults[] = {
     {"file does not open", false, [] { KernelTestFailNth(KERNEL_TEST_OPEN, 1); }, RESULT_READ_ERROR, 0, "", 0, 0, 0},
 #ifndef _WIN32
     {"no global block, WMF", false, [] { PlatformTestFailNth("GlobalAlloc", 1); }, RESULT_FAILURE, 0, "", 0, 0, 0},
-    {"no global block, EMF", true, [] { PlatformTestFailNth("GlobalAlloc", 1); }, RESULT_FAILURE, 0, "", kUntouchedDepth, 0, 0},
+    {"no global block, EMF", true, [] { PlatformTestFailNth("GlobalAlloc", 1); }, RESULT_FAILURE, 0, "",
+     kUntouchedDepth, 0, 0},
     {"block does not lock", false, [] { PlatformTestFailNth("GlobalLock", 1); }, RESULT_FAILURE, 0, "", 0, 0, 0},
-    {"GDI refuses the WMF", false, [] { PlatformTestFailNth("SetMetaFileBitsEx", 1); }, RESULT_BAD_FORMAT, 0, "", 0, 0, 0},
-    {"GDI refuses the EMF", true, [] { PlatformTestFailNth("SetEnhMetaFileBits", 1); }, RESULT_BAD_FORMAT, 0, "", kUntouchedDepth, 0, 0},
+    {"GDI refuses the WMF", false, [] { PlatformTestFailNth("SetMetaFileBitsEx", 1); }, RESULT_BAD_FORMAT, 0, "", 0, 0,
+     0},
+    {"GDI refuses the EMF", true, [] { PlatformTestFailNth("SetEnhMetaFileBits", 1); }, RESULT_BAD_FORMAT, 0, "",
+     kUntouchedDepth, 0, 0},
 #endif
-    {"no scratch descriptor, WMF", false, [] { KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 1); }, RESULT_BAD_FORMAT, 0, "", 0, 0, 0},
-    {"no scratch descriptor, EMF", true, [] { KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 1); }, RESULT_BAD_FORMAT, 0, "", kUntouchedDepth, 0, 0},
+    {"no scratch descriptor, WMF", false, [] { KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 1); }, RESULT_BAD_FORMAT, 0,
+     "", 0, 0, 0},
+    {"no scratch descriptor, EMF", true, [] { KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 1); }, RESULT_BAD_FORMAT, 0,
+     "", kUntouchedDepth, 0, 0},
     {"no LOGPALETTE", true, [] { KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 2); }, RESULT_SUCCESS, 3,
      "Unable to allocate memory for LOGPALETTE\r\n", kUntouchedDepth, 1, 101},
 #ifndef _WIN32
@@ -220,15 +225,21 @@ const FaultCase kFaults[] = {
      RESULT_SUCCESS, 3, "GetEnhMetaFilePaletteEntries failed\r\n", 4, 1, 101},
     {"no palette object", true, [] { PlatformTestFailNth("CreatePalette", 1); }, RESULT_SUCCESS, 3, "", 4, 1, 101},
 #endif
-    {"no bitmap storage, WMF", false, [] { KernelTestFailNth(KERNEL_TEST_ALLOCATE_BITMAP, 1); }, KERNEL_ERROR_NO_MEMORY, 0, "", 0, 1, 0},
-    {"no bitmap storage, EMF", true, [] { KernelTestFailNth(KERNEL_TEST_ALLOCATE_BITMAP, 1); }, KERNEL_ERROR_NO_MEMORY, 0, "", 4, 1, 0},
-    {"no device context, WMF", false, [] { KernelTestFailNth(KERNEL_TEST_CREATE_DC, 1); }, RESULT_FAILURE, 0, "", 0, 1, 96},
-    {"no device context, EMF", true, [] { KernelTestFailNth(KERNEL_TEST_CREATE_DC, 1); }, RESULT_FAILURE, 0, "", 4, 1, 101},
+    {"no bitmap storage, WMF", false, [] { KernelTestFailNth(KERNEL_TEST_ALLOCATE_BITMAP, 1); }, KERNEL_ERROR_NO_MEMORY,
+     0, "", 0, 1, 0},
+    {"no bitmap storage, EMF", true, [] { KernelTestFailNth(KERNEL_TEST_ALLOCATE_BITMAP, 1); }, KERNEL_ERROR_NO_MEMORY,
+     0, "", 4, 1, 0},
+    {"no device context, WMF", false, [] { KernelTestFailNth(KERNEL_TEST_CREATE_DC, 1); }, RESULT_FAILURE, 0, "", 0, 1,
+     96},
+    {"no device context, EMF", true, [] { KernelTestFailNth(KERNEL_TEST_CREATE_DC, 1); }, RESULT_FAILURE, 0, "", 4, 1,
+     101},
 #ifndef _WIN32
     {"GDI makes no device context", true, [] { PlatformTestFailNth("CreateDC", 1); }, RESULT_FAILURE, 0, "", 4, 1, 101},
 #endif
-    {"no row buffer, WMF", false, [] { KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 2); }, RESULT_FAILURE, 0, "", 0, 1, 96},
-    {"no row buffer, EMF", true, [] { KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 3); }, RESULT_FAILURE, 0, "", 4, 1, 101},
+    {"no row buffer, WMF", false, [] { KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 2); }, RESULT_FAILURE, 0, "", 0, 1,
+     96},
+    {"no row buffer, EMF", true, [] { KernelTestFailNth(KERNEL_TEST_ALLOC_MEMORY, 3); }, RESULT_FAILURE, 0, "", 4, 1,
+     101},
 };
 
 TEST_F(FltLoadTest, EveryFailureGivesItsResultAndReleasesEverything) {

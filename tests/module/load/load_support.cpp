@@ -27,9 +27,9 @@ LiveCounts LiveNow() {
 
 std::string Describe(const LiveCounts& c) {
     std::ostringstream s;
-    s << "files " << c.files << ", memory blocks " << c.memoryBlocks << ", bitmaps " << c.bitmaps
-      << ", kernel DCs " << c.kernelDCs << ", global blocks " << c.globalBlocks << ", GDI DCs " << c.gdiDCs
-      << ", GDI objects " << c.gdiObjects << ", metafiles " << c.metafiles;
+    s << "files " << c.files << ", memory blocks " << c.memoryBlocks << ", bitmaps " << c.bitmaps << ", kernel DCs "
+      << c.kernelDCs << ", global blocks " << c.globalBlocks << ", GDI DCs " << c.gdiDCs << ", GDI objects "
+      << c.gdiObjects << ", metafiles " << c.metafiles;
     return s.str();
 }
 
@@ -68,8 +68,8 @@ struct CallbackContext {
     std::vector<Row>* rows = nullptr;
 };
 
-int32_t RecordRow(ImageInfo* info, KernelBitmap* bitmap, uint8_t* row, uint32_t flags, int32_t index,
-                  int32_t count, uintptr_t userData) {
+int32_t RecordRow(ImageInfo* info, KernelBitmap* bitmap, uint8_t* row, uint32_t flags, int32_t index, int32_t count,
+                  uintptr_t userData) {
     auto* context = reinterpret_cast<CallbackContext*>(userData);
     Row r;
     r.flags = flags;

@@ -103,9 +103,9 @@ TEST_F(MetafileImageTest, ReadsInChunksOfAtMost32767Bytes) {
 struct ShortfallCase {
     const char* name;
     bool placeable;
-    uint32_t extra;       // added to mtSize
-    bool bytesNotWords;   // mtSize holds the data's byte count instead of its word count
-    size_t cutBytes;      // the file ends this many bytes before the data does
+    uint32_t extra;      // added to mtSize
+    bool bytesNotWords;  // mtSize holds the data's byte count instead of its word count
+    size_t cutBytes;     // the file ends this many bytes before the data does
     bool loads;
 };
 
@@ -165,11 +165,11 @@ TEST_F(MetafileImageTest, ShortfallRuleHalvesTheProbedLength) {
         int32_t offset;
         bool forgiven;
     } cases[] = {
-        {METAFILE_KIND_WMF, 22, 1000, 22, true},   {METAFILE_KIND_WMF, 22, 1000, 0, false},
-        {METAFILE_KIND_WMF, 1, 1000, 0, true},     {METAFILE_KIND_WMF, 500, 1000, 0, true},
-        {METAFILE_KIND_WMF, 522, 1000, 22, true},  {METAFILE_KIND_WMF, 522, 1000, 0, false},
-        {METAFILE_KIND_WMF, 500, 1001, 0, true},   {METAFILE_KIND_WMF, 501, 1001, 0, false},
-        {METAFILE_KIND_WMF, 2, 1000, 22, false},   {METAFILE_KIND_EMF, 1, 1000, 0, false},
+        {METAFILE_KIND_WMF, 22, 1000, 22, true},  {METAFILE_KIND_WMF, 22, 1000, 0, false},
+        {METAFILE_KIND_WMF, 1, 1000, 0, true},    {METAFILE_KIND_WMF, 500, 1000, 0, true},
+        {METAFILE_KIND_WMF, 522, 1000, 22, true}, {METAFILE_KIND_WMF, 522, 1000, 0, false},
+        {METAFILE_KIND_WMF, 500, 1001, 0, true},  {METAFILE_KIND_WMF, 501, 1001, 0, false},
+        {METAFILE_KIND_WMF, 2, 1000, 22, false},  {METAFILE_KIND_EMF, 1, 1000, 0, false},
         {METAFILE_KIND_EMF, 500, 1000, 0, false},
     };
     for (const Case& c : cases) {
@@ -186,12 +186,8 @@ struct TrailingCase {
 
 TEST_F(MetafileImageTest, TakesInOnlyATrailingZeroWord) {
     const TrailingCase cases[] = {
-        {"two zero bytes", {0, 0}, true},
-        {"four zero bytes", {0, 0, 0, 0}, true},
-        {"one zero byte", {0}, false},
-        {"zero then one", {0, 1}, false},
-        {"one then zero", {1, 0}, false},
-        {"nothing", {}, false},
+        {"two zero bytes", {0, 0}, true}, {"four zero bytes", {0, 0, 0, 0}, true}, {"one zero byte", {0}, false},
+        {"zero then one", {0, 1}, false}, {"one then zero", {1, 0}, false},        {"nothing", {}, false},
     };
     for (const TrailingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,8 +252,12 @@ struct RepairCase {
 
 TEST_F(MetafileImageTest, RewritesEveryMmTextRecordWhenTheProbeSawOne) {
     const RepairCase cases[] = {
-        {"text first and beyond the tenth record", {MM_TEXT, MM_TEXT, MM_TWIPS, MM_ISOTROPIC, MM_TEXT}, 12, false,
-         false, {MM_ANISOTROPIC, MM_ANISOTROPIC, MM_TWIPS, MM_ISOTROPIC, MM_ANISOTROPIC}},
+        {"text first and beyond the tenth record",
+         {MM_TEXT, MM_TEXT, MM_TWIPS, MM_ISOTROPIC, MM_TEXT},
+         12,
+         false,
+         false,
+         {MM_ANISOTROPIC, MM_ANISOTROPIC, MM_TWIPS, MM_ISOTROPIC, MM_ANISOTROPIC}},
         {"text only beyond the tenth record", {MM_ANISOTROPIC, MM_TEXT}, 12, false, false, {MM_ANISOTROPIC, MM_TEXT}},
         {"no text at all", {MM_LOMETRIC, MM_HIENGLISH, 0}, 1, false, false, {MM_LOMETRIC, MM_HIENGLISH, 0}},
         {"stopped by a record of size 0", {MM_TEXT, MM_TEXT}, 0, true, false, {MM_ANISOTROPIC, MM_TEXT}},
@@ -280,7 +280,8 @@ TEST_F(MetafileImageTest, RepairsTheRecordsAfterAPlaceableHeader) {
     std::string path = dir_.Write("modes.wmf", Concat(PlaceableHeader(), f.data));
     ReadOutcome outcome = ReadImage(path);
     ASSERT_EQ(outcome.result, RESULT_SUCCESS);
-    EXPECT_EQ(WithoutMtSize(outcome.received), WithoutMtSize(WithModes(f.data, f.modeOffsets, {MM_ANISOTROPIC, MM_ANISOTROPIC})));
+    EXPECT_EQ(WithoutMtSize(outcome.received),
+              WithoutMtSize(WithModes(f.data, f.modeOffsets, {MM_ANISOTROPIC, MM_ANISOTROPIC})));
 }
 
 struct HugeLengthCase {

@@ -7,8 +7,7 @@
 namespace {
 
 bool Same(const EmfDeviceMeasures& a, const EmfDeviceMeasures& b) {
-    return a.horzSize == b.horzSize && a.vertSize == b.vertSize && a.horzRes == b.horzRes &&
-           a.vertRes == b.vertRes;
+    return a.horzSize == b.horzSize && a.vertSize == b.vertSize && a.horzRes == b.horzRes && a.vertRes == b.vertRes;
 }
 
 TEST(EmfDevice, UsesReportedMeasuresUnlessThereAreNoPixels) {
@@ -38,12 +37,8 @@ TEST(EmfDevice, PixelSizeTruncatesTowardZero) {
         int64_t size;
     } const cases[] = {
         {270, 1024, 26},  // 26.37: a 100-pixel image is 2600 wide, not 2636
-        {320, 1280, 25},
-        {256, 1024, 25},
-        {1, 3, 33},
-        {-320, 1280, -25},
-        {-1, 3, -33},
-        {INT32_MAX, 1, int64_t{INT32_MAX} * 100},  // no overflow on the way
+        {320, 1280, 25},   {256, 1024, 25}, {1, 3, 33},
+        {-320, 1280, -25}, {-1, 3, -33},    {INT32_MAX, 1, int64_t{INT32_MAX} * 100},  // no overflow on the way
     };
     for (const Case& c : cases)
         EXPECT_EQ(EmfPixelSize(c.millimetres, c.pixels), c.size) << c.millimetres << " / " << c.pixels;

@@ -82,12 +82,29 @@ TEST_P(EmfWriterTest, WritesEveryFieldAsDeclared) {
     const int32_t frameBottom = h * (device[1] * 100 / device[3]);
 
     // Header, rewritten with its totals.
-    const std::vector<std::pair<size_t, uint32_t>> header = {
-        {4, 100}, {8, 0}, {12, 0}, {16, uint32_t(w)}, {20, uint32_t(h)}, {24, 0}, {28, 0},
-        {32, uint32_t(frameRight)}, {36, uint32_t(frameBottom)}, {40, 0x464D4520},
-        {44, 0x00010000}, {48, c.fileBytes}, {52, 8}, {60, 0}, {64, 0}, {68, 0},
-        {72, uint32_t(device[2])}, {76, uint32_t(device[3])}, {80, uint32_t(device[0])},
-        {84, uint32_t(device[1])}, {88, 0}, {92, 0}, {96, 0}};
+    const std::vector<std::pair<size_t, uint32_t>> header = {{4, 100},
+                                                             {8, 0},
+                                                             {12, 0},
+                                                             {16, uint32_t(w)},
+                                                             {20, uint32_t(h)},
+                                                             {24, 0},
+                                                             {28, 0},
+                                                             {32, uint32_t(frameRight)},
+                                                             {36, uint32_t(frameBottom)},
+                                                             {40, 0x464D4520},
+                                                             {44, 0x00010000},
+                                                             {48, c.fileBytes},
+                                                             {52, 8},
+                                                             {60, 0},
+                                                             {64, 0},
+                                                             {68, 0},
+                                                             {72, uint32_t(device[2])},
+                                                             {76, uint32_t(device[3])},
+                                                             {80, uint32_t(device[0])},
+                                                             {84, uint32_t(device[1])},
+                                                             {88, 0},
+                                                             {92, 0},
+                                                             {96, 0}};
     for (const auto& [at, value] : header) EXPECT_EQ(GetU32(file, at), value) << "header +" << at;
     EXPECT_EQ(GetU16(file, 56), 6);  // nHandles
     EXPECT_EQ(GetU16(file, 58), 0);
@@ -107,14 +124,35 @@ TEST_P(EmfWriterTest, WritesEveryFieldAsDeclared) {
     }
 
     const size_t s = 176;
-    const std::vector<std::pair<size_t, uint32_t>> stretch = {
-        {4, c.stretchBytes}, {8, 0}, {12, 0}, {16, uint32_t(w)}, {20, uint32_t(h)}, {24, 0},
-        {28, 0}, {32, 0}, {36, 0}, {40, uint32_t(w)}, {44, uint32_t(h)}, {48, 80},
-        {52, c.infoBytes}, {56, 80 + c.infoBytes}, {60, pixelBytes}, {64, 0}, {68, 0x00CC0020},
-        {72, uint32_t(w)}, {76, uint32_t(h)},
-        // BITMAPINFOHEADER
-        {80, 40}, {84, uint32_t(w)}, {88, uint32_t(h)}, {96, 0}, {100, pixelBytes}, {104, 0},
-        {108, 0}, {112, uint32_t(k)}, {116, uint32_t(k)}};
+    const std::vector<std::pair<size_t, uint32_t>> stretch = {{4, c.stretchBytes},
+                                                              {8, 0},
+                                                              {12, 0},
+                                                              {16, uint32_t(w)},
+                                                              {20, uint32_t(h)},
+                                                              {24, 0},
+                                                              {28, 0},
+                                                              {32, 0},
+                                                              {36, 0},
+                                                              {40, uint32_t(w)},
+                                                              {44, uint32_t(h)},
+                                                              {48, 80},
+                                                              {52, c.infoBytes},
+                                                              {56, 80 + c.infoBytes},
+                                                              {60, pixelBytes},
+                                                              {64, 0},
+                                                              {68, 0x00CC0020},
+                                                              {72, uint32_t(w)},
+                                                              {76, uint32_t(h)},
+                                                              // BITMAPINFOHEADER
+                                                              {80, 40},
+                                                              {84, uint32_t(w)},
+                                                              {88, uint32_t(h)},
+                                                              {96, 0},
+                                                              {100, pixelBytes},
+                                                              {104, 0},
+                                                              {108, 0},
+                                                              {112, uint32_t(k)},
+                                                              {116, uint32_t(k)}};
     for (const auto& [at, value] : stretch) EXPECT_EQ(GetU32(file, s + at), value) << "stretch +" << at;
     EXPECT_EQ(GetU16(file, s + 92), 1);
     EXPECT_EQ(GetU16(file, s + 94), c.image.bitsPerPixel);

@@ -17,8 +17,7 @@ struct LoadedRows {
     std::map<int32_t, std::vector<uint8_t>> rows;  // by the row index fltLoad gives
 };
 
-int32_t KeepRow(ImageInfo*, KernelBitmap*, uint8_t* row, uint32_t, int32_t index, int32_t,
-                uintptr_t user) {
+int32_t KeepRow(ImageInfo*, KernelBitmap*, uint8_t* row, uint32_t, int32_t index, int32_t, uintptr_t user) {
     auto* loaded = reinterpret_cast<LoadedRows*>(user);
     loaded->rows[index].assign(row, row + 3 * static_cast<size_t>(loaded->width));
     return RESULT_SUCCESS;
@@ -113,8 +112,7 @@ TEST_P(RoundTripTest, LoadsBackTheSavedPixels) {
     SaveInfoAndLoad(host, &loaded);
     if (HasFatalFailure()) return;
     // Both sides number rows from the bottom of the picture.
-    for (int32_t k = 0; k < 7; ++k)
-        EXPECT_EQ(FirstDifference(loaded.rows[k], SavedPixels(host, k)), "") << "row " << k;
+    for (int32_t k = 0; k < 7; ++k) EXPECT_EQ(FirstDifference(loaded.rows[k], SavedPixels(host, k)), "") << "row " << k;
 }
 
 const RoundTripCase kRoundTrips[] = {

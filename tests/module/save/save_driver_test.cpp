@@ -31,9 +31,9 @@ struct RefusedRequest {
 // Format first, then depth; nothing opened, no callback, the flags untouched.
 TEST_F(SaveDriverTest, RefusesFormatAndDepthBeforeOpening) {
     const RefusedRequest cases[] = {
-        {1, 24, RESULT_UNSUPPORTED_FORMAT},   {1, 16, RESULT_UNSUPPORTED_FORMAT},
-        {0, 8, RESULT_UNSUPPORTED_FORMAT},    {117, 24, RESULT_UNSUPPORTED_FORMAT},
-        {-15, 8, RESULT_UNSUPPORTED_FORMAT},  {FORMAT_EMF, 16, RESULT_UNSUPPORTED_DEPTH},
+        {1, 24, RESULT_UNSUPPORTED_FORMAT},         {1, 16, RESULT_UNSUPPORTED_FORMAT},
+        {0, 8, RESULT_UNSUPPORTED_FORMAT},          {117, 24, RESULT_UNSUPPORTED_FORMAT},
+        {-15, 8, RESULT_UNSUPPORTED_FORMAT},        {FORMAT_EMF, 16, RESULT_UNSUPPORTED_DEPTH},
         {FORMAT_WMF, 32, RESULT_UNSUPPORTED_DEPTH}, {FORMAT_EMF, 0, RESULT_UNSUPPORTED_DEPTH},
     };
     for (const RefusedRequest& c : cases) {
@@ -124,8 +124,8 @@ TEST_F(SaveDriverTest, AsksForRowsInTheSourceRowOrder) {
     };
     for (int32_t format : {FORMAT_EMF, FORMAT_WMF}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "format " << format << ", rowOrder " << c.rowOrder
-                                            << ", source height " << c.sourceHeight);
+            SCOPED_TRACE(testing::Message()
+                         << "format " << format << ", rowOrder " << c.rowOrder << ", source height " << c.sourceHeight);
             TestHost host;
             host.SetImage({4, 3, 24, 0, 96}, c.rowOrder, c.sourceHeight);
             const std::string path = dir.File("order");
@@ -148,10 +148,34 @@ TEST_F(SaveDriverTest, ReadsTheHeightsAgainBeforeEveryRow) {
         std::function<void(TestHost&, int)> change;
         std::vector<int32_t> rows;
     } const cases[] = {
-        {"descriptor shrinks", 2, 4, [](TestHost& h, int call) { if (call == 0) h.descriptor.height = 2; }, {0, 1}},
-        {"descriptor grows", 2, 1, [](TestHost& h, int call) { if (call == 0) h.descriptor.height = 3; }, {0, 1, 2}},
-        {"source grows", 0, 3, [](TestHost& h, int call) { if (call == 0) h.source.height = 10; }, {2, 8, 7}},
-        {"source turns", 0, 3, [](TestHost& h, int call) { if (call == 0) h.source.rowOrder = 2; }, {2, 1, 2}},
+        {"descriptor shrinks",
+         2,
+         4,
+         [](TestHost& h, int call) {
+             if (call == 0) h.descriptor.height = 2;
+         },
+         {0, 1}},
+        {"descriptor grows",
+         2,
+         1,
+         [](TestHost& h, int call) {
+             if (call == 0) h.descriptor.height = 3;
+         },
+         {0, 1, 2}},
+        {"source grows",
+         0,
+         3,
+         [](TestHost& h, int call) {
+             if (call == 0) h.source.height = 10;
+         },
+         {2, 8, 7}},
+        {"source turns",
+         0,
+         3,
+         [](TestHost& h, int call) {
+             if (call == 0) h.source.rowOrder = 2;
+         },
+         {2, 1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -194,7 +194,7 @@ TEST_F(SaveRefusalTest, NoMemoryForTheBitmapInformation) {
     EXPECT_EQ(host.rowCalls, 0);
     EXPECT_EQ(host.endCalls, 1);
     EXPECT_EQ(KernelTestCallCount(KERNEL_TEST_WRITE), 1 + 5 + 1);  // header, mapping, bitmap head
-    EXPECT_FALSE(FileExists(path));  // what was written is gone
+    EXPECT_FALSE(FileExists(path));                                // what was written is gone
     EXPECT_TRUE(NothingLive());
 
     // The WMF writer allocates nothing of its own.

@@ -16,17 +16,16 @@ TestHost* g_hostInFlight = nullptr;
 
 TestHost* HostOf(uintptr_t user2) { return reinterpret_cast<TestHost*>(user2); }
 
-int32_t Begin(KernelBitmap* source, KernelBitmap** descriptor, int32_t bitsPerPixel,
-              uint32_t* flags, uint8_t** rowBuffer, int32_t rowCount, uintptr_t user1,
-              uintptr_t user2, uint8_t** palette) {
+int32_t Begin(KernelBitmap* source, KernelBitmap** descriptor, int32_t bitsPerPixel, uint32_t* flags,
+              uint8_t** rowBuffer, int32_t rowCount, uintptr_t user1, uintptr_t user2, uint8_t** palette) {
     TestHost& host = *HostOf(user2);
     ++host.beginCalls;
     host.beginFlags = *flags;
     host.beginBits = bitsPerPixel;
     host.beginRowCount = rowCount;
     host.beginArgumentsRight = source == &host.source && user1 == kUser1 && host.request != nullptr &&
-                               flags == &host.request->flags && descriptor != nullptr &&
-                               rowBuffer != nullptr && palette != nullptr;
+                               flags == &host.request->flags && descriptor != nullptr && rowBuffer != nullptr &&
+                               palette != nullptr;
     if (descriptor != nullptr && host.giveDescriptor) *descriptor = &host.descriptor;
     if (rowBuffer != nullptr && host.giveRowBuffer) *rowBuffer = host.rowBuffer.data();
     if (palette != nullptr && host.givePalette) *palette = host.palette.data();
@@ -34,31 +33,28 @@ int32_t Begin(KernelBitmap* source, KernelBitmap** descriptor, int32_t bitsPerPi
     return host.beginResult;
 }
 
-int32_t Row(KernelBitmap* source, KernelBitmap* descriptor, uint8_t* rowBuffer, int32_t rowIndex,
-            int32_t rowCount, uint32_t flags, uintptr_t user1, uintptr_t user2, uint8_t* palette) {
+int32_t Row(KernelBitmap* source, KernelBitmap* descriptor, uint8_t* rowBuffer, int32_t rowIndex, int32_t rowCount,
+            uint32_t flags, uintptr_t user1, uintptr_t user2, uint8_t* palette) {
     TestHost& host = *HostOf(user2);
     const int call = host.rowCalls++;
     host.rowIndices.push_back(rowIndex);
     host.rowFlags.push_back(flags);
-    const bool right = source == &host.source && descriptor == &host.descriptor &&
-                       rowBuffer == host.rowBuffer.data() && rowCount == 1 && user1 == kUser1 &&
-                       palette == host.palette.data() && flags == host.request->flags;
+    const bool right = source == &host.source && descriptor == &host.descriptor && rowBuffer == host.rowBuffer.data() &&
+                       rowCount == 1 && user1 == kUser1 && palette == host.palette.data() &&
+                       flags == host.request->flags;
     host.rowArgumentsRight = host.rowArgumentsRight && right;
     if (host.beforeRow) host.beforeRow(host, call);
     if (call == host.stopAtCall) return host.rowStopResult;
-    for (size_t x = 0; x < host.rowBuffer.size(); ++x)
-        host.rowBuffer[x] = PixelByte(rowIndex, static_cast<int32_t>(x));
+    for (size_t x = 0; x < host.rowBuffer.size(); ++x) host.rowBuffer[x] = PixelByte(rowIndex, static_cast<int32_t>(x));
     return 1;
 }
 
-int32_t End(KernelBitmap* source, KernelBitmap** descriptor, uint32_t* flags, uint8_t** rowBuffer,
-            uint8_t** palette) {
+int32_t End(KernelBitmap* source, KernelBitmap** descriptor, uint32_t* flags, uint8_t** rowBuffer, uint8_t** palette) {
     // The end callback carries no user value: the host in flight is the one Save() set.
     TestHost& host = *g_hostInFlight;
     ++host.endCalls;
-    host.endArgumentsRight = source == &host.source && flags == &host.request->flags &&
-                             descriptor != nullptr && rowBuffer != nullptr &&
-                             palette == host.paletteSlot &&
+    host.endArgumentsRight = source == &host.source && flags == &host.request->flags && descriptor != nullptr &&
+                             rowBuffer != nullptr && palette == host.paletteSlot &&
                              (!host.giveDescriptor || *descriptor == &host.descriptor);
     return 1;
 }
@@ -74,8 +70,7 @@ uint8_t PixelByte(int32_t row, int32_t x) { return static_cast<uint8_t>(row * 37
 uint32_t PaletteEntry(int k) {
     // blue = k, green = 255 - k, red = k * 7, fourth byte = k ^ 0x5A
     return static_cast<uint32_t>(k & 0xFF) | (static_cast<uint32_t>((255 - k) & 0xFF) << 8) |
-           (static_cast<uint32_t>((k * 7) & 0xFF) << 16) |
-           (static_cast<uint32_t>((k ^ 0x5A) & 0xFF) << 24);
+           (static_cast<uint32_t>((k * 7) & 0xFF) << 16) | (static_cast<uint32_t>((k ^ 0x5A) & 0xFF) << 24);
 }
 
 TestHost::TestHost() : palette(8 + 4 * kPaletteEntries) {
@@ -104,8 +99,7 @@ void TestHost::SetImage(const ImageSpec& spec, int32_t sourceRowOrder, int32_t s
     descriptor.width = spec.width;
     descriptor.height = spec.height;
     descriptor.bitsPerPixel = spec.bitsPerPixel;
-    descriptor.bytesPerLine =
-        spec.bytesPerLine ? *spec.bytesPerLine : RowLength(spec.width, spec.bitsPerPixel);
+    descriptor.bytesPerLine = spec.bytesPerLine ? *spec.bytesPerLine : RowLength(spec.width, spec.bitsPerPixel);
     descriptor.colorCount = spec.colorCount;
     descriptor.xResolution = spec.xResolution;
     descriptor.yResolution = spec.xResolution;
@@ -129,8 +123,7 @@ SaveRequest TestHost::Request(const std::string& fileName, int32_t formatCode, i
     return r;
 }
 
-int32_t Save(TestHost& host, const std::string& fileName, int32_t formatCode, int32_t bitsPerPixel,
-             SaveRequest* out) {
+int32_t Save(TestHost& host, const std::string& fileName, int32_t formatCode, int32_t bitsPerPixel, SaveRequest* out) {
     SaveRequest request = host.Request(fileName, formatCode, bitsPerPixel);
     host.request = &request;
     g_hostInFlight = &host;
@@ -144,11 +137,8 @@ int32_t Save(TestHost& host, const std::string& fileName, int32_t formatCode, in
 std::vector<uint8_t> ExpectedRows(const TestHost& host, int rows) {
     std::vector<uint8_t> bytes;
     for (int k = 0; k < rows; ++k) {
-        const int32_t index = host.source.rowOrder == KERNEL_ROWORDER_BOTTOM_UP
-                                  ? k
-                                  : host.source.height - 1 - k;
-        for (int32_t x = 0; x < host.descriptor.bytesPerLine; ++x)
-            bytes.push_back(PixelByte(index, x));
+        const int32_t index = host.source.rowOrder == KERNEL_ROWORDER_BOTTOM_UP ? k : host.source.height - 1 - k;
+        for (int32_t x = 0; x < host.descriptor.bytesPerLine; ++x) bytes.push_back(PixelByte(index, x));
     }
     return bytes;
 }

@@ -43,15 +43,14 @@ struct TestHost {
     // Sets up the descriptor, palette and row buffer for the image. The source bitmap is a
     // real 24-bit kernel bitmap (so that a device context can be made on it) of the same
     // width, of sourceHeight rows (-1: the image's height), with the given row order.
-    void SetImage(const ImageSpec& spec, int32_t sourceRowOrder = KERNEL_ROWORDER_BOTTOM_UP,
-                  int32_t sourceHeight = -1);
+    void SetImage(const ImageSpec& spec, int32_t sourceRowOrder = KERNEL_ROWORDER_BOTTOM_UP, int32_t sourceHeight = -1);
 
     // A request on this host's callbacks; fileName must outlive the request.
     SaveRequest Request(const std::string& fileName, int32_t formatCode, int32_t bitsPerPixel);
 
     KernelBitmap source{};
     KernelBitmap descriptor{};
-    std::vector<uint8_t> palette;    // 8 unread bytes, then 256 entries
+    std::vector<uint8_t> palette;  // 8 unread bytes, then 256 entries
     std::vector<uint8_t> rowBuffer;
 
     // The flags the request starts with.
@@ -81,13 +80,13 @@ struct TestHost {
     bool beginArgumentsRight = false;  // source, user values, out-pointers as expected
     bool rowArgumentsRight = true;     // every row call
     bool endArgumentsRight = false;
-    SaveRequest* request = nullptr;    // the request in flight, for argument checks
-    uint8_t** paletteSlot = nullptr;   // where begin stored the palette, for the end check
+    SaveRequest* request = nullptr;   // the request in flight, for argument checks
+    uint8_t** paletteSlot = nullptr;  // where begin stored the palette, for the end check
 };
 
 // Runs fltSave on the host's request.
-int32_t Save(TestHost& host, const std::string& fileName, int32_t formatCode,
-             int32_t bitsPerPixel, SaveRequest* out = nullptr);
+int32_t Save(TestHost& host, const std::string& fileName, int32_t formatCode, int32_t bitsPerPixel,
+             SaveRequest* out = nullptr);
 
 // The rows as the file must hold them: bottom row of the picture first, each of the
 // descriptor's bytesPerLine. With a bottom-up source this is rows 0, 1, ...

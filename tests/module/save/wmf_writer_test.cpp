@@ -105,8 +105,8 @@ TEST_P(WmfWriterTest, WritesEveryFieldAsDeclared) {
     EXPECT_EQ(uint64_t{c.stretchWords} * 2, 68 + 4 * k + pixelBytes);
     const std::vector<uint16_t> params = {0x0020, 0x00CC, 0, h, w, 0, 0, h, w, 0, 0};
     for (size_t i = 0; i < params.size(); ++i) EXPECT_EQ(GetU16(file, s + 6 + 2 * i), params[i]) << i;
-    const std::vector<std::pair<size_t, uint32_t>> info = {
-        {0, 40}, {4, w}, {8, h}, {16, 0}, {20, pixelBytes}, {24, 0}, {28, 0}, {32, k}, {36, k}};
+    const std::vector<std::pair<size_t, uint32_t>> info = {{0, 40}, {4, w},  {8, h},  {16, 0}, {20, pixelBytes},
+                                                           {24, 0}, {28, 0}, {32, k}, {36, k}};
     for (const auto& [at, value] : info) EXPECT_EQ(GetU32(file, s + 28 + at), value) << "info +" << at;
     EXPECT_EQ(GetU16(file, s + 40), 1);
     EXPECT_EQ(GetU16(file, s + 42), c.image.bitsPerPixel);
