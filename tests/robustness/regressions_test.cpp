@@ -36,7 +36,9 @@ TEST(RegressionsTest, EveryFileLoadsWithinItsBudget) {
         EXPECT_TRUE(result == RESULT_SUCCESS || result == RESULT_FAILURE || result == RESULT_BAD_FORMAT ||
                     result == RESULT_READ_ERROR)
             << result;
-        if (load.loaded && load.loadResult == RESULT_SUCCESS) EXPECT_EQ(load.rowsDelivered, load.height);
+        if (load.loaded && load.loadResult == RESULT_SUCCESS) {
+            EXPECT_EQ(load.rowsDelivered, load.height);
+        }
         if (!load.loaded) continue;
         GdiBudgetReport r{};
         ASSERT_TRUE(GdiLastPlaybackBudget(&r));
