@@ -19,14 +19,7 @@ namespace mfcli {
 
 int RunBatch(const Options& options) {
     const OutputKind kind = OutputKindFor(options.format.empty() ? "png" : options.format, "");
-    if (options.bpp && kind.metafile == 0) {
-        PrintError("--bpp applies to EMF and WMF output only");
-        return kExitUsage;
-    }
-    if (options.transparent && kind.raster != mfhost::RasterFormat::Png) {
-        PrintError("--transparent writes PNG only");
-        return kExitUsage;
-    }
+    if (!OutputOptionsFit(options, kind)) return kExitUsage;
     const BatchPlan plan = PlanBatch(options.files, options.outputDir, kind);
     std::error_code ec;
     std::filesystem::create_directories(options.outputDir, ec);

@@ -20,14 +20,7 @@ int RunConvert(const Options& options) {
                                                "': use .png, .bmp, .ppm, .emf or .wmf, or --format");
         return kExitUsage;
     }
-    if (options.bpp && kind.metafile == 0) {
-        PrintError("--bpp applies to EMF and WMF output only");
-        return kExitUsage;
-    }
-    if (options.transparent && kind.raster != mfhost::RasterFormat::Png) {
-        PrintError("--transparent writes PNG only");
-        return kExitUsage;
-    }
+    if (!OutputOptionsFit(options, kind)) return kExitUsage;
     if (options.json && IsStandardStream(out)) {
         PrintError("--json needs the standard output for itself, not for the picture");
         return kExitUsage;

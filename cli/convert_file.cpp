@@ -41,6 +41,17 @@ ConvertResult Failure(int status, std::string message) {
     return r;
 }
 
+// The load the command line asks for.
+mfhost::LoadOptions LoadOptionsFrom(const Options& options) {
+    mfhost::LoadOptions load;
+    load.dpi = options.dpi.value_or(96);
+    load.width = options.width;
+    load.height = options.height;
+    load.background = options.background;
+    load.transparent = options.transparent;
+    return load;
+}
+
 // Whether the bytes start like a PNG, BMP or PPM; metafiles never do.
 bool LooksLikeRaster(const std::vector<uint8_t>& head) {
     return mfhost::RasterFormatFromSignature(head.data(), head.size()) != mfhost::RasterFormat::Unknown;
@@ -77,6 +88,18 @@ bool OpenInput(const std::string& in, Input& input, std::string& error) {
 std::string SizeText(const mfhost::Raster& r) { return std::to_string(r.width) + " x " + std::to_string(r.height); }
 
 }  // namespace
+
+bool OutputOptionsFit(const Options& options, const OutputKind& kind) {
+    if (options.bpp && kind.metafile == 0) {
+        PrintError("--bpp applies to EMF and WMF output only");
+        return false;
+    }
+    if (options.transparent && kind.raster != mfhost::RasterFormat::Png) {
+        PrintError("--transparent writes PNG only");
+        return false;
+    }
+    return true;
+}
 
 const char* OutputKind::extension() const {
     if (metafile == FORMAT_EMF) return "emf";
@@ -129,11 +152,7 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
         // (a transparent picture needs two whole plays, so it takes the path below).
         const mfhost::FilterModule* module = modules.Get(error);
         if (module == nullptr) return Failure(kExitFailure, error);
-        mfhost::LoadOptions load;
-        load.dpi = options.dpi.value_or(96);
-        load.width = options.width;
-        load.height = options.height;
-        load.background = options.background;
+        const mfhost::LoadOptions load = LoadOptionsFrom(options);
         mfhost::RasterFileWriter writer(out, kind.raster);
         mfhost::PictureInfo info;
         const mfhost::Outcome outcome = mfhost::StreamPicture(*module, input.metafilePath, load, writer, info);
@@ -168,12 +187,7 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
     } else {
         const mfhost::FilterModule* module = modules.Get(error);
         if (module == nullptr) return Failure(kExitFailure, error);
-        mfhost::LoadOptions load;
-        load.dpi = options.dpi.value_or(96);
-        load.width = options.width;
-        load.height = options.height;
-        load.background = options.background;
-        load.transparent = options.transparent;
+        const mfhost::LoadOptions load = LoadOptionsFrom(options);
         mfhost::LoadedPicture picture;
         const mfhost::Outcome outcome = mfhost::LoadPicture(*module, input.metafilePath, load, picture);
         if (!outcome.ok()) return Failure(kExitFailure, inName + ": " + ResultText(outcome));

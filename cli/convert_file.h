@@ -25,6 +25,9 @@ struct OutputKind {
 // By the --format name when one is given, else by the path's extension.
 OutputKind OutputKindFor(const std::string& format, const std::string& path);
 
+// Whether --bpp and --transparent suit the output kind; prints why not.
+bool OutputOptionsFit(const Options& options, const OutputKind& kind);
+
 // The filter module, loaded on first need and shared by every conversion of one run.
 class ModuleSource {
 public:
