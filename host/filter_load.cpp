@@ -168,6 +168,17 @@ Outcome PlayOnce(const FilterModule& module, const std::string& path, const Imag
     return {};
 }
 
+// PlayOnce onto `fill` instead of the module's white: the kernel's fill, replaced on this
+// thread for this play only.
+Outcome PlayOnto(std::optional<uint32_t> fill, const FilterModule& module, const std::string& path,
+                 const ImageInfo& probed, int32_t dpi, int32_t width, int32_t height, RowSink& sink,
+                 int32_t& bitsPerPixel) {
+    if (fill) KernelReplaceFillColour(1, *fill);
+    const Outcome outcome = PlayOnce(module, path, probed, dpi, width, height, sink, bitsPerPixel);
+    if (fill) KernelReplaceFillColour(0, 0);
+    return outcome;
+}
+
 // What a load will be: fltInfo's answer, the resolution and the raster's size.
 Outcome PrepareLoad(const FilterModule& module, const std::string& path, const LoadOptions& options,
                     ImageInfo& imageInfo, int32_t& dpi, int32_t& width, int32_t& height) {
@@ -219,18 +230,12 @@ Outcome LoadPicture(const FilterModule& module, const std::string& path, const L
     Raster raster;
     RasterSink sink(raster);
     int32_t bitsPerPixel = 0;
-    // A background other than the module's white is the kernel's fill, replaced on this
-    // thread for this play only.
-    if (options.background) KernelReplaceFillColour(1, *options.background);
-    outcome = PlayOnce(module, path, probed, dpi, width, height, sink, bitsPerPixel);
-    if (options.background) KernelReplaceFillColour(0, 0);
+    outcome = PlayOnto(options.background, module, path, probed, dpi, width, height, sink, bitsPerPixel);
     if (!outcome.ok()) return outcome;
     if (options.transparent) {
         Raster onBlack;
         RasterSink blackSink(onBlack);
-        KernelReplaceFillColour(1, 0x000000);
-        outcome = PlayOnce(module, path, probed, dpi, width, height, blackSink, bitsPerPixel);
-        KernelReplaceFillColour(0, 0);
+        outcome = PlayOnto(0x000000u, module, path, probed, dpi, width, height, blackSink, bitsPerPixel);
         if (!outcome.ok()) return outcome;
         SolveCoverage(raster, onBlack, raster);
     }
@@ -250,9 +255,7 @@ Outcome StreamPicture(const FilterModule& module, const std::string& path, const
     if (!outcome.ok()) return outcome;
     const PictureInfo reported = ToPictureInfo(imageInfo, dpi);
     int32_t bitsPerPixel = 0;
-    if (options.background) KernelReplaceFillColour(1, *options.background);
-    outcome = PlayOnce(module, path, imageInfo, dpi, width, height, sink, bitsPerPixel);
-    if (options.background) KernelReplaceFillColour(0, 0);
+    outcome = PlayOnto(options.background, module, path, imageInfo, dpi, width, height, sink, bitsPerPixel);
     if (!outcome.ok()) return outcome;
     info = reported;
     if (loadedBitsPerPixel != nullptr) *loadedBitsPerPixel = bitsPerPixel;
