@@ -111,6 +111,16 @@ void FT_Outline_Transform(const FT_Outline* outline, const FT_Matrix* matrix) {
 }
 
 // fontconfig.
+FcConfig* FcConfigCreate(void) { MF_FORWARD(Fontconfig, FcConfigCreate, nullptr); }
+FcBool FcConfigParseAndLoad(FcConfig* config, const FcChar8* file, FcBool complain) {
+    MF_FORWARD(Fontconfig, FcConfigParseAndLoad, FcFalse, config, file, complain);
+}
+FcBool FcConfigBuildFonts(FcConfig* config) { MF_FORWARD(Fontconfig, FcConfigBuildFonts, FcFalse, config); }
+FcStrList* FcConfigGetCacheDirs(FcConfig* config) {
+    MF_FORWARD(Fontconfig, FcConfigGetCacheDirs, nullptr, config);
+}
+FcChar8* FcStrListNext(FcStrList* list) { MF_FORWARD(Fontconfig, FcStrListNext, nullptr, list); }
+void FcStrListDone(FcStrList* list) { MF_FORWARD_VOID(Fontconfig, FcStrListDone, list); }
 FcConfig* FcInitLoadConfigAndFonts(void) { MF_FORWARD(Fontconfig, FcInitLoadConfigAndFonts, nullptr); }
 FcBool FcConfigAppFontAddDir(FcConfig* config, const FcChar8* dir) {
     MF_FORWARD(Fontconfig, FcConfigAppFontAddDir, FcFalse, config, dir);

@@ -70,10 +70,32 @@ FontLibrary& Library() {
     return library;
 }
 
+bool HasCacheFolder(FcConfig* config) {
+    FcStrList* dirs = FcConfigGetCacheDirs(config);
+    if (dirs == nullptr) return false;
+    const bool any = FcStrListNext(dirs) != nullptr;
+    FcStrListDone(dirs);
+    return any;
+}
+
+// The system's configuration and its fonts, as FcInitLoadConfigAndFonts makes them, less
+// one step of it: reading every snippet in the folder of available ones for its
+// description alone, which took as long as the configuration itself and decides no match.
+// When the configuration does not load or names no cache folder, fontconfig's own set-up
+// is used, with its fallbacks for both.
+FcConfig* LoadConfig() {
+    FcConfig* config = FcConfigCreate();
+    if (config != nullptr && FcConfigParseAndLoad(config, nullptr, FcTrue) && HasCacheFolder(config) &&
+        FcConfigBuildFonts(config))
+        return config;
+    if (config != nullptr) FcConfigDestroy(config);
+    return FcInitLoadConfigAndFonts();
+}
+
 FcConfig* ConfigLocked(FontLibrary& lib) {
     if (!lib.tried) {
         lib.tried = true;
-        lib.config = FcInitLoadConfigAndFonts();
+        lib.config = LoadConfig();
         if (lib.config != nullptr)
             FcConfigAppFontAddDir(lib.config, reinterpret_cast<const FcChar8*>(METAFILTER_WINE_FONT_DIR));
     }
