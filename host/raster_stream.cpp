@@ -183,7 +183,10 @@ RasterStatus RasterFileWriter::Finish() {
         Fail("write error");
         return RasterError(error_);
     }
-    std::remove(path_.c_str());  // a rename does not replace a file everywhere
+#ifdef _WIN32
+    std::remove(path_.c_str());  // a rename does not replace a file there
+#endif
+    // Elsewhere the rename replaces an earlier file in one step, so a failure keeps it.
     if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
         const std::string reason = std::strerror(errno);
         Fail(reason);

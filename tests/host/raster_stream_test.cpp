@@ -124,4 +124,31 @@ TEST(RasterStream, UnfinishedOrIncompleteFilesLeaveNothing) {
     EXPECT_FALSE(Exists(path + ".part"));
 }
 
+TEST(RasterStream, AnEarlierFileGoesOnlyWhenTheNewOneIsComplete) {
+    const Raster picture = Picture(12, 3);
+    const std::string path = TempPath("stream_earlier.ppm");
+    const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(earlier.data(), 1, earlier.size(), f), earlier.size());
+    std::fclose(f);
+    {
+        RasterFileWriter incomplete(path, RasterFormat::Ppm);
+        ASSERT_TRUE(incomplete.Begin(12, 3, 96, 96));
+        ASSERT_TRUE(incomplete.Row(2, DibRow(picture, 2).data()));
+        EXPECT_FALSE(incomplete.Finish().ok);
+    }
+    EXPECT_EQ(ReadAll(path), earlier);
+    RasterFileWriter complete(path, RasterFormat::Ppm);
+    ASSERT_TRUE(complete.Begin(12, 3, 96, 96));
+    for (int32_t y = 2; y >= 0; --y) ASSERT_TRUE(complete.Row(y, DibRow(picture, y).data()));
+    ASSERT_TRUE(complete.Finish().ok);
+    const std::vector<uint8_t> written = ReadAll(path);
+    ASSERT_GT(written.size(), 2u);
+    EXPECT_EQ(written[0], 'P');
+    EXPECT_EQ(written[1], '6');
+    EXPECT_FALSE(Exists(path + ".part"));
+    std::remove(path.c_str());
+}
+
 }  // namespace
