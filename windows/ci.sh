@@ -5,8 +5,9 @@
 # build/win32 (or $WIN32_BUILD_DIR), runs their tests under Wine, and runs the differential run over the
 # rendering fixtures against the Linux build (default build/release, built here when its
 # command or fixture generator is missing), failing when a fixture scores below its
-# floors. A failed build stops it; failed tests do not stop the differential run. Exits
-# non-zero when anything failed. JOBS sets the parallelism.
+# floors, and a short run of the benchmark against real GDI that checks it still works.
+# A failed build stops it; failed tests do not stop the differential run. Exits non-zero
+# when anything failed. JOBS sets the parallelism.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,6 +62,17 @@ mkdir -p "$fixtures"
 "$linux/tests/fixtures/make_render_fixtures" "$fixtures"
 python3 "$root/windows/diff_run.py" "$fixtures/fixtures.tsv" --linux "$linux/metafilter" \
     --windows "$win/metafilter.exe" --out "$win/diff-run" --jobs "$JOBS" --floors || failed="$failed diff-run"
+
+# ---- benchmark smoke ----------------------------------------------------------------------
+# bench/vs_gdi.py over two of the fixtures, two plays each, in both of its modes: it still
+# runs and prints its tables (bench/vs_gdi_smoke.sh; no time is judged).
+echo "=== windows: benchmark smoke"
+if [ -x "$linux/metafilter_play" ] || cmake --build "$linux" -j "$JOBS" --target metafilter_play; then
+    sh "$root/bench/vs_gdi_smoke.sh" "$linux" "$win" "$fixtures/emf_text_charsets.emf" \
+        "$fixtures/wmf_brush_shapes.wmf" || failed="$failed bench-smoke"
+else
+    failed="$failed bench-smoke"
+fi
 
 if [ -n "$failed" ]; then
     echo "windows-ci: FAILED:$failed" >&2
