@@ -19,6 +19,8 @@
 #include "playback_budget.h"
 #include "raster/ellipse_rows.h"
 #include "raster/stroke.h"
+#include "raster/wide_pen_pieces.h"
+#include "raster/wide_pen_union.h"
 #include "input_limits.h"
 
 namespace gdi::raster {
@@ -29,6 +31,8 @@ struct Vec {
 };
 
 constexpr size_t kMaxStrokePoints = mf_limits::kMaxStrokePoints;
+// As many spans as one polygon fill may make.
+constexpr size_t kMaxPieceSpans = mf_limits::kMaxPolygonSpans;
 
 class Builder {
 public:
@@ -244,12 +248,20 @@ bool WideStrokeSpans(const Target& t, int width, const std::vector<PointFx>& pts
         // Each piece is scan-converted on its own and the pieces are united, as GDI
         // combines the regions of the pieces: a sample on an edge two pieces share is
         // decided by each piece, not by the winding of both.
-        std::vector<Span> piece;
         size_t base = 0;
         for (int n : counts) {
-            if (!PolygonSpans(pts.data() + base, &n, 1, WINDING, vis, &piece) || !ChargeWork(piece.size() + 1))
-                return false;
-            spans.insert(spans.end(), piece.begin(), piece.end());
+            if (n < 0 || static_cast<size_t>(n) > pts.size() - base) return false;
+            const size_t before = spans.size();
+            if (n <= PieceScan::kMaxPoints) {
+                PieceScan scan(pts.data() + base, n, vis);
+                scan.Scan([&](int y, int x0, int x1) { spans.push_back(Span{y, x0, x1}); });
+                if (spans.size() - before > kMaxPieceSpans) return false;
+            } else {
+                std::vector<Span> piece;
+                if (!PolygonSpans(pts.data() + base, &n, 1, WINDING, vis, &piece)) return false;
+                spans.insert(spans.end(), piece.begin(), piece.end());
+            }
+            if (!ChargeWork(spans.size() - before + 1)) return false;
             base += static_cast<size_t>(n);
         }
         // Every disc is the same w x w ellipse: one table, moved to each centre, over only
@@ -288,40 +300,8 @@ bool WideStrokeSpans(const Target& t, int width, const std::vector<PointFx>& pts
                 if (a < e) spans.push_back(Span{static_cast<int>(y), static_cast<int>(a), static_cast<int>(e)});
             }
         }
-        // Union per row, so that no pixel is painted twice under a ROP2. The spans are
-        // bucketed by row (a counting sort over the rows they cover), then each row's few
-        // spans are ordered by their left end.
-        if (spans.empty()) return true;
-        int yLo = spans.front().y, yHi = spans.front().y;
-        for (const Span& s : spans) yLo = std::min(yLo, s.y), yHi = std::max(yHi, s.y);
-        std::vector<uint32_t> rowStart(static_cast<size_t>(yHi - yLo) + 2, 0);
-        for (const Span& s : spans) ++rowStart[static_cast<size_t>(s.y - yLo) + 1];
-        for (size_t i = 1; i < rowStart.size(); ++i) rowStart[i] += rowStart[i - 1];
-        std::vector<Span> byRow(spans.size());
-        {
-            std::vector<uint32_t> fill(rowStart.begin(), rowStart.end() - 1);
-            for (const Span& s : spans) byRow[fill[static_cast<size_t>(s.y - yLo)]++] = s;
-        }
-        out->reserve(spans.size());
-        for (size_t row = 0; row + 1 < rowStart.size(); ++row) {
-            Span* first = byRow.data() + rowStart[row];
-            Span* last = byRow.data() + rowStart[row + 1];
-            if (last - first > 32) {
-                std::sort(first, last, [](const Span& a, const Span& b) { return a.x0 < b.x0; });
-            } else {
-                for (Span* i = first + 1; i < last; ++i) {
-                    const Span v = *i;
-                    Span* j = i;
-                    for (; j > first && (j - 1)->x0 > v.x0; --j) *j = *(j - 1);
-                    *j = v;
-                }
-            }
-            const size_t rowOut = out->size();
-            for (Span* sp = first; sp < last; ++sp) {
-                if (out->size() > rowOut && out->back().x1 >= sp->x0) out->back().x1 = std::max(out->back().x1, sp->x1);
-                else out->push_back(*sp);
-            }
-        }
+        // Union per row, so that no pixel is painted twice under a ROP2.
+        if (!spans.empty()) UniteByRow(spans, out);
         return true;
     } catch (...) {
         out->clear();
