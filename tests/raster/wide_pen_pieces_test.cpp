@@ -2,6 +2,7 @@
 // gives for them, and a whole stroke's spans are the union of its pieces and discs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -122,11 +123,13 @@ TEST(WidePenPieces, StrokeIsTheUnionOfItsPiecesAndDiscs) {
         const char* name;
         int w, h, lines, points, width;
         DWORD cap, join;
+        int margin = -10;  // points this far inside the box (negative: outside it)
     };
     const Case cases[] = {
         {"folded miter", 90, 70, 1, 400, 7, PS_ENDCAP_FLAT, PS_JOIN_MITER},
         {"folded bevel", 90, 70, 1, 400, 4, PS_ENDCAP_SQUARE, PS_JOIN_BEVEL},
         {"folded round", 90, 70, 1, 300, 9, PS_ENDCAP_ROUND, PS_JOIN_ROUND},
+        {"folded inside", 150, 90, 1, 300, 6, PS_ENDCAP_SQUARE, PS_JOIN_MITER, 20},
         {"few points", 90, 70, 1, 3, 12, PS_ENDCAP_SQUARE, PS_JOIN_MITER},
         {"spread", 45000, 6, 40, 2, 3, PS_ENDCAP_FLAT, PS_JOIN_BEVEL},
     };
@@ -146,9 +149,12 @@ TEST(WidePenPieces, StrokeIsTheUnionOfItsPiecesAndDiscs) {
             for (int k : order) {
                 std::vector<PointFx> line;
                 for (int i = 0; i < c.points; ++i) {
-                    const int64_t x = c.lines > 1 ? k * 1100 + rnd.Between(0, 40) : rnd.Between(-10, c.w + 10);
-                    line.push_back(PointFx{static_cast<int32_t>(x * 16 + rnd.Below(16)),
-                                           static_cast<int32_t>(rnd.Between(-4, c.h + 4) * 16 + rnd.Below(16))});
+                    const int64_t x = c.lines > 1 ? k * 1100 + rnd.Between(0, 40)
+                                                  : rnd.Between(c.margin, c.w - c.margin);
+                    line.push_back(PointFx{
+                        static_cast<int32_t>(x * 16 + rnd.Below(16)),
+                        static_cast<int32_t>(rnd.Between(std::max(c.margin, -4), c.h - std::max(c.margin, -4)) * 16 +
+                                             rnd.Below(16))});
                 }
                 std::vector<PointFx> lp;
                 std::vector<int> lc;

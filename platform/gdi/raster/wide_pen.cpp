@@ -120,6 +120,16 @@ bool DiscHoldsBox(const POINT& c, int width, const RECT& box) noexcept {
     return true;
 }
 
+// The rows of the w x w disc centred at c: its top row, and the rows [y0, y1) of it
+// inside `vis`. False when none of it is visible.
+bool DiscRows(const RECT& vis, int width, const POINT& c, int64_t* top, int64_t* y0, int64_t* y1) noexcept {
+    int64_t left = int64_t{c.x} - width / 2;
+    *top = int64_t{c.y} - width / 2;
+    *y0 = std::max<int64_t>(*top, vis.top);
+    *y1 = std::min<int64_t>(*top + width, vis.bottom);
+    return left < vis.right && left + width > vis.left && *y0 < *y1;
+}
+
 }  // namespace
 
 bool WidenPolyline(const Pen& pen, float miterLimit, const PointFx* in, size_t count, bool closed,
@@ -230,12 +240,112 @@ bool WidenPolyline(const Pen& pen, float miterLimit, const PointFx* in, size_t c
     }
 }
 
+namespace {
+
+// Calls add(y, x0, x1) for every visible span of the stroke's pieces, then of its discs
+// (spans may overlap). False when out of budget or the input is malformed.
+template <typename Add>
+bool CollectStroke(const RECT& vis, int width, const std::vector<PointFx>& pts, const std::vector<int>& counts,
+                   const std::vector<POINT>& discs, Add&& add) {
+    // Each piece is scan-converted on its own and the pieces are united, as GDI
+    // combines the regions of the pieces: a sample on an edge two pieces share is
+    // decided by each piece, not by the winding of both.
+    size_t base = 0, total = 0;
+    for (int n : counts) {
+        if (n < 0 || static_cast<size_t>(n) > pts.size() - base) return false;
+        size_t made = 0;
+        if (n <= PieceScan::kMaxPoints) {
+            PieceScan scan(pts.data() + base, n, vis);
+            made = scan.Scan(add);
+            if (made > kMaxPieceSpans) return false;
+        } else {
+            std::vector<Span> piece;
+            if (!PolygonSpans(pts.data() + base, &n, 1, WINDING, vis, &piece)) return false;
+            for (const Span& sp : piece) add(sp.y, sp.x0, sp.x1);
+            made = piece.size();
+        }
+        if (!ChargeWork(made + 1)) return false;
+        total += made;
+        base += static_cast<size_t>(n);
+    }
+    // Every disc is the same w x w ellipse: one table, moved to each centre, over only
+    // the disc rows that some visible disc needs, so a vast pen costs its visible rows.
+    const EllipseGeom discGeom{0, 0, width, width};
+    EllipseTable disc;
+    int64_t needLo = INT64_MAX, needHi = INT64_MIN;
+    for (const POINT& c : discs) {
+        int64_t top, y0, y1;
+        if (!DiscRows(vis, width, c, &top, &y0, &y1)) continue;
+        needLo = std::min(needLo, y0 - top);
+        needHi = std::max(needHi, y1 - top);
+    }
+    // Discs far apart on a huge pen would need most of its rows: then each disc gets a
+    // table of its own visible rows instead.
+    bool shared = needLo < needHi && needHi - needLo <= (int64_t{1} << 23);
+    if (shared && !BuildEllipseTable(discGeom, needLo, needHi, &disc)) return false;
+    for (const POINT& c : discs) {
+        int64_t top, y0, y1;
+        if (!DiscRows(vis, width, c, &top, &y0, &y1)) continue;
+        int64_t left = int64_t{c.x} - width / 2;
+        if (!shared && !BuildEllipseTable(discGeom, y0 - top, y1 - top, &disc)) return false;
+        if (!ChargeWork(static_cast<uint64_t>(y1 - y0))) return false;
+        for (int64_t y = y0; y < y1; ++y) {
+            int64_t in = TableInset(disc, y - top);
+            if (in < 0) continue;
+            int64_t a = std::max<int64_t>(left + in, vis.left), e = std::min<int64_t>(left + width - in, vis.right);
+            if (total >= kMaxStrokePoints * 4) return false;
+            if (a < e) {
+                add(static_cast<int>(y), static_cast<int>(a), static_cast<int>(e));
+                ++total;
+            }
+        }
+    }
+    return true;
+}
+
+// The box every span of the stroke lies in, and about how many spans it makes (one per
+// row of each piece and disc).
+uint64_t StrokeBox(const RECT& vis, int width, const std::vector<PointFx>& pts, const std::vector<int>& counts,
+                   const std::vector<POINT>& discs, RECT* box) noexcept {
+    int64_t top = vis.bottom, bottom = vis.top, left = vis.right, right = vis.left;
+    uint64_t rows = 0;
+    auto take = [&](int64_t y0, int64_t y1, int64_t x0, int64_t x1) {
+        y0 = std::max<int64_t>(y0, vis.top), y1 = std::min<int64_t>(y1, vis.bottom);
+        x0 = std::max<int64_t>(x0, vis.left), x1 = std::min<int64_t>(x1, vis.right);
+        if (y0 >= y1 || x0 >= x1) return;
+        rows += static_cast<uint64_t>(y1 - y0);
+        top = std::min(top, y0), bottom = std::max(bottom, y1), left = std::min(left, x0), right = std::max(right, x1);
+    };
+    // A piece's crossings lie between its extreme points, rounded up as the scan rounds.
+    auto up = [](int64_t v) { return (v + 15) >> 4; };
+    size_t base = 0;
+    for (int n : counts) {
+        if (n < 0 || static_cast<size_t>(n) > pts.size() - base) break;  // refused when collected
+        if (n == 0) continue;
+        int64_t x0 = INT64_MAX, x1 = INT64_MIN, y0 = INT64_MAX, y1 = INT64_MIN;
+        for (int i = 0; i < n; ++i) {
+            const PointFx& p = pts[base + static_cast<size_t>(i)];
+            x0 = std::min<int64_t>(x0, p.x), x1 = std::max<int64_t>(x1, p.x);
+            y0 = std::min<int64_t>(y0, p.y), y1 = std::max<int64_t>(y1, p.y);
+        }
+        take(up(y0), up(y1), up(x0), up(x1));
+        base += static_cast<size_t>(n);
+    }
+    for (const POINT& c : discs) {
+        const int64_t l = int64_t{c.x} - width / 2, t = int64_t{c.y} - width / 2;
+        take(t, t + width, l, l + width);
+    }
+    *box = RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
+    return rows;
+}
+
+}  // namespace
+
 bool WideStrokeSpans(const Target& t, int width, const std::vector<PointFx>& pts, const std::vector<int>& counts,
                      const std::vector<POINT>& discs, std::vector<Span>* out) noexcept {
     out->clear();
     RECT vis = VisibleBounds(t);
     if (vis.left >= vis.right) return true;
-    std::vector<Span> spans;
     try {
         // A disc that holds the whole visible box paints all of it: nothing else of the
         // stroke can add a pixel, so neither its pieces nor its other discs are made.
@@ -245,62 +355,34 @@ bool WideStrokeSpans(const Target& t, int width, const std::vector<PointFx>& pts
             for (int y = vis.top; y < vis.bottom; ++y) out->push_back(Span{y, vis.left, vis.right});
             return true;
         }
-        // Each piece is scan-converted on its own and the pieces are united, as GDI
-        // combines the regions of the pieces: a sample on an edge two pieces share is
-        // decided by each piece, not by the winding of both.
-        size_t base = 0;
-        for (int n : counts) {
-            if (n < 0 || static_cast<size_t>(n) > pts.size() - base) return false;
-            const size_t before = spans.size();
-            if (n <= PieceScan::kMaxPoints) {
-                PieceScan scan(pts.data() + base, n, vis);
-                scan.Scan([&](int y, int x0, int x1) { spans.push_back(Span{y, x0, x1}); });
-                if (spans.size() - before > kMaxPieceSpans) return false;
-            } else {
-                std::vector<Span> piece;
-                if (!PolygonSpans(pts.data() + base, &n, 1, WINDING, vis, &piece)) return false;
-                spans.insert(spans.end(), piece.begin(), piece.end());
+        // Union per row, so that no pixel is painted twice under a ROP2. A stroke whose
+        // spans crowd its box (a long polyline folded on itself) is united on a bit per
+        // pixel of the box, marked as the spans come; any other keeps its spans and
+        // unites them row by row.
+        RECT box;
+        const uint64_t estimate = StrokeBox(vis, width, pts, counts, discs, &box);
+        if (box.left >= box.right || box.top >= box.bottom) return true;
+        const uint64_t words = static_cast<uint64_t>(box.bottom - box.top) * ((box.right - box.left + 63) / 64);
+        if (estimate >= 256 && words <= 2 * estimate) {
+            SpanBits bits;
+            bits.Reset(box.top, box.bottom - box.top, box.left, static_cast<size_t>((box.right - box.left + 63) / 64));
+            bool inside = true;
+            auto mark = [&](int y, int x0, int x1) {
+                if (y < box.top || y >= box.bottom || x0 < box.left || x1 > box.right) inside = false;
+                else bits.Mark(y, x0, x1);
+            };
+            if (!CollectStroke(vis, width, pts, counts, discs, mark) || !inside) {
+                out->clear();
+                return false;
             }
-            if (!ChargeWork(spans.size() - before + 1)) return false;
-            base += static_cast<size_t>(n);
+            bits.Runs(out);
+            return true;
         }
-        // Every disc is the same w x w ellipse: one table, moved to each centre, over only
-        // the disc rows that some visible disc needs, so a vast pen costs its visible rows.
-        const EllipseGeom discGeom{0, 0, width, width};
-        EllipseTable disc;
-        auto discRows = [&](const POINT& c, int64_t* top, int64_t* y0, int64_t* y1) {
-            int64_t left = int64_t{c.x} - width / 2;
-            *top = int64_t{c.y} - width / 2;
-            *y0 = std::max<int64_t>(*top, vis.top);
-            *y1 = std::min<int64_t>(*top + width, vis.bottom);
-            return left < vis.right && left + width > vis.left && *y0 < *y1;
-        };
-        int64_t needLo = INT64_MAX, needHi = INT64_MIN;
-        for (const POINT& c : discs) {
-            int64_t top, y0, y1;
-            if (!discRows(c, &top, &y0, &y1)) continue;
-            needLo = std::min(needLo, y0 - top);
-            needHi = std::max(needHi, y1 - top);
-        }
-        // Discs far apart on a huge pen would need most of its rows: then each disc gets a
-        // table of its own visible rows instead.
-        bool shared = needLo < needHi && needHi - needLo <= (int64_t{1} << 23);
-        if (shared && !BuildEllipseTable(discGeom, needLo, needHi, &disc)) return false;
-        for (const POINT& c : discs) {
-            int64_t top, y0, y1;
-            if (!discRows(c, &top, &y0, &y1)) continue;
-            int64_t left = int64_t{c.x} - width / 2;
-            if (!shared && !BuildEllipseTable(discGeom, y0 - top, y1 - top, &disc)) return false;
-            if (!ChargeWork(static_cast<uint64_t>(y1 - y0))) return false;
-            for (int64_t y = y0; y < y1; ++y) {
-                int64_t in = TableInset(disc, y - top);
-                if (in < 0) continue;
-                int64_t a = std::max<int64_t>(left + in, vis.left), e = std::min<int64_t>(left + width - in, vis.right);
-                if (spans.size() >= kMaxStrokePoints * 4) return false;
-                if (a < e) spans.push_back(Span{static_cast<int>(y), static_cast<int>(a), static_cast<int>(e)});
-            }
-        }
-        // Union per row, so that no pixel is painted twice under a ROP2.
+        std::vector<Span> spans;
+        if (!CollectStroke(vis, width, pts, counts, discs, [&](int y, int x0, int x1) {
+                spans.push_back(Span{y, x0, x1});
+            }))
+            return false;
         if (!spans.empty()) UniteByRow(spans, out);
         return true;
     } catch (...) {

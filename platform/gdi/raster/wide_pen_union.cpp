@@ -14,61 +14,6 @@ inline uint64_t SpanKey(int x0, int x1) noexcept {
 inline int KeyLeft(uint64_t k) noexcept { return static_cast<int>(static_cast<uint32_t>(k >> 32) ^ 0x80000000u); }
 inline int KeyRight(uint64_t k) noexcept { return static_cast<int>(static_cast<uint32_t>(k) ^ 0x80000000u); }
 
-// Rows with many spans over few columns are united on a bit per column rather than sorted.
-class RowBits {
-public:
-    // Clears bits for columns [lo, lo + 64 * words).
-    void Reset(int lo, size_t words) {
-        lo_ = lo;
-        bits_.assign(words, 0);
-    }
-    // Columns [x0, x1) inside the cleared ones.
-    void Mark(int x0, int x1) noexcept {
-        if (x0 >= x1) return;
-        const size_t a = static_cast<size_t>(int64_t{x0} - lo_), b = static_cast<size_t>(int64_t{x1} - lo_) - 1;
-        const size_t i0 = a >> 6, i1 = b >> 6;
-        const uint64_t m0 = ~uint64_t{0} << (a & 63), m1 = ~uint64_t{0} >> (63 - (b & 63));
-        if (i0 == i1) {
-            bits_[i0] |= m0 & m1;
-            return;
-        }
-        bits_[i0] |= m0;
-        for (size_t i = i0 + 1; i < i1; ++i) bits_[i] = ~uint64_t{0};
-        bits_[i1] |= m1;
-    }
-    // Calls emit(x0, x1) for each run of marked columns, left to right.
-    template <typename Emit>
-    void Runs(Emit&& emit) const noexcept {
-        const size_t n = bits_.size();
-        size_t from = 0;  // the first column not yet looked at
-        for (;;) {
-            size_t w = from >> 6;
-            if (w >= n) return;
-            uint64_t set = bits_[w] & (~uint64_t{0} << (from & 63));
-            while (set == 0) {
-                if (++w >= n) return;
-                set = bits_[w];
-            }
-            const size_t start = w * 64 + static_cast<size_t>(__builtin_ctzll(set));
-            uint64_t clear = ~bits_[w] & (~uint64_t{0} << (start & 63));
-            while (clear == 0) {
-                if (++w >= n) {
-                    emit(lo_ + static_cast<int>(start), lo_ + static_cast<int>(n * 64));
-                    return;
-                }
-                clear = ~bits_[w];
-            }
-            const size_t end = w * 64 + static_cast<size_t>(__builtin_ctzll(clear));
-            emit(lo_ + static_cast<int>(start), lo_ + static_cast<int>(end));
-            from = end;
-        }
-    }
-
-private:
-    int lo_ = 0;
-    std::vector<uint64_t> bits_;
-};
-
 }  // namespace
 
 // The spans are bucketed by row (a counting sort over the rows they cover), then each row
@@ -86,7 +31,7 @@ void UniteByRow(const std::vector<Span>& spans, std::vector<Span>* out) {
         for (const Span& s : spans) byRow[fill[static_cast<size_t>(s.y - yLo)]++] = SpanKey(s.x0, s.x1);
     }
     out->reserve(out->size() + spans.size());
-    RowBits bits;
+    SpanBits bits;
     for (size_t row = 0; row + 1 < rowStart.size(); ++row) {
         const int y = yLo + static_cast<int>(row);
         uint64_t* first = byRow.data() + rowStart[row];
@@ -98,9 +43,9 @@ void UniteByRow(const std::vector<Span>& spans, std::vector<Span>* out) {
                 lo = std::min(lo, KeyLeft(*k)), hi = std::max(hi, KeyRight(*k));
             const size_t words = (static_cast<size_t>(int64_t{hi} - lo) + 63) / 64;
             if (words <= 8 * n) {
-                bits.Reset(lo, words);
-                for (const uint64_t* k = first; k < last; ++k) bits.Mark(KeyLeft(*k), KeyRight(*k));
-                bits.Runs([&](int a, int b) { out->push_back(Span{y, a, b}); });
+                bits.Reset(y, 1, lo, words);
+                for (const uint64_t* k = first; k < last; ++k) bits.Mark(y, KeyLeft(*k), KeyRight(*k));
+                bits.Runs(out);
                 continue;
             }
             std::sort(first, last);
@@ -117,6 +62,36 @@ void UniteByRow(const std::vector<Span>& spans, std::vector<Span>* out) {
             const int a = KeyLeft(*k), b = KeyRight(*k);
             if (out->size() > rowOut && out->back().x1 >= a) out->back().x1 = std::max(out->back().x1, b);
             else out->push_back(Span{y, a, b});
+        }
+    }
+}
+
+void SpanBits::Reset(int top, int rows, int left, size_t wordsPerRow) {
+    top_ = top;
+    left_ = left;
+    rows_ = rows > 0 ? static_cast<size_t>(rows) : 0;
+    wordsPerRow_ = wordsPerRow;
+    bits_.assign(rows_ * wordsPerRow_, 0);
+}
+
+void SpanBits::Runs(std::vector<Span>* out) const {
+    const size_t n = wordsPerRow_;
+    for (size_t row = 0; row < rows_; ++row) {
+        const uint64_t* bits = bits_.data() + row * n;
+        const int y = top_ + static_cast<int>(row);
+        size_t from = 0;  // the first column of the row not yet looked at
+        for (;;) {
+            size_t w = from >> 6;
+            if (w >= n) break;
+            uint64_t set = bits[w] & (~uint64_t{0} << (from & 63));
+            while (set == 0 && ++w < n) set = bits[w];
+            if (w >= n) break;
+            const size_t start = w * 64 + static_cast<size_t>(__builtin_ctzll(set));
+            uint64_t clear = ~bits[w] & (~uint64_t{0} << (start & 63));
+            while (clear == 0 && ++w < n) clear = ~bits[w];
+            const size_t end = w < n ? w * 64 + static_cast<size_t>(__builtin_ctzll(clear)) : n * 64;
+            out->push_back(Span{y, left_ + static_cast<int>(start), left_ + static_cast<int>(end)});
+            from = end;
         }
     }
 }
