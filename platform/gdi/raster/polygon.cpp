@@ -6,6 +6,11 @@
 // the pixels with X0 <= 16x < X1 (left edge in, right edge out). Crossings are computed
 // exactly in integers (128-bit products), so results do not depend on the order of
 // evaluation and huge coordinates cost only the rows inside the limit box.
+//
+// The outline is walked as chains: runs of edges that all go down (or all up), kept in
+// order of growing y. A chain enters the active list once, however many edges it has,
+// and moves from edge to edge as the rows pass; flattened curves give thousands of short
+// edges but only a few chains.
 #include <algorithm>
 #include <vector>
 
@@ -18,13 +23,20 @@ namespace {
 constexpr size_t kMaxSpans = mf_limits::kMaxPolygonSpans;
 constexpr size_t kMaxEdges = mf_limits::kMaxPolygonEdges;
 
-struct Edge {
-    int64_t x0, y0, x1, y1;  // y0 < y1, fixed point
+struct Chain {
+    // The current edge runs from point a to point a + step, the next point of growing y
+    // (step is -1 for an upward run read where it is).
+    const PointFx* a;
+    ptrdiff_t step;
+    size_t copiedAt;         // where the points start in the chain buffer, for a copied run
     int dir;                 // +1 downward in the input order, -1 upward
     int64_t rowTop, rowEnd;  // rows [rowTop, rowEnd) sampled
-    // The crossing column on the current row and how to step it to the next row, in
-    // whole numbers: the exact crossing is (x - rest / den), 0 <= rest < den.
+    // The current edge covers rows up to segEnd (excluded). Its crossing column on the
+    // current row, in whole numbers: the exact crossing is (x - rest / den), 0 <= rest <
+    // den. The step to the next row is worked out when an edge first needs it.
+    int64_t segEnd;
     int64_t x, rest, den, stepWhole, stepRest;
+    bool vertical, stepReady, copied;
 };
 
 // ceil(a / b) for b > 0.
@@ -44,37 +56,146 @@ int64_t FloorDiv(int64_t a, int64_t b) noexcept {
     return q;
 }
 
-// Puts the edge on row `row`: the first pixel column whose sample is at or right of the
-// edge, x = ceil(num / den) with num = x0 dy + (16 row - y0) dx and den = 16 dy. Computed
-// once in 128 bits; the rows after it are stepped in 64 bits (Step), which stays exact.
-void StartEdge(Edge& e, int64_t row) noexcept {
-    const int64_t dy = e.y1 - e.y0, dx = e.x1 - e.x0;
-    e.den = dy * 16;
-    constexpr int64_t kSmall = int64_t{1} << 29;  // products of these fit in 64 bits
-    if (e.x0 > -kSmall && e.x0 < kSmall && dx > -kSmall && dx < kSmall && dy < kSmall && row > -kSmall / 16 &&
-        row < kSmall / 16 && e.y0 > -kSmall && e.y0 < kSmall) {
-        const int64_t num = e.x0 * dy + (row * 16 - e.y0) * dx;
-        int64_t q = num / e.den;
-        if (num % e.den != 0 && num > 0) ++q;
-        e.x = q;
-        e.rest = q * e.den - num;
+// Puts the chain's current edge on row `row`: the first pixel column whose sample is at
+// or right of the edge, x = ceil(num / den) with num = x0 dy + (16 row - y0) dx and
+// den = 16 dy. In 64 bits when every coordinate of the scan is small enough, else in 128.
+inline void StartEdge(Chain& c, int64_t row, bool small) noexcept {
+    const PointFx a = c.a[0], b = c.a[c.step];
+    const int64_t x0 = a.x, y0 = a.y, dy = int64_t{b.y} - a.y, dx = int64_t{b.x} - a.x;
+    c.den = dy * 16;
+    c.segEnd = CeilRow(b.y);
+    c.vertical = dx == 0;
+    c.stepReady = false;
+    if (small) {
+        const int64_t num = x0 * dy + (row * 16 - y0) * dx;
+        int64_t q = num / c.den;
+        q += (num - q * c.den > 0);  // truncation rounds a positive quotient down
+        c.x = q;
+        c.rest = q * c.den - num;
     } else {
-        const __int128 num = static_cast<__int128>(e.x0) * dy + static_cast<__int128>(row * 16 - e.y0) * dx;
-        e.x = CeilDiv(num, e.den);
-        e.rest = static_cast<int64_t>(static_cast<__int128>(e.x) * e.den - num);
+        const __int128 num = static_cast<__int128>(x0) * dy + static_cast<__int128>(row * 16 - y0) * dx;
+        c.x = CeilDiv(num, c.den);
+        c.rest = static_cast<int64_t>(static_cast<__int128>(c.x) * c.den - num);
     }
-    // One row adds 16 dx to num: stepWhole whole columns and stepRest / den.
-    e.stepWhole = FloorDiv(dx * 16, e.den);
-    e.stepRest = dx * 16 - e.stepWhole * e.den;
 }
 
-// Moves the edge's crossing down one row: num grows by stepWhole den + stepRest.
-// Without branches: whether the remainder borrows is as good as random from row to row.
-inline void Step(Edge& e) noexcept {
-    const int64_t r = e.rest - e.stepRest;
+// Puts the chain on the edge that covers row `row` (its first point is at or above it).
+inline void Seek(Chain& c, int64_t row, bool small) noexcept {
+    const int64_t sample = row * 16;
+    while (c.a[c.step].y <= sample) c.a += c.step;
+    StartEdge(c, row, small);
+}
+
+// Moves the chain to row `row`: onto the edge that covers it, or one row down its edge.
+// One row adds 16 dx to num: stepWhole whole columns and stepRest / den. Without
+// branches: whether the remainder borrows is as good as random from row to row.
+inline void MoveTo(Chain& c, int64_t row, bool small) noexcept {
+    if (row >= c.segEnd) {
+        Seek(c, row, small);
+        return;
+    }
+    if (c.vertical) return;
+    if (!c.stepReady) {
+        const int64_t dx16 = (int64_t{c.a[c.step].x} - c.a[0].x) * 16;
+        c.stepWhole = FloorDiv(dx16, c.den);
+        c.stepRest = dx16 - c.stepWhole * c.den;
+        c.stepReady = true;
+    }
+    const int64_t r = c.rest - c.stepRest;
     const int64_t borrow = r >> 63;  // -1 when r < 0, else 0
-    e.x += e.stepWhole - borrow;
-    e.rest = r + (e.den & borrow);
+    c.x += c.stepWhole - borrow;
+    c.rest = r + (c.den & borrow);
+}
+
+// Splits each polygon's outline into chains and drops those that sample no row of the
+// limit box. A chain is read where it is (forwards when it runs down, backwards when it
+// runs up); one that wraps round the end of its polygon is copied in order of growing y.
+void BuildChains(const PointFx* pts, const int* counts, size_t polyCount, const RECT& limit,
+                 std::vector<Chain>* chains, std::vector<PointFx>* copied) {
+    size_t base = 0;
+    for (size_t poly = 0; poly < polyCount; ++poly) {
+        const size_t n = static_cast<size_t>(counts[poly]);
+        const PointFx* ring = pts + base;
+        base += n;
+        if (n < 2) continue;
+        // A chain is `edges` edges from ring point `start`; it ends where the direction
+        // turns (horizontal edges go with the chain they sit in).
+        size_t start = 0, edges = 0;
+        int dir = 0;
+        auto finish = [&]() {
+            if (dir == 0 || edges == 0) return;
+            const size_t endIndex = start + edges;  // may pass n: the chain wraps
+            const bool wraps = endIndex >= n;
+            const PointFx& from = ring[start];
+            const PointFx& to = ring[wraps ? endIndex - n : endIndex];
+            const int32_t yTop = dir > 0 ? from.y : to.y, yBottom = dir > 0 ? to.y : from.y;
+            const int64_t rowTop = std::max<int64_t>(CeilRow(yTop), limit.top);
+            const int64_t rowEnd = std::min<int64_t>(CeilRow(yBottom), limit.bottom);
+            if (rowTop >= rowEnd) return;
+            Chain c{};
+            c.dir = dir;
+            c.rowTop = rowTop;
+            c.rowEnd = rowEnd;
+            if (!wraps) {
+                c.a = dir > 0 ? ring + start : ring + endIndex;
+                c.step = dir;
+            } else {
+                c.copied = true;
+                c.copiedAt = copied->size();
+                c.step = 1;
+                for (size_t j = 0; j <= edges; ++j) {
+                    const size_t at = dir > 0 ? start + j : endIndex - j;
+                    copied->push_back(ring[at >= n ? at - n : at]);
+                }
+            }
+            chains->push_back(c);
+        };
+        int32_t y0 = ring[0].y;
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t y1 = ring[i + 1 == n ? 0 : i + 1].y;
+            const int d = (y1 > y0) - (y1 < y0);
+            y0 = y1;
+            if (d != 0 && d != dir) {
+                if (dir != 0) {
+                    finish();
+                    start = i;
+                    edges = 0;
+                }
+                dir = d;
+            }
+            ++edges;
+        }
+        finish();
+    }
+    for (Chain& c : *chains)
+        if (c.copied) c.a = copied->data() + c.copiedAt;
+}
+
+// Appends [a, b) cut to the limit box to the row's spans, merged with the last one when
+// they touch.
+inline void AddSpan(std::vector<Span>& spans, int64_t a, int64_t b, const RECT& limit) {
+    a = std::max<int64_t>(a, limit.left);
+    b = std::min<int64_t>(b, limit.right);
+    if (a >= b) return;
+    if (!spans.empty() && spans.back().x1 >= a) spans.back().x1 = std::max<int>(spans.back().x1, static_cast<int>(b));
+    else spans.push_back(Span{0, static_cast<int>(a), static_cast<int>(b)});
+}
+
+// Orders the active chains by crossing. From row to row the order barely changes, so an
+// insertion sort usually keeps it in about one pass; past a few moves per chain (crossing
+// chains reorder the list) a full sort is cheaper.
+void OrderByCrossing(std::vector<Chain*>& active) {
+    size_t moves = 0;
+    const size_t moveBudget = 4 * active.size() + 16;
+    for (size_t i = 1; i < active.size() && moves <= moveBudget; ++i) {
+        Chain* c = active[i];
+        size_t j = i;
+        for (; j > 0 && active[j - 1]->x > c->x; --j) active[j] = active[j - 1];
+        active[j] = c;
+        moves += i - j;
+    }
+    if (moves > moveBudget)
+        std::sort(active.begin(), active.end(), [](const Chain* a, const Chain* b) { return a->x < b->x; });
 }
 
 }  // namespace
@@ -83,121 +204,88 @@ bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int f
                   BandSink sink, void* ctx) noexcept {
     if (pts == nullptr || counts == nullptr || limit.left >= limit.right || limit.top >= limit.bottom) return true;
     try {
-        // Edges that sample no row of the limit box are dropped here.
-        std::vector<Edge> edges;
         size_t total = 0;
         for (size_t p = 0; p < polyCount; ++p) {
             if (counts[p] < 0) return false;
             total += static_cast<size_t>(counts[p]);
             if (total > kMaxEdges) return false;
         }
-        edges.reserve(total);
-        size_t base = 0;
-        int64_t rowFirst = limit.bottom, rowLast = limit.top;
-        for (size_t p = 0; p < polyCount; ++p) {
-            size_t n = static_cast<size_t>(counts[p]);
-            for (size_t i = 0; i < n && n >= 2; ++i) {
-                const PointFx& a = pts[base + i];
-                const PointFx& b = pts[base + (i + 1) % n];
-                if (a.y == b.y) continue;
-                Edge e{};
-                if (a.y < b.y) e = Edge{a.x, a.y, b.x, b.y, 1, 0, 0, 0, 0, 0, 0, 0};
-                else e = Edge{b.x, b.y, a.x, a.y, -1, 0, 0, 0, 0, 0, 0, 0};
-                e.rowTop = std::max<int64_t>(CeilRow(e.y0), limit.top);
-                e.rowEnd = std::min<int64_t>(CeilRow(e.y1), limit.bottom);
-                if (e.rowTop >= e.rowEnd) continue;
-                rowFirst = std::min(rowFirst, e.rowTop);
-                rowLast = std::max(rowLast, e.rowEnd);
-                edges.push_back(e);
-            }
-            base += n;
-        }
-        if (edges.empty()) return true;
-        // Edges bucketed by their first row (a counting sort over the rows they touch).
-        const size_t rows = static_cast<size_t>(rowLast - rowFirst);
-        std::vector<uint32_t> firstOfRow(rows + 1, 0);
-        for (const Edge& e : edges) ++firstOfRow[static_cast<size_t>(e.rowTop - rowFirst)];
-        uint32_t sum = 0;
-        for (uint32_t& c : firstOfRow) {
-            const uint32_t here = c;
-            c = sum;
-            sum += here;
-        }
-        std::vector<Edge*> byRow(edges.size());
-        {
-            std::vector<uint32_t> fill(firstOfRow.begin(), firstOfRow.end() - 1);
-            for (Edge& e : edges) byRow[fill[static_cast<size_t>(e.rowTop - rowFirst)]++] = &e;
-        }
-        // Active edges stay ordered by crossing; from row to row the order barely changes,
-        // so an insertion sort usually keeps it in about one pass.
-        std::vector<Edge*> active;
+        // Products of coordinates in [-2^28, 2^28) (and rows within 2^24) fit in 64 bits.
+        uint32_t spread = 0;
+        for (size_t i = 0; i < total; ++i)
+            spread |= (static_cast<uint32_t>(pts[i].x) + (1u << 28)) | (static_cast<uint32_t>(pts[i].y) + (1u << 28));
+        const bool small = spread < (1u << 29) && limit.top > -(1 << 24) && limit.bottom < (1 << 24);
+        std::vector<Chain> chains;
+        std::vector<PointFx> copied;
+        BuildChains(pts, counts, polyCount, limit, &chains, &copied);
+        if (chains.empty()) return true;
+        // Chains in order of their first row.
+        std::vector<Chain*> byRow(chains.size());
+        for (size_t i = 0; i < chains.size(); ++i) byRow[i] = &chains[i];
+        std::sort(byRow.begin(), byRow.end(), [](const Chain* a, const Chain* b) { return a->rowTop < b->rowTop; });
+        int64_t rowLast = limit.top;
+        for (const Chain& c : chains) rowLast = std::max(rowLast, c.rowEnd);
+        std::vector<Chain*> active;
         std::vector<Span> rowSpans;
         size_t next = 0;
-        for (int64_t y = rowFirst; y < rowLast;) {
-            const size_t bucketEnd = firstOfRow[static_cast<size_t>(y - rowFirst) + 1];
-            for (; next < bucketEnd; ++next) {
-                StartEdge(*byRow[next], y);
-                active.push_back(byRow[next]);
+        // Over the chains already on the list: whether all their edges are vertical (then
+        // rows up to the first edge's end have the same spans) and where that is.
+        bool allVertical = true;
+        int64_t sameUntil = rowLast;
+        for (int64_t y = byRow[0]->rowTop; y < rowLast;) {
+            if (next < byRow.size() && byRow[next]->rowTop == y) {
+                for (; next < byRow.size() && byRow[next]->rowTop == y; ++next) {
+                    Chain& c = *byRow[next];
+                    Seek(c, y, small);
+                    allVertical = allVertical && c.vertical;
+                    sameUntil = std::min(sameUntil, std::min(c.rowEnd, c.segEnd));
+                    active.push_back(&c);
+                }
+                OrderByCrossing(active);
             }
-            if (active.empty()) {
-                if (next >= edges.size()) break;
-                y = byRow[next]->rowTop;
-                continue;
-            }
-            // Crossing edges reorder the list; past a few moves per edge a full sort is
-            // cheaper than insertion.
-            size_t moves = 0;
-            const size_t moveBudget = 4 * active.size() + 16;
-            for (size_t i = 1; i < active.size() && moves <= moveBudget; ++i) {
-                Edge* e = active[i];
-                size_t j = i;
-                for (; j > 0 && active[j - 1]->x > e->x; --j) active[j] = active[j - 1];
-                active[j] = e;
-                moves += i - j;
-            }
-            if (moves > moveBudget)
-                std::sort(active.begin(), active.end(), [](const Edge* a, const Edge* b) { return a->x < b->x; });
-            bool allVertical = true;
-            int64_t runEnd = rowLast;  // rows with the same spans when every edge is vertical
-            for (const Edge* e : active) {
-                if (e->x0 != e->x1) allVertical = false;
-                runEnd = std::min(runEnd, e->rowEnd);
-            }
-            if (next < edges.size()) runEnd = std::min(runEnd, byRow[next]->rowTop);
+            int64_t runEnd = sameUntil;
+            if (next < byRow.size()) runEnd = std::min(runEnd, byRow[next]->rowTop);
             if (!allVertical || runEnd <= y) runEnd = y + 1;
             rowSpans.clear();
-            int wind = 0;
             const size_t count = active.size();
-            for (size_t i = 0; i + 1 < count || (i < count && fillMode != ALTERNATE); ++i) {
-                int64_t a, b;
-                if (fillMode == ALTERNATE) {
-                    if (i % 2) continue;
-                    a = active[i]->x;
-                    b = active[i + 1]->x;
-                } else {
+            if (fillMode == ALTERNATE) {
+                for (size_t i = 0; i + 1 < count; i += 2) AddSpan(rowSpans, active[i]->x, active[i + 1]->x, limit);
+            } else {
+                int wind = 0;
+                for (size_t i = 0; i + 1 < count; ++i) {
                     wind += active[i]->dir;
-                    if (wind == 0 || i + 1 >= count) continue;
-                    a = active[i]->x;
-                    b = active[i + 1]->x;
+                    if (wind != 0) AddSpan(rowSpans, active[i]->x, active[i + 1]->x, limit);
                 }
-                a = std::max<int64_t>(a, limit.left);
-                b = std::min<int64_t>(b, limit.right);
-                if (a >= b) continue;
-                if (!rowSpans.empty() && rowSpans.back().x1 >= a)
-                    rowSpans.back().x1 = std::max<int>(rowSpans.back().x1, static_cast<int>(b));
-                else rowSpans.push_back(Span{0, static_cast<int>(a), static_cast<int>(b)});
             }
             if (!rowSpans.empty() && !sink(ctx, static_cast<int>(y), static_cast<int>(runEnd), rowSpans)) return false;
             y = runEnd;
-            // Edges that end here leave; the others step to the new row (vertical edges
-            // of a run of rows keep their column).
-            size_t kept = 0;
-            for (Edge* e : active) {
-                if (e->rowEnd <= y) continue;
-                if (!allVertical) Step(*e);
-                active[kept++] = e;
+            // Chains that end here leave; the others move to the new row and are put back
+            // in order as they go.
+            allVertical = true;
+            sameUntil = rowLast;
+            size_t kept = 0, moves = 0;
+            const size_t moveBudget = 4 * active.size() + 16;
+            for (size_t i = 0; i < count; ++i) {
+                Chain* c = active[i];
+                if (c->rowEnd <= y) continue;
+                MoveTo(*c, y, small);
+                allVertical = allVertical && c->vertical;
+                sameUntil = std::min(sameUntil, std::min(c->rowEnd, c->segEnd));
+                size_t j = kept;
+                if (moves <= moveBudget) {
+                    for (; j > 0 && active[j - 1]->x > c->x; --j) active[j] = active[j - 1];
+                    moves += kept - j;
+                }
+                active[j] = c;
+                ++kept;
             }
             active.resize(kept);
+            if (moves > moveBudget)
+                std::sort(active.begin(), active.end(), [](const Chain* a, const Chain* b) { return a->x < b->x; });
+            if (active.empty()) {
+                if (next >= byRow.size()) break;
+                y = byRow[next]->rowTop;
+            }
         }
         return true;
     } catch (...) {
@@ -231,18 +319,51 @@ bool PolygonSpans(const PointFx* pts, const int* counts, size_t polyCount, int f
     return true;
 }
 
+namespace {
+
+// Paints the bands of a polygon fill. They come top to bottom, so the clip region's rows
+// are followed with a cursor instead of searched for each span, and the visible pieces go
+// to a painter without the clip.
+struct BandPainter {
+    Target open;  // the surface without the clip
+    Painter painter;
+    const std::vector<RECT>* clip;  // null: nothing to cut
+    size_t firstBand = 0;           // the first rectangle whose bottom is below the row
+};
+
+bool PaintBand(void* ctx, int y0, int y1, const std::vector<Span>& row) noexcept {
+    BandPainter& bp = *static_cast<BandPainter*>(ctx);
+    for (int y = y0; y < y1; ++y) {
+        if (bp.clip == nullptr) {
+            for (const Span& s : row) PaintRun(bp.painter, y, s.x0, s.x1);
+            continue;
+        }
+        // Bottoms never decrease along a banded list, and rows only grow.
+        const std::vector<RECT>& rects = *bp.clip;
+        while (bp.firstBand < rects.size() && rects[bp.firstBand].bottom <= y) ++bp.firstBand;
+        for (const Span& s : row) {
+            for (size_t i = bp.firstBand; i < rects.size() && rects[i].top <= y; ++i) {
+                const RECT& r = rects[i];
+                if (r.bottom <= y) continue;
+                const int a = s.x0 > r.left ? s.x0 : r.left;
+                const int b = s.x1 < r.right ? s.x1 : r.right;
+                if (a < b) PaintRun(bp.painter, y, a, b);
+                if (r.left >= s.x1) break;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void FillPolygonsFx(const Target& t, const DrawState& st, const Brush& brush, const PointFx* pts, const int* counts,
                     size_t polyCount, int fillMode) noexcept {
     if (brush.style == BS_NULL) return;
     // Bands are painted as they come, so no list of spans is built.
-    const Painter painter = MakePainter(t, st, brush);
-    auto paint = [](void* ctx, int y0, int y1, const std::vector<Span>& row) noexcept {
-        const Painter& p = *static_cast<const Painter*>(ctx);
-        for (int y = y0; y < y1; ++y)
-            for (const Span& s : row) PaintRun(p, y, s.x0, s.x1);
-        return true;
-    };
-    ScanPolygons(pts, counts, polyCount, fillMode, VisibleBounds(t), paint, const_cast<Painter*>(&painter));
+    BandPainter bp{Target{t.surface, nullptr}, Painter{}, t.clip ? &t.clip->rects : nullptr};
+    bp.painter = MakePainter(bp.open, st, brush);
+    ScanPolygons(pts, counts, polyCount, fillMode, VisibleBounds(t), PaintBand, &bp);
 }
 
 }  // namespace gdi::raster
