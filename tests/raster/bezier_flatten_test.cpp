@@ -37,7 +37,7 @@ TEST(BezierFlatten, PointsAreTheCurveAtEvenSteps) {
     // Sizes from a few pixels (two steps) to far past the 512-step cap, and curves met
     // again (their step count's weights reused).
     for (int round = 0; round < 3000; ++round) {
-        const int range = round % 4 == 0 ? 40 : round % 4 == 1 ? 4000 : round % 4 == 2 ? 40000 : 1 << 30;
+        const int range = round % 4 == 0 ? 40 : round % 4 == 1 ? 4000 : round % 4 == 2 ? 40000 : INT32_MAX;
         PointFx p[4];
         for (PointFx& q : p) q = PointFx{coord(range), coord(range)};
         for (int again = 0; again < 2; ++again) {
