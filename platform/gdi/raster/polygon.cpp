@@ -12,6 +12,7 @@
 // and moves from edge to edge as the rows pass; flattened curves give thousands of short
 // edges but only a few chains.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "raster/raster_internal.h"
@@ -31,9 +32,10 @@ struct Chain {
     size_t copiedAt;         // where the points start in the chain buffer, for a copied run
     int dir;                 // +1 downward in the input order, -1 upward
     int64_t rowTop, rowEnd;  // rows [rowTop, rowEnd) sampled
-    // The current edge covers rows up to segEnd (excluded). Its crossing column on the
-    // current row, in whole numbers: the exact crossing is (x - rest / den), 0 <= rest <
-    // den. The step to the next row is worked out when an edge first needs it.
+    // The current edge covers rows up to segEnd (excluded; never past rowEnd). Its
+    // crossing column on the current row, in whole numbers: the exact crossing is
+    // (x - rest / den), 0 <= rest < den. The step to the next row is worked out when an
+    // edge first needs it.
     int64_t segEnd;
     int64_t x, rest, den, stepWhole, stepRest;
     bool vertical, stepReady, copied;
@@ -63,7 +65,7 @@ inline void StartEdge(Chain& c, int64_t row, bool small) noexcept {
     const PointFx a = c.a[0], b = c.a[c.step];
     const int64_t x0 = a.x, y0 = a.y, dy = int64_t{b.y} - a.y, dx = int64_t{b.x} - a.x;
     c.den = dy * 16;
-    c.segEnd = CeilRow(b.y);
+    c.segEnd = std::min(CeilRow(b.y), c.rowEnd);
     c.vertical = dx == 0;
     c.stepReady = false;
     if (small) {
@@ -238,7 +240,7 @@ bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int f
                     Chain& c = *byRow[next];
                     Seek(c, y, small);
                     allVertical = allVertical && c.vertical;
-                    sameUntil = std::min(sameUntil, std::min(c.rowEnd, c.segEnd));
+                    sameUntil = std::min(sameUntil, c.segEnd);
                     active.push_back(&c);
                 }
                 OrderByCrossing(active);
@@ -270,14 +272,14 @@ bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int f
                 if (c->rowEnd <= y) continue;
                 MoveTo(*c, y, small);
                 allVertical = allVertical && c->vertical;
-                sameUntil = std::min(sameUntil, std::min(c->rowEnd, c->segEnd));
-                size_t j = kept;
-                if (moves <= moveBudget) {
+                sameUntil = std::min(sameUntil, c->segEnd);
+                size_t j = kept++;
+                if (j > 0 && active[j - 1]->x > c->x && moves <= moveBudget) {
+                    const size_t from = j;
                     for (; j > 0 && active[j - 1]->x > c->x; --j) active[j] = active[j - 1];
-                    moves += kept - j;
+                    moves += from - j;
                 }
                 active[j] = c;
-                ++kept;
             }
             active.resize(kept);
             if (moves > moveBudget)
@@ -322,20 +324,40 @@ bool PolygonSpans(const PointFx* pts, const int* counts, size_t polyCount, int f
 namespace {
 
 // Paints the bands of a polygon fill. They come top to bottom, so the clip region's rows
-// are followed with a cursor instead of searched for each span, and the visible pieces go
-// to a painter without the clip.
+// are followed with a cursor instead of searched for each span. Solid copies, the usual
+// fill, are written here four pixels at a time; other brushes and ROP2s go to a painter
+// without the clip.
 struct BandPainter {
     Target open;  // the surface without the clip
     Painter painter;
     const std::vector<RECT>* clip;  // null: nothing to cut
     size_t firstBand = 0;           // the first rectangle whose bottom is below the row
+    bool solidCopy = false;
+    uint8_t pattern[12] = {};  // four pixels of the solid colour
 };
+
+// [a, b) of row y, already inside the clip.
+inline void PaintPiece(const BandPainter& bp, int y, int a, int b) noexcept {
+    if (!bp.solidCopy) {
+        PaintRun(bp.painter, y, a, b);
+        return;
+    }
+    const Surface& s = bp.open.surface;
+    if (y < 0 || y >= s.height) return;
+    a = std::max(a, 0);
+    b = std::min(b, s.width);
+    if (a >= b) return;
+    uint8_t* q = RowAddress(s, y) + static_cast<ptrdiff_t>(a) * 3;
+    int n = b - a;
+    for (; n >= 4; n -= 4, q += 12) std::memcpy(q, bp.pattern, 12);
+    std::memcpy(q, bp.pattern, static_cast<size_t>(n) * 3);
+}
 
 bool PaintBand(void* ctx, int y0, int y1, const std::vector<Span>& row) noexcept {
     BandPainter& bp = *static_cast<BandPainter*>(ctx);
     for (int y = y0; y < y1; ++y) {
         if (bp.clip == nullptr) {
-            for (const Span& s : row) PaintRun(bp.painter, y, s.x0, s.x1);
+            for (const Span& s : row) PaintPiece(bp, y, s.x0, s.x1);
             continue;
         }
         // Bottoms never decrease along a banded list, and rows only grow.
@@ -347,7 +369,7 @@ bool PaintBand(void* ctx, int y0, int y1, const std::vector<Span>& row) noexcept
                 if (r.bottom <= y) continue;
                 const int a = s.x0 > r.left ? s.x0 : r.left;
                 const int b = s.x1 < r.right ? s.x1 : r.right;
-                if (a < b) PaintRun(bp.painter, y, a, b);
+                if (a < b) PaintPiece(bp, y, a, b);
                 if (r.left >= s.x1) break;
             }
         }
@@ -363,6 +385,10 @@ void FillPolygonsFx(const Target& t, const DrawState& st, const Brush& brush, co
     // Bands are painted as they come, so no list of spans is built.
     BandPainter bp{Target{t.surface, nullptr}, Painter{}, t.clip ? &t.clip->rects : nullptr};
     bp.painter = MakePainter(bp.open, st, brush);
+    if (brush.style == BS_SOLID && st.rop2 == R2_COPYPEN) {
+        bp.solidCopy = true;
+        for (int i = 0; i < 12; i += 3) StoreBgr(bp.pattern + i, brush.color);
+    }
     ScanPolygons(pts, counts, polyCount, fillMode, VisibleBounds(t), PaintBand, &bp);
 }
 
