@@ -15,8 +15,10 @@ namespace {
 
 // The curve evaluated point by point at t = i / steps, rounded half away from zero.
 std::vector<PointFx> Reference(PointFx p0, PointFx p1, PointFx p2, PointFx p3) {
-    const double hull = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
-                        std::hypot(p3.x - p2.x, p3.y - p2.y);
+    auto side = [](PointFx a, PointFx b) {
+        return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
+    };
+    const double hull = side(p0, p1) + side(p1, p2) + side(p2, p3);
     const int steps = std::clamp(static_cast<int>(std::ceil(hull / 16 / 2)), 2, 512);
     std::vector<PointFx> out;
     for (int i = 1; i <= steps; ++i) {

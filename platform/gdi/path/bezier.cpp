@@ -56,8 +56,11 @@ void FlattenBezier(raster::PointFx p0, raster::PointFx p1, raster::PointFx p2, r
                    std::vector<raster::PointFx>* out) {
     // A step count from the control polygon's length: about one segment per 2 pixels of
     // hull, at least 2, at most 512.
-    double hull = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
-                  std::hypot(p3.x - p2.x, p3.y - p2.y);
+    // (Differences in 64 bits: points may lie more than 2^31 apart.)
+    auto side = [](raster::PointFx a, raster::PointFx b) {
+        return std::hypot(static_cast<double>(int64_t{b.x} - a.x), static_cast<double>(int64_t{b.y} - a.y));
+    };
+    double hull = side(p0, p1) + side(p1, p2) + side(p2, p3);
     double pixels = hull / (1 << raster::kFxShift);
     int steps = static_cast<int>(std::ceil(pixels / 2));
     if (steps < kMinSteps) steps = kMinSteps;
