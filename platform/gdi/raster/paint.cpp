@@ -80,10 +80,15 @@ bool BrushColorAt(const Brush& b, const DrawState& st, int x, int y, uint32_t* c
     return false;  // BS_NULL and anything unusable
 }
 
+bool PainterPaints(const Painter& p) noexcept {
+    const Brush& b = *p.brush;
+    if (b.style == BS_NULL || p.rop2 == R2_NOP) return false;
+    return b.style == BS_SOLID || b.style == BS_HATCHED || IsPattern(b);
+}
+
 void PaintRun(const Painter& p, int y, int x0, int x1) noexcept {
     const Brush& b = *p.brush;
-    if (b.style == BS_NULL || p.rop2 == R2_NOP) return;
-    if (b.style != BS_SOLID && b.style != BS_HATCHED && !IsPattern(b)) return;
+    if (!PainterPaints(p)) return;
     const Target& t = *p.target;
     ForEachVisible(t, y, x0, x1, [&](int a, int e) {
         uint8_t* row = RowAddress(t.surface, y);

@@ -37,8 +37,9 @@ void CosmeticPolyline(const Target& t, const DrawState& st, const Pen& pen, cons
                 (pen.style & PS_STYLE_MASK) != PS_ALTERNATE;
     LineStyleState local;
     LineStyleState& s = style ? *style : local;
-    for (size_t i = 0; i + 1 < count; ++i) CosmeticSegment(t, inkP, gaps ? &bkP : nullptr, dash, s, pts[i], pts[i + 1]);
-    if (closed && count > 2) CosmeticSegment(t, inkP, gaps ? &bkP : nullptr, dash, s, pts[count - 1], pts[0]);
+    const CosmeticPen cp = MakeCosmeticPen(t, inkP, gaps ? &bkP : nullptr, dash);
+    for (size_t i = 0; i + 1 < count; ++i) CosmeticSegment(cp, s, pts[i], pts[i + 1]);
+    if (closed && count > 2) CosmeticSegment(cp, s, pts[count - 1], pts[0]);
 }
 
 // Dash and gap lengths of a styled geometric pen in device pixels (measured): PS_DASH

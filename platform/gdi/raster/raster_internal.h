@@ -71,6 +71,8 @@ struct Painter {
     int rop2;
 };
 Painter MakePainter(const Target& t, const DrawState& st, const Brush& b) noexcept;
+// False when the painter paints nothing at all (null or unusable brush, R2_NOP).
+bool PainterPaints(const Painter& p) noexcept;
 // Paints [x0, x1) on row y, clipping included.
 void PaintRun(const Painter& p, int y, int x0, int x1) noexcept;
 void PaintPixel(const Painter& p, int x, int y) noexcept;

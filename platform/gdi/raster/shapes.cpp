@@ -103,8 +103,8 @@ void StyledRing(const Target& t, const DrawState& st, const Pen& pen, const std:
     bool gaps = st.bkMode == OPAQUE && (pen.style & PS_STYLE_MASK) != PS_USERSTYLE &&
                 (pen.style & PS_STYLE_MASK) != PS_ALTERNATE;
     LineStyleState style;
-    for (size_t i = 0; i < ring.size(); ++i)
-        CosmeticSegment(t, inkP, gaps ? &bkP : nullptr, dash, style, ring[i], ring[(i + 1) % ring.size()]);
+    const CosmeticPen cp = MakeCosmeticPen(t, inkP, gaps ? &bkP : nullptr, dash);
+    for (size_t i = 0; i < ring.size(); ++i) CosmeticSegment(cp, style, ring[i], ring[(i + 1) % ring.size()]);
 }
 
 bool IsStyled(const Pen& pen) noexcept { return IsCosmetic(pen) && !PenIsNull(pen) && CosmeticPattern(pen).count > 0; }

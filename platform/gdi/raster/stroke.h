@@ -16,10 +16,30 @@ struct DashPattern {
 
 DashPattern CosmeticPattern(const Pen& pen) noexcept;
 
-// One cosmetic segment from a (drawn) to b (not drawn). Pixels in a dash are painted
-// with `ink`, pixels in a gap with `gap` (null: left alone).
-void CosmeticSegment(const Target& t, const Painter& ink, const Painter* gap, const DashPattern& dash,
-                     LineStyleState& style, POINT a, POINT b) noexcept;
+// What a painter does to one pixel, worked out once: nothing, a solid colour copied, or
+// the brush through the ROP2.
+struct PixelInk {
+    enum class Kind { None, Solid, Brush };
+    Kind kind = Kind::None;
+    uint8_t bytes[3] = {0, 0, 0};  // blue, green, red of a solid copy
+    Painter painter{};
+};
+
+// What the segments of one cosmetic figure share: the target and its visible box, the
+// pattern, and the inks of dashes and gaps (gaps of kind None are left alone).
+struct CosmeticPen {
+    const Target* target = nullptr;
+    RECT visible{0, 0, 0, 0};
+    DashPattern dash;
+    PixelInk ink;
+    PixelInk gap;
+};
+// `gap` null: gaps left alone. The painters' brushes and state must outlive the pen.
+CosmeticPen MakeCosmeticPen(const Target& t, const Painter& ink, const Painter* gap, const DashPattern& dash) noexcept;
+
+// One cosmetic segment from a (drawn) to b (not drawn), dashes in the pen's ink and gaps
+// in its gap ink.
+void CosmeticSegment(const CosmeticPen& pen, LineStyleState& style, POINT a, POINT b) noexcept;
 
 // True when the pen draws one-pixel lines.
 bool IsCosmetic(const Pen& pen) noexcept;
