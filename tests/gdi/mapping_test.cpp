@@ -1,6 +1,8 @@
 // Map modes, window/viewport semantics and the rounding of logical→device points.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "gdi_test_support.h"
 
 namespace {
@@ -155,6 +157,86 @@ TEST(MappingTest, WorldTransformNeedsAdvancedModeAndComposesBeforeThePage) {
     XFORM singular{0, 0, 0, 0, 0, 0};
     SetGraphicsMode(dc, GM_ADVANCED);
     EXPECT_FALSE(SetWorldTransform(dc, &singular));
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(HDC)> setup;   // before the first drawing
+    std::function<void(HDC)> change;  // between the two drawings
+    POINT device;                     // where logical (2, 3) lands after the change
+};
+
+TEST(MappingTest, EveryChangeOfTheMappingReachesTheNextDrawing) {
+    // Each case draws once (so the DC has made its matrix), changes one thing the mapping
+    // is made of, and draws logical (2, 3) again: it must land where the new mapping puts it.
+    const auto none = [](HDC) {};
+    const auto anisotropic = [](HDC dc) {
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetViewportExtEx(dc, 4, 6, nullptr);
+    };
+    const auto advanced = [](HDC dc) {
+        SetGraphicsMode(dc, GM_ADVANCED);
+        const XFORM shift{1, 0, 0, 1, 1, 1};
+        SetWorldTransform(dc, &shift);
+    };
+    const XFORM triple{3, 0, 0, 3, 0, 0};
+    const ChangeCase cases[] = {
+        {"SetWindowOrgEx", none, [](HDC dc) { SetWindowOrgEx(dc, -5, -6, nullptr); }, {7, 9}},
+        {"OffsetWindowOrgEx", none, [](HDC dc) { OffsetWindowOrgEx(dc, -1, -2, nullptr); }, {3, 5}},
+        {"SetViewportOrgEx", none, [](HDC dc) { SetViewportOrgEx(dc, 10, 20, nullptr); }, {12, 23}},
+        {"OffsetViewportOrgEx", none, [](HDC dc) { OffsetViewportOrgEx(dc, 4, 4, nullptr); }, {6, 7}},
+        {"SetViewportExtEx", anisotropic, [](HDC dc) { SetViewportExtEx(dc, 3, 2, nullptr); }, {6, 6}},
+        {"SetWindowExtEx", anisotropic, [](HDC dc) { SetWindowExtEx(dc, 2, 3, nullptr); }, {4, 6}},
+        {"ScaleViewportExtEx", anisotropic, [](HDC dc) { ScaleViewportExtEx(dc, 1, 2, 1, 3, nullptr); }, {4, 6}},
+        {"ScaleWindowExtEx", anisotropic, [](HDC dc) { ScaleWindowExtEx(dc, 2, 1, 3, 1, nullptr); }, {4, 6}},
+        {"SetMapMode", anisotropic, [](HDC dc) { SetMapMode(dc, MM_TEXT); }, {2, 3}},
+        {"isotropic extents",
+         [](HDC dc) { SetMapMode(dc, MM_ISOTROPIC); },
+         [](HDC dc) {
+             SetWindowExtEx(dc, 1, 1, nullptr);
+             SetViewportExtEx(dc, 4, 2, nullptr);  // brought down to 2 x 2
+         },
+         {4, 6}},
+        {"SetWorldTransform",
+         [](HDC dc) { SetGraphicsMode(dc, GM_ADVANCED); },
+         [](HDC dc) {
+             const XFORM x{2, 0, 0, 2, 1, 1};
+             SetWorldTransform(dc, &x);
+         },
+         {5, 7}},
+        {"MWT_LEFTMULTIPLY", advanced, [&](HDC dc) { ModifyWorldTransform(dc, &triple, MWT_LEFTMULTIPLY); }, {7, 10}},
+        {"MWT_RIGHTMULTIPLY", advanced, [&](HDC dc) { ModifyWorldTransform(dc, &triple, MWT_RIGHTMULTIPLY); }, {9, 12}},
+        {"MWT_SET", advanced, [&](HDC dc) { ModifyWorldTransform(dc, &triple, MWT_SET); }, {6, 9}},
+        {"MWT_IDENTITY", advanced, [](HDC dc) { ModifyWorldTransform(dc, nullptr, MWT_IDENTITY); }, {2, 3}},
+        {"RestoreDC",
+         [](HDC dc) {
+             SaveDC(dc);
+             SetViewportOrgEx(dc, 10, 10, nullptr);
+         },
+         [](HDC dc) { RestoreDC(dc, -1); },
+         {2, 3}},
+        {"SaveDC then a change",
+         [](HDC dc) { SetViewportOrgEx(dc, 10, 10, nullptr); },
+         [](HDC dc) {
+             SaveDC(dc);
+             OffsetViewportOrgEx(dc, 1, 1, nullptr);
+         },
+         {13, 14}},
+    };
+    for (const ChangeCase& c : cases) {
+        Canvas canvas(32, 32);
+        HDC dc = canvas.dc();
+        c.setup(dc);
+        SetPixel(dc, 2, 3, RGB(0, 0, 255));
+        c.change(dc);
+        SetPixel(dc, 2, 3, RGB(255, 0, 0));
+        EXPECT_EQ(canvas.At(c.device.x, c.device.y), 0xFF0000u) << c.name;
+        EXPECT_EQ(canvas.Count(0xFF0000), 1) << c.name;
+        POINT p{2, 3};
+        LPtoDP(dc, &p, 1);
+        EXPECT_EQ(p.x, c.device.x) << c.name;
+        EXPECT_EQ(p.y, c.device.y) << c.name;
+    }
 }
 
 TEST(MappingTest, DeviceCapsDescribeTheReferenceDisplay) {

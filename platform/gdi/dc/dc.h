@@ -37,22 +37,63 @@ void ChargeReplacement(const SharedValue<T>& now, size_t oldBytes, bool oldShare
     if (bytes > freed) ReserveBytes(bytes - freed);
 }
 
+// What the logical→device transform is made of. Written only through the setters, each of
+// which drops the matrix made from the values (DeviceMatrix), so that drawing calls work the
+// matrix out once per change rather than once per call or per point; copies (SaveDC,
+// RestoreDC) carry the matrix with the values it was made from.
+class Mapping {
+public:
+    POINT windowOrg() const noexcept { return windowOrg_; }
+    SIZE windowExt() const noexcept { return windowExt_; }
+    POINT viewportOrg() const noexcept { return viewportOrg_; }
+    SIZE viewportExt() const noexcept { return viewportExt_; }
+    int graphicsMode() const noexcept { return graphicsMode_; }
+    const XFORM& world() const noexcept { return world_; }
+    // Applied after world and page, device units to device units: identity, except during
+    // EMF playback where it maps the picture onto the output rectangle.
+    const Matrix& base() const noexcept { return base_; }
+
+    void SetWindowOrg(POINT v) noexcept { Change(windowOrg_, v); }
+    void SetWindowExt(SIZE v) noexcept { Change(windowExt_, v); }
+    void SetViewportOrg(POINT v) noexcept { Change(viewportOrg_, v); }
+    void SetViewportExt(SIZE v) noexcept { Change(viewportExt_, v); }
+    void SetGraphicsMode(int v) noexcept { Change(graphicsMode_, v); }
+    void SetWorld(const XFORM& v) noexcept { Change(world_, v); }
+    void SetBase(const Matrix& v) noexcept { Change(base_, v); }
+
+    // The matrix kept for the current values, null when one changed since it was kept.
+    const Matrix* Kept() const noexcept { return kept_ ? &device_ : nullptr; }
+    void Keep(const Matrix& m) const noexcept {
+        device_ = m;
+        kept_ = true;
+    }
+
+private:
+    template <typename T>
+    void Change(T& field, const T& v) noexcept {
+        field = v;
+        kept_ = false;
+    }
+
+    POINT windowOrg_{0, 0};
+    SIZE windowExt_{1, 1};
+    POINT viewportOrg_{0, 0};
+    SIZE viewportExt_{1, 1};
+    int graphicsMode_ = GM_COMPATIBLE;
+    XFORM world_{1, 0, 0, 1, 0, 0};
+    Matrix base_ = Matrix::Identity();
+    mutable Matrix device_ = Matrix::Identity();
+    mutable bool kept_ = false;
+};
+
 struct DcState {
     // Mapping.
     int mapMode = MM_TEXT;
-    POINT windowOrg{0, 0};
-    SIZE windowExt{1, 1};
-    POINT viewportOrg{0, 0};
-    SIZE viewportExt{1, 1};
-    int graphicsMode = GM_COMPATIBLE;
-    XFORM world{1, 0, 0, 1, 0, 0};
+    Mapping mapping;
     // What the fixed map modes measure against: the device, or during EMF playback the
     // metafile's reference device.
     SIZE devicePixels{0, 0};
     SIZE deviceMillimeters{0, 0};
-    // Transform applied after world and page, device units to device units: identity,
-    // except during EMF playback where it maps the picture onto the output rectangle.
-    Matrix base = Matrix::Identity();
 
     // Attributes.
     POINT current{0, 0};

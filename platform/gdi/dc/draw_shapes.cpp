@@ -16,7 +16,7 @@ constexpr size_t kMaxPoints = mf_limits::kMaxDrawPoints;
 
 RECT DeviceBox(const DcState& s, int left, int top, int right, int bottom) {
     POINT a = ToDevice(s, left, top), b = ToDevice(s, right, bottom);
-    if (s.graphicsMode != GM_ADVANCED) return RECT{a.x, a.y, b.x, b.y};
+    if (s.mapping.graphicsMode() != GM_ADVANCED) return RECT{a.x, a.y, b.x, b.y};
     // In the advanced mode boxes include their right and bottom edges.
     RECT r{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     r.right += 1;

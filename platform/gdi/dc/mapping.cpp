@@ -9,22 +9,29 @@ using namespace gdi;
 namespace gdi {
 
 Matrix PageMatrix(const DcState& s) noexcept {
-    double sx = static_cast<double>(s.viewportExt.cx) / s.windowExt.cx;
-    double sy = static_cast<double>(s.viewportExt.cy) / s.windowExt.cy;
-    return Matrix{sx, 0, 0, sy, s.viewportOrg.x - s.windowOrg.x * sx, s.viewportOrg.y - s.windowOrg.y * sy};
+    const Mapping& g = s.mapping;
+    const SIZE we = g.windowExt(), ve = g.viewportExt();
+    const POINT wo = g.windowOrg(), vo = g.viewportOrg();
+    double sx = static_cast<double>(ve.cx) / we.cx;
+    double sy = static_cast<double>(ve.cy) / we.cy;
+    return Matrix{sx, 0, 0, sy, vo.x - wo.x * sx, vo.y - wo.y * sy};
 }
 
 bool HasWorldTransform(const DcState& s) noexcept {
-    return s.graphicsMode == GM_ADVANCED && !IsIdentity(FromXform(s.world));
+    return s.mapping.graphicsMode() == GM_ADVANCED && !IsIdentity(FromXform(s.mapping.world()));
 }
 
 Matrix DeviceMatrix(const DcState& s) noexcept {
+    const Mapping& g = s.mapping;
+    if (const Matrix* kept = g.Kept()) return *kept;
     Matrix m = PageMatrix(s);
-    if (s.graphicsMode == GM_ADVANCED) m = Compose(FromXform(s.world), m);
-    if (!IsIdentity(s.base)) m = Compose(m, s.base);
+    if (g.graphicsMode() == GM_ADVANCED) m = Compose(FromXform(g.world()), m);
+    if (!IsIdentity(g.base())) m = Compose(m, g.base());
     // GDI keeps the combined transform as an XFORM of floats; points that land near a
     // half pixel round the way that single precision puts them.
-    return FromXform(ToXform(m));
+    m = FromXform(ToXform(m));
+    g.Keep(m);
+    return m;
 }
 
 POINT ToDevice(const DcState& s, double x, double y) noexcept {
@@ -85,22 +92,25 @@ bool FixedExtents(const DcState& s, int mode, SIZE* window, SIZE* viewport) noex
 }
 
 void FixIsotropic(DcState& s) noexcept {
-    if (s.windowExt.cx == 0 || s.windowExt.cy == 0 || s.devicePixels.cx == 0 || s.devicePixels.cy == 0) return;
+    const SIZE we = s.mapping.windowExt();
+    SIZE ve = s.mapping.viewportExt();
+    if (we.cx == 0 || we.cy == 0 || s.devicePixels.cx == 0 || s.devicePixels.cy == 0) return;
     // Physical size of one logical unit along each axis; the larger one is brought down.
-    double xdim = std::fabs(static_cast<double>(s.viewportExt.cx) * s.deviceMillimeters.cx /
-                            (static_cast<double>(s.devicePixels.cx) * s.windowExt.cx));
-    double ydim = std::fabs(static_cast<double>(s.viewportExt.cy) * s.deviceMillimeters.cy /
-                            (static_cast<double>(s.devicePixels.cy) * s.windowExt.cy));
+    double xdim = std::fabs(static_cast<double>(ve.cx) * s.deviceMillimeters.cx /
+                            (static_cast<double>(s.devicePixels.cx) * we.cx));
+    double ydim = std::fabs(static_cast<double>(ve.cy) * s.deviceMillimeters.cy /
+                            (static_cast<double>(s.devicePixels.cy) * we.cy));
     if (xdim == ydim || xdim == 0 || ydim == 0) return;
     if (xdim > ydim) {
-        LONG minimum = s.viewportExt.cx >= 0 ? 1 : -1;
-        s.viewportExt.cx = static_cast<LONG>(std::floor(s.viewportExt.cx * ydim / xdim + 0.5));
-        if (s.viewportExt.cx == 0) s.viewportExt.cx = minimum;
+        LONG minimum = ve.cx >= 0 ? 1 : -1;
+        ve.cx = static_cast<LONG>(std::floor(ve.cx * ydim / xdim + 0.5));
+        if (ve.cx == 0) ve.cx = minimum;
     } else {
-        LONG minimum = s.viewportExt.cy >= 0 ? 1 : -1;
-        s.viewportExt.cy = static_cast<LONG>(std::floor(s.viewportExt.cy * xdim / ydim + 0.5));
-        if (s.viewportExt.cy == 0) s.viewportExt.cy = minimum;
+        LONG minimum = ve.cy >= 0 ? 1 : -1;
+        ve.cy = static_cast<LONG>(std::floor(ve.cy * xdim / ydim + 0.5));
+        if (ve.cy == 0) ve.cy = minimum;
     }
+    s.mapping.SetViewportExt(ve);
 }
 
 }  // namespace gdi
@@ -112,14 +122,19 @@ bool ExtentsSettable(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISO
 // Offsets wrap like the 32-bit coordinates they move, however many a metafile piles up.
 LONG WrapAdd(LONG a, int b) { return static_cast<LONG>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 
+enum class Side { Window, Viewport };
+
 // The Set and Offset forms for the window and the viewport origin differ only in which
 // origin they move and whether the values replace it or add to it.
-BOOL MoveOrigin(HDC hdc, POINT gdi::DcState::*origin, int x, int y, bool offset, LPPOINT previous) {
+BOOL MoveOrigin(HDC hdc, Side side, int x, int y, bool offset, LPPOINT previous) {
     auto dc = gdi::LookupDc(hdc);
     if (!dc) return FALSE;
-    POINT& o = dc->state.*origin;
+    gdi::Mapping& m = dc->state.mapping;
+    const POINT o = side == Side::Window ? m.windowOrg() : m.viewportOrg();
     if (previous) *previous = o;
-    o = offset ? POINT{WrapAdd(o.x, x), WrapAdd(o.y, y)} : POINT{x, y};
+    const POINT moved = offset ? POINT{WrapAdd(o.x, x), WrapAdd(o.y, y)} : POINT{x, y};
+    if (side == Side::Window) m.SetWindowOrg(moved);
+    else m.SetViewportOrg(moved);
     return TRUE;
 }
 
@@ -127,30 +142,32 @@ BOOL MoveOrigin(HDC hdc, POINT gdi::DcState::*origin, int x, int y, bool offset,
 // reported whatever happens, fixed map modes ignore the call, and `compute` gives the new
 // extent from the current one (false when it cannot).
 template <typename Compute>
-BOOL ChangeExtent(HDC hdc, SIZE gdi::DcState::*extent, LPSIZE previous, Compute compute) {
+BOOL ChangeExtent(HDC hdc, Side side, LPSIZE previous, Compute compute) {
     auto dc = gdi::LookupDc(hdc);
     if (!dc) return FALSE;
     gdi::DcState& s = dc->state;
-    SIZE& e = s.*extent;
+    const SIZE e = side == Side::Window ? s.mapping.windowExt() : s.mapping.viewportExt();
     if (previous) *previous = e;
     if (!ExtentsSettable(s.mapMode)) return TRUE;
     long long cx = 0, cy = 0;
     if (!compute(e, &cx, &cy) || cx == 0 || cy == 0) return FALSE;
-    e = SIZE{static_cast<LONG>(cx), static_cast<LONG>(cy)};
+    const SIZE changed{static_cast<LONG>(cx), static_cast<LONG>(cy)};
+    if (side == Side::Window) s.mapping.SetWindowExt(changed);
+    else s.mapping.SetViewportExt(changed);
     if (s.mapMode == MM_ISOTROPIC) gdi::FixIsotropic(s);
     return TRUE;
 }
 
-BOOL SetExtent(HDC hdc, SIZE gdi::DcState::*extent, int x, int y, LPSIZE previous) {
-    return ChangeExtent(hdc, extent, previous, [&](const SIZE&, long long* cx, long long* cy) {
+BOOL SetExtent(HDC hdc, Side side, int x, int y, LPSIZE previous) {
+    return ChangeExtent(hdc, side, previous, [&](const SIZE&, long long* cx, long long* cy) {
         *cx = x;
         *cy = y;
         return true;
     });
 }
 
-BOOL ScaleExtent(HDC hdc, SIZE gdi::DcState::*extent, int xn, int xd, int yn, int yd, LPSIZE previous) {
-    return ChangeExtent(hdc, extent, previous, [&](const SIZE& e, long long* cx, long long* cy) {
+BOOL ScaleExtent(HDC hdc, Side side, int xn, int xd, int yn, int yd, LPSIZE previous) {
+    return ChangeExtent(hdc, side, previous, [&](const SIZE& e, long long* cx, long long* cy) {
         if (xd == 0 || yd == 0) return false;
         *cx = static_cast<long long>(e.cx) * xn / xd;
         *cy = static_cast<long long>(e.cy) * yn / yd;
@@ -170,8 +187,8 @@ int WINAPI SetMapMode(HDC hdc, int iMode) {
     if (iMode == previous) return previous;
     SIZE window, viewport;
     if (FixedExtents(s, iMode, &window, &viewport)) {
-        s.windowExt = window;
-        s.viewportExt = viewport;
+        s.mapping.SetWindowExt(window);
+        s.mapping.SetViewportExt(viewport);
     }
     s.mapMode = iMode;
     return previous;
@@ -183,55 +200,51 @@ int WINAPI GetMapMode(HDC hdc) {
 }
 
 BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-    return MoveOrigin(hdc, &gdi::DcState::windowOrg, x, y, false, lppt);
+    return MoveOrigin(hdc, Side::Window, x, y, false, lppt);
 }
 BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-    return MoveOrigin(hdc, &gdi::DcState::viewportOrg, x, y, false, lppt);
+    return MoveOrigin(hdc, Side::Viewport, x, y, false, lppt);
 }
 BOOL WINAPI OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-    return MoveOrigin(hdc, &gdi::DcState::windowOrg, x, y, true, lppt);
+    return MoveOrigin(hdc, Side::Window, x, y, true, lppt);
 }
 BOOL WINAPI OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-    return MoveOrigin(hdc, &gdi::DcState::viewportOrg, x, y, true, lppt);
+    return MoveOrigin(hdc, Side::Viewport, x, y, true, lppt);
 }
-BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
-    return SetExtent(hdc, &gdi::DcState::windowExt, x, y, lpsz);
-}
-BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) {
-    return SetExtent(hdc, &gdi::DcState::viewportExt, x, y, lpsz);
-}
+BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) { return SetExtent(hdc, Side::Window, x, y, lpsz); }
+BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) { return SetExtent(hdc, Side::Viewport, x, y, lpsz); }
 BOOL WINAPI ScaleWindowExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE lpsz) {
-    return ScaleExtent(hdc, &gdi::DcState::windowExt, xn, xd, yn, yd, lpsz);
+    return ScaleExtent(hdc, Side::Window, xn, xd, yn, yd, lpsz);
 }
 BOOL WINAPI ScaleViewportExtEx(HDC hdc, int xn, int xd, int yn, int yd, LPSIZE lpsz) {
-    return ScaleExtent(hdc, &gdi::DcState::viewportExt, xn, xd, yn, yd, lpsz);
+    return ScaleExtent(hdc, Side::Viewport, xn, xd, yn, yd, lpsz);
 }
 
 BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT lppoint) {
     auto dc = LookupDc(hdc);
     if (!dc || lppoint == nullptr) return FALSE;
-    *lppoint = dc->state.windowOrg;
+    *lppoint = dc->state.mapping.windowOrg();
     return TRUE;
 }
 
 BOOL WINAPI GetWindowExtEx(HDC hdc, LPSIZE lpsize) {
     auto dc = LookupDc(hdc);
     if (!dc || lpsize == nullptr) return FALSE;
-    *lpsize = dc->state.windowExt;
+    *lpsize = dc->state.mapping.windowExt();
     return TRUE;
 }
 
 BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT lppoint) {
     auto dc = LookupDc(hdc);
     if (!dc || lppoint == nullptr) return FALSE;
-    *lppoint = dc->state.viewportOrg;
+    *lppoint = dc->state.mapping.viewportOrg();
     return TRUE;
 }
 
 BOOL WINAPI GetViewportExtEx(HDC hdc, LPSIZE lpsize) {
     auto dc = LookupDc(hdc);
     if (!dc || lpsize == nullptr) return FALSE;
-    *lpsize = dc->state.viewportExt;
+    *lpsize = dc->state.mapping.viewportExt();
     return TRUE;
 }
 

@@ -20,48 +20,48 @@ extern "C" {
 int WINAPI SetGraphicsMode(HDC hdc, int iMode) {
     auto dc = LookupDc(hdc);
     if (!dc || (iMode != GM_COMPATIBLE && iMode != GM_ADVANCED)) return 0;
-    DcState& s = dc->state;
+    Mapping& m = dc->state.mapping;
     // Leaving the advanced mode requires the identity transform, as on Windows.
-    if (iMode == GM_COMPATIBLE && s.graphicsMode == GM_ADVANCED && !IsIdentity(FromXform(s.world))) return 0;
-    int previous = s.graphicsMode;
-    s.graphicsMode = iMode;
+    if (iMode == GM_COMPATIBLE && m.graphicsMode() == GM_ADVANCED && !IsIdentity(FromXform(m.world()))) return 0;
+    int previous = m.graphicsMode();
+    m.SetGraphicsMode(iMode);
     return previous;
 }
 
 int WINAPI GetGraphicsMode(HDC hdc) {
     auto dc = LookupDc(hdc);
-    return dc ? dc->state.graphicsMode : 0;
+    return dc ? dc->state.mapping.graphicsMode() : 0;
 }
 
 BOOL WINAPI SetWorldTransform(HDC hdc, const XFORM* lpxf) {
     auto dc = LookupDc(hdc);
-    if (!dc || lpxf == nullptr || dc->state.graphicsMode != GM_ADVANCED || !Usable(*lpxf)) return FALSE;
-    dc->state.world = *lpxf;
+    if (!dc || lpxf == nullptr || dc->state.mapping.graphicsMode() != GM_ADVANCED || !Usable(*lpxf)) return FALSE;
+    dc->state.mapping.SetWorld(*lpxf);
     return TRUE;
 }
 
 BOOL WINAPI GetWorldTransform(HDC hdc, LPXFORM lpxf) {
     auto dc = LookupDc(hdc);
     if (!dc || lpxf == nullptr) return FALSE;
-    *lpxf = dc->state.world;
+    *lpxf = dc->state.mapping.world();
     return TRUE;
 }
 
 BOOL WINAPI ModifyWorldTransform(HDC hdc, const XFORM* lpxf, DWORD mode) {
     auto dc = LookupDc(hdc);
-    if (!dc || dc->state.graphicsMode != GM_ADVANCED) return FALSE;
-    DcState& s = dc->state;
+    if (!dc || dc->state.mapping.graphicsMode() != GM_ADVANCED) return FALSE;
+    Mapping& m = dc->state.mapping;
     switch (mode) {
-        case MWT_IDENTITY: s.world = XFORM{1, 0, 0, 1, 0, 0}; return TRUE;
+        case MWT_IDENTITY: m.SetWorld(XFORM{1, 0, 0, 1, 0, 0}); return TRUE;
         case MWT_LEFTMULTIPLY:
         case MWT_RIGHTMULTIPLY:
         case MWT_SET: {
             if (lpxf == nullptr || !Usable(*lpxf)) return FALSE;
             XFORM result = *lpxf;
-            if (mode == MWT_LEFTMULTIPLY) result = ToXform(Compose(FromXform(*lpxf), FromXform(s.world)));
-            if (mode == MWT_RIGHTMULTIPLY) result = ToXform(Compose(FromXform(s.world), FromXform(*lpxf)));
+            if (mode == MWT_LEFTMULTIPLY) result = ToXform(Compose(FromXform(*lpxf), FromXform(m.world())));
+            if (mode == MWT_RIGHTMULTIPLY) result = ToXform(Compose(FromXform(m.world()), FromXform(*lpxf)));
             if (!Usable(result)) return FALSE;
-            s.world = result;
+            m.SetWorld(result);
             return TRUE;
         }
         default: return FALSE;

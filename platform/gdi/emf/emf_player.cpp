@@ -115,11 +115,11 @@ extern "C" BOOL WINAPI PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lp
     dc->saved = outerStack;
     dc->restoreFloor = dc->saved.size();
     DcState& s = dc->state;
-    s.base = p.base;
+    s.mapping.SetBase(p.base);
     s.paletteHandle = outer.paletteHandle;
     s.palette = outer.palette;
     s.metaRegion = meta;
-    s.graphicsMode = GM_ADVANCED;  // EMF world transforms always apply
+    s.mapping.SetGraphicsMode(GM_ADVANCED);  // EMF world transforms always apply
     // The fixed map modes measure the DC played into, not the metafile's reference
     // device: GDI sizes a MM_LOMETRIC millimetre by the output's own measures and only
     // then maps the reference device onto the rectangle (ResetDcState set them).

@@ -29,7 +29,8 @@ int SelectedCharset(const Dc& dc) noexcept {
 }
 
 bool RealizeSelectedFont(const Dc& dc, RealizedFont* out) noexcept {
-    return RealizeFont(SelectedLogFont(dc), DeviceMatrix(dc.state), dc.state.graphicsMode == GM_ADVANCED, out);
+    return RealizeFont(SelectedLogFont(dc), DeviceMatrix(dc.state), dc.state.mapping.graphicsMode() == GM_ADVANCED,
+                       out);
 }
 
 }  // namespace gdi::text

@@ -159,7 +159,7 @@ BOOL TextW(HDC hdc, int x, int y, UINT options, const RECT* lprect, const WCHAR*
     if (!dc) return FALSE;
     if (lpString == nullptr) c = 0;
     if (c > kMaxTextLength) return FALSE;
-    bool advanced = (graphicsMode == 0 ? dc->state.graphicsMode : graphicsMode) == GM_ADVANCED;
+    bool advanced = (graphicsMode == 0 ? dc->state.mapping.graphicsMode() : graphicsMode) == GM_ADVANCED;
     try {
         return DrawText(*dc, x, y, options, lprect, lpString, c, lpDx, advanced) ? TRUE : FALSE;
     } catch (...) {
@@ -173,7 +173,7 @@ BOOL TextA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpStr
     if (!dc) return FALSE;
     if (lpString == nullptr) c = 0;
     if (c > kMaxTextLength) return FALSE;
-    bool advanced = (graphicsMode == 0 ? dc->state.graphicsMode : graphicsMode) == GM_ADVANCED;
+    bool advanced = (graphicsMode == 0 ? dc->state.mapping.graphicsMode() : graphicsMode) == GM_ADVANCED;
     try {
         if (options & ETO_GLYPH_INDEX) {
             // Glyph indices given as bytes.
