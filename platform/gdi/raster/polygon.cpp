@@ -34,11 +34,10 @@ struct Chain {
     int64_t rowTop, rowEnd;  // rows [rowTop, rowEnd) sampled
     // The current edge covers rows up to segEnd (excluded; never past rowEnd). Its
     // crossing column on the current row, in whole numbers: the exact crossing is
-    // (x - rest / den), 0 <= rest < den. The step to the next row is worked out when an
-    // edge first needs it.
+    // (x - rest / den), 0 <= rest < den, and its step from row to row.
     int64_t segEnd;
     int64_t x, rest, den, stepWhole, stepRest;
-    bool vertical, stepReady, copied;
+    bool vertical, copied;
 };
 
 // ceil(a / b) for b > 0.
@@ -67,7 +66,9 @@ inline void StartEdge(Chain& c, int64_t row, bool small) noexcept {
     c.den = dy * 16;
     c.segEnd = std::min(CeilRow(b.y), c.rowEnd);
     c.vertical = dx == 0;
-    c.stepReady = false;
+    // One row adds 16 dx to num: stepWhole whole columns and stepRest / den.
+    c.stepWhole = FloorDiv(dx * 16, c.den);
+    c.stepRest = dx * 16 - c.stepWhole * c.den;
     if (small) {
         const int64_t num = x0 * dy + (row * 16 - y0) * dx;
         int64_t q = num / c.den;
@@ -88,20 +89,13 @@ inline void Seek(Chain& c, int64_t row, bool small) noexcept {
     StartEdge(c, row, small);
 }
 
-// Moves the chain to row `row`: onto the edge that covers it, or one row down its edge.
-// One row adds 16 dx to num: stepWhole whole columns and stepRest / den. Without
-// branches: whether the remainder borrows is as good as random from row to row.
+// Moves the chain to row `row`: onto the edge that covers it, or one row down its edge
+// (a vertical edge steps by nothing). Without branches: whether the remainder borrows is
+// as good as random from row to row.
 inline void MoveTo(Chain& c, int64_t row, bool small) noexcept {
     if (row >= c.segEnd) {
         Seek(c, row, small);
         return;
-    }
-    if (c.vertical) return;
-    if (!c.stepReady) {
-        const int64_t dx16 = (int64_t{c.a[c.step].x} - c.a[0].x) * 16;
-        c.stepWhole = FloorDiv(dx16, c.den);
-        c.stepRest = dx16 - c.stepWhole * c.den;
-        c.stepReady = true;
     }
     const int64_t r = c.rest - c.stepRest;
     const int64_t borrow = r >> 63;  // -1 when r < 0, else 0
