@@ -1,6 +1,9 @@
 // Region algebra and polygon regions.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "gdi_test_support.h"
 
 namespace {
@@ -61,6 +64,55 @@ TEST(RegionTest, PolygonRegionTakesLeftAndTopEdgesOnly) {
     DeleteObject(winding);
     EXPECT_EQ(CreatePolygonRgn(square, 1, ALTERNATE), nullptr);
     EXPECT_EQ(CreatePolygonRgn(square, 4, 3), nullptr);
+}
+
+TEST(RegionTest, PolyPolygonRegionsMatchACountOfCrossingsPerPixel) {
+    // Each pixel decided on its own: the edges whose [top, bottom) holds its row, each
+    // crossing at the first column at or right of the exact x, counted up to the pixel.
+    // Polygons far apart in y leave rows with no edge between them.
+    std::mt19937 rng(31);
+    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<POINT> pts;
+        std::vector<INT> counts;
+        const int polys = uni(1, 3);
+        for (int p = 0; p < polys; ++p) {
+            const int n = uni(3, 9), dy = (p % 2) * 40;
+            for (int i = 0; i < n; ++i) pts.push_back(POINT{uni(-3, 30), uni(-3, 30) + dy});
+            counts.push_back(n);
+        }
+        const int mode = round % 2 ? WINDING : ALTERNATE;
+        HRGN r = CreatePolyPolygonRgn(pts.data(), counts.data(), polys, mode);
+        ASSERT_NE(r, nullptr);
+        for (int y = -4; y < 72; ++y) {
+            for (int x = -4; x < 32; ++x) {
+                int count = 0;
+                size_t base = 0;
+                for (int n : counts) {
+                    for (int i = 0; i < n; ++i) {
+                        POINT a = pts[base + i], b = pts[base + (i + 1) % n];
+                        int dir = 1;
+                        if (a.y > b.y) {
+                            std::swap(a, b);
+                            dir = -1;
+                        }
+                        if (!(a.y <= y && y < b.y)) continue;
+                        // ceil(a.x + (y - a.y) (b.x - a.x) / (b.y - a.y)), denominators positive
+                        const long long num = static_cast<long long>(a.x) * (b.y - a.y) +
+                                              static_cast<long long>(y - a.y) * (b.x - a.x);
+                        const long long den = b.y - a.y;
+                        long long cx = num / den;
+                        if (cx * den < num) ++cx;
+                        if (cx <= x) count += mode == WINDING ? dir : 1;
+                    }
+                    base += static_cast<size_t>(n);
+                }
+                const bool want = mode == WINDING ? count != 0 : count % 2 != 0;
+                ASSERT_EQ(PtInRegion(r, x, y) != FALSE, want) << "round " << round << " at " << x << "," << y;
+            }
+        }
+        DeleteObject(r);
+    }
 }
 
 TEST(RegionTest, RegionDataRoundTrips) {

@@ -79,18 +79,29 @@ bool ScanPolyPolygonRegion(const POINT* points, const INT* counts, int polygons,
         long long x;
         int winding;
     };
+    // Edges in order of their top row; a row looks only at the edges that cross it.
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    std::vector<const Edge*> active;
     std::vector<Cross> xs;
     std::vector<RECT> rects;
+    size_t next = 0;
     for (long long y = top; y < bottom; ++y) {
+        for (; next < edges.size() && edges[next].y0 <= y; ++next) active.push_back(&edges[next]);
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->y1 <= y; }),
+                     active.end());
+        if (active.empty()) {
+            if (next >= edges.size()) break;
+            y = std::max(y, edges[next].y0 - 1);  // rows without edges have nothing
+            continue;
+        }
         xs.clear();
-        for (const Edge& e : edges) {
-            if (y < e.y0 || y >= e.y1) continue;
+        for (const Edge* e : active) {
             // The first pixel at or right of the crossing: ceil of the exact x.
-            long long num = (e.x1 - e.x0) * (y - e.y0);
-            long long den = e.y1 - e.y0;
+            long long num = (e->x1 - e->x0) * (y - e->y0);
+            long long den = e->y1 - e->y0;
             long long q = num / den, r = num % den;
             if (r != 0 && ((r > 0) == (den > 0))) ++q;
-            xs.push_back(Cross{e.x0 + q, e.winding});
+            xs.push_back(Cross{e->x0 + q, e->winding});
         }
         std::sort(xs.begin(), xs.end(), [](const Cross& a, const Cross& b) { return a.x < b.x; });
         int wind = 0;
