@@ -111,6 +111,10 @@ TEST(PolygonScan, HandMadeShapesMatchTheCrossingCount) {
         {"vertical edges ending at different rows", {{0, 0}, {80, 0}, {80, 300}, {160, 300}, {160, 500}, {0, 500}},
          {6}},
         {"spike with a repeated point", {{0, 0}, {0, 0}, {300, 310}, {10, 300}, {10, 300}}, {5}},
+        {"flat edges first", {{0, 0}, {40, 0}, {80, 0}, {120, 200}, {20, 260}}, {5}},
+        // Only the edge back to the first point turns the outline upward.
+        {"turn on the closing edge", {{100, 300}, {140, 20}, {300, 10}, {320, 200}, {10, 400}}, {5}},
+        {"flat outline", {{0, 40}, {100, 40}, {300, 40}}, {3}},
     };
     for (const auto& c : cases) ExpectSameAsReference(Shape{c.pts, c.counts}, box, c.what);
 }

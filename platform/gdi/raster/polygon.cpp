@@ -51,10 +51,9 @@ int64_t CeilDiv(__int128 a, __int128 b) noexcept {
 inline int64_t CeilRow(int64_t y) noexcept { return (y + 15) >> 4; }
 
 // floor(a / b) for b > 0.
-int64_t FloorDiv(int64_t a, int64_t b) noexcept {
-    int64_t q = a / b;
-    if (a % b != 0 && a < 0) --q;
-    return q;
+inline int64_t FloorDiv(int64_t a, int64_t b) noexcept {
+    const int64_t q = a / b;
+    return q - (q * b > a);  // truncation rounds a negative quotient up
 }
 
 // Puts the chain's current edge on row `row`: the first pixel column whose sample is at
@@ -116,10 +115,7 @@ void BuildChains(const PointFx* pts, const int* counts, size_t polyCount, const 
         if (n < 2) continue;
         // A chain is `edges` edges from ring point `start`; it ends where the direction
         // turns (horizontal edges go with the chain they sit in).
-        size_t start = 0, edges = 0;
-        int dir = 0;
-        auto finish = [&]() {
-            if (dir == 0 || edges == 0) return;
+        auto finish = [&](size_t start, size_t edges, int dir) {
             const size_t endIndex = start + edges;  // may pass n: the chain wraps
             const bool wraps = endIndex >= n;
             const PointFx& from = ring[start];
@@ -146,22 +142,25 @@ void BuildChains(const PointFx* pts, const int* counts, size_t polyCount, const 
             }
             chains->push_back(c);
         };
-        int32_t y0 = ring[0].y;
-        for (size_t i = 0; i < n; ++i) {
-            const int32_t y1 = ring[i + 1 == n ? 0 : i + 1].y;
-            const int d = (y1 > y0) - (y1 < y0);
-            y0 = y1;
-            if (d != 0 && d != dir) {
-                if (dir != 0) {
-                    finish();
-                    start = i;
-                    edges = 0;
-                }
-                dir = d;
+        // Edge i runs from ring point i to point i + 1 (the last one back to point 0).
+        size_t i = 0;
+        while (i + 1 < n && ring[i + 1].y == ring[i].y) ++i;
+        if (i + 1 == n && ring[0].y == ring[i].y) continue;  // flat: no row is crossed
+        int dir = (i + 1 < n ? ring[i + 1].y : ring[0].y) > ring[i].y ? 1 : -1;
+        size_t start = 0;
+        for (++i; i + 1 < n; ++i) {
+            if ((int64_t{ring[i + 1].y} - ring[i].y) * dir < 0) {
+                finish(start, i - start, dir);
+                start = i;
+                dir = -dir;
             }
-            ++edges;
         }
-        finish();
+        if (i < n && (int64_t{ring[0].y} - ring[i].y) * dir < 0) {
+            finish(start, i - start, dir);
+            start = i;
+            dir = -dir;
+        }
+        finish(start, n - start, dir);
     }
     for (Chain& c : *chains)
         if (c.copied) c.a = copied->data() + c.copiedAt;
