@@ -284,6 +284,10 @@ struct RunPainter {
         MoveTo(k0);
         const Surface& s = pen.target->surface;
         int64_t mj = g.majorStart + g.sMajor * k;
+        if (!styled && pen.ink.kind == PixelInk::Kind::Solid) {
+            SolidRun(s, mj, k1);
+            return;
+        }
         for (;;) {
             const int64_t mn = g.minorStart + off;
             const int px = static_cast<int>(g.xMajor ? mj : mn), py = static_cast<int>(g.xMajor ? mn : mj);
@@ -297,6 +301,33 @@ struct RunPainter {
             if (k == k1) break;
             mj += g.sMajor;
             Step();
+        }
+    }
+
+    // The common case: a solid colour copied, the pixel's address moved along with the
+    // steps (one pixel along the major axis, and one along the minor axis when it moves).
+    void SolidRun(const Surface& s, int64_t mj, int64_t k1) noexcept {
+        const int64_t mn = g.minorStart + off;
+        uint8_t* q = RowAddress(s, static_cast<int>(g.xMajor ? mn : mj)) +
+                     static_cast<ptrdiff_t>(g.xMajor ? mj : mn) * 3;
+        const ptrdiff_t down = s.bottomUp ? -static_cast<ptrdiff_t>(s.stride) : s.stride;
+        const ptrdiff_t majorUnit = g.xMajor ? 3 * g.sMajor : down * g.sMajor, minorUnit = g.xMajor ? down : 3;
+        const ptrdiff_t wholeUnit = stepWhole * minorUnit;
+        const uint8_t c0 = pen.ink.bytes[0], c1 = pen.ink.bytes[1], c2 = pen.ink.bytes[2];
+        for (;;) {
+            q[0] = c0;
+            q[1] = c1;
+            q[2] = c2;
+            if (k == k1) break;
+            ++k;
+            off += stepWhole;
+            rest -= stepRest;
+            q += majorUnit + wholeUnit;
+            if (rest < 0) {
+                off += 1;
+                rest += den;
+                q += minorUnit;
+            }
         }
     }
 
