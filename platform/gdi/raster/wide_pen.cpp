@@ -289,8 +289,12 @@ bool CollectStroke(const RECT& vis, int width, const std::vector<PointFx>& pts, 
         int64_t left = int64_t{c.x} - width / 2;
         if (!shared && !BuildEllipseTable(discGeom, y0 - top, y1 - top, &disc)) return false;
         if (!ChargeWork(static_cast<uint64_t>(y1 - y0))) return false;
+        // The table's insets read in place (TableInset's rule, without a call per row).
+        const int64_t* insets = disc.insets.data();
+        const int64_t tableFirst = disc.firstRow, tableEnd = disc.firstRow + static_cast<int64_t>(disc.insets.size());
         for (int64_t y = y0; y < y1; ++y) {
-            int64_t in = TableInset(disc, y - top);
+            const int64_t row = y - top;
+            const int64_t in = row >= tableFirst && row < tableEnd ? insets[row - tableFirst] : -1;
             if (in < 0) continue;
             int64_t a = std::max<int64_t>(left + in, vis.left), e = std::min<int64_t>(left + width - in, vis.right);
             if (total >= kMaxStrokePoints * 4) return false;
