@@ -2,6 +2,7 @@
 // once for the kernel, so that a DIB section on the same section draws into these bytes.
 #include "kernel_storage.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -50,11 +51,14 @@ void UnmapPixels(uint8_t* pixels, const Storage& storage) {
     CloseHandle(storage.section);
 }
 #else
-// Large rasters get a mapping of their own in huge pages where the system allows them:
-// filling a picture of tens of megabytes then faults a page per 2 MB, not per 4 KB. The
-// last one freed is kept for the next load of about its size, which then costs no page
-// faults at all; it is cleared to zero first, as fresh pages (and calloc's) are.
-constexpr size_t kLargePixels = size_t{4} << 20;
+// Rasters from half a megabyte up get a mapping of their own, aligned and rounded up to
+// whole 2 MB so that the system can hold it in huge pages where it allows them: filling
+// fresh 4 KB pages costs a fault each (about 2 us where measured, more than the filling),
+// a huge page one per 2 MB. The last one freed is kept for the next load of about its
+// size, which then costs no page faults at all; it is cleared to zero first, as fresh
+// pages (and calloc's) are.
+constexpr size_t kLargePixels = size_t{512} << 10;
+constexpr size_t kHugePage = size_t{2} << 20;
 
 struct SpareMapping {
     std::mutex mutex;
@@ -67,13 +71,32 @@ SpareMapping& Spare() {
     return spare;
 }
 
+// SIZE bytes rounded up to whole huge pages, at an address that is a multiple of one.
+uint8_t* MapAligned(size_t size, size_t* mapped) {
+    if (size > SIZE_MAX - 2 * kHugePage) return nullptr;
+    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    const size_t reserved = rounded + kHugePage;
+    void* p = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+    if (aligned > start) munmap(p, aligned - start);
+    const uintptr_t tail = aligned + rounded;
+    if (start + reserved > tail) munmap(reinterpret_cast<void*>(tail), start + reserved - tail);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
+#endif
+    *mapped = rounded;
+    return reinterpret_cast<uint8_t*>(aligned);
+}
+
 uint8_t* MapPixels(size_t size, size_t* mapped) {
     *mapped = 0;
     if (size < kLargePixels) return static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
     {
         SpareMapping& spare = Spare();
         std::lock_guard<std::mutex> lock(spare.mutex);
-        if (spare.pixels != nullptr && spare.mapped >= size && spare.mapped / 2 <= size) {
+        if (spare.pixels != nullptr && spare.mapped >= size && spare.mapped / 2 <= size + kHugePage) {
             uint8_t* p = spare.pixels;
             *mapped = spare.mapped;
             spare.pixels = nullptr;
@@ -82,13 +105,7 @@ uint8_t* MapPixels(size_t size, size_t* mapped) {
             return p;
         }
     }
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-#ifdef MADV_HUGEPAGE
-    madvise(p, size, MADV_HUGEPAGE);
-#endif
-    *mapped = size;
-    return static_cast<uint8_t*>(p);
+    return MapAligned(size, mapped);
 }
 
 void UnmapPixels(uint8_t* pixels, const Storage& storage) {

@@ -1,6 +1,7 @@
 // Memory blocks, bitmap descriptors and storage, row numbering, fills, device contexts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -147,6 +148,31 @@ TEST_F(KernelBitmaps, FreeKeepsTheDescriptor) {
     // Storage can be had again on the same descriptor.
     ASSERT_EQ(KernelAllocateBitmap(&bitmap, 1), 1);
     KernelFreeBitmap(&bitmap);
+}
+
+// Every size class of storage (heap, a mapping of its own, a kept mapping handed out
+// again) starts zeroed however the previous picture left it; mappings start on a 2 MB
+// boundary, which is what lets the system hold them in huge pages.
+TEST_F(KernelBitmaps, StorageOfEverySizeStartsZeroed) {
+    for (int32_t side : {300, 500, 1000, 1500}) {  // 270 KB, 750 KB, 3 MB, 6.75 MB
+        SCOPED_TRACE(side);
+        for (int round = 0; round < 2; ++round) {  // the second takes the kept mapping
+            KernelBitmap bitmap{};
+            ASSERT_EQ(KernelInitBitmap(&bitmap, side, side, 24), 1);
+            ASSERT_EQ(KernelAllocateBitmap(&bitmap, 1), 1);
+            const size_t size = bitmap.sizeInBytes;
+            size_t nonZero = 0;
+            for (size_t i = 0; i < size; ++i) nonZero += bitmap.pixels[i] != 0;
+            EXPECT_EQ(nonZero, 0u) << "round " << round;
+#ifndef _WIN32
+            if (size >= (size_t{512} << 10)) {
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(bitmap.pixels) % (uintptr_t{2} << 20), 0u);
+            }
+#endif
+            std::memset(bitmap.pixels, 0xA5, size);
+            KernelFreeBitmap(&bitmap);
+        }
+    }
 }
 
 TEST_F(KernelBitmaps, ReinitialisingReleasesStorage) {
