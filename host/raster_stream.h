@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "filter_host.h"
+#include "large_block.h"
 #include "raster_io.h"
 
 namespace mfhost {
@@ -31,7 +32,7 @@ private:
     int32_t width_ = 0;
     bool coded_ = true;
     std::vector<uint64_t> start_;
-    std::vector<uint8_t> data_;
+    std::vector<uint8_t, LargeBlockAllocator<uint8_t>> data_;
 };
 
 class RasterFileWriter : public RowSink {

@@ -2,11 +2,14 @@
 // writers, in any row order, and leave nothing behind when they do not finish.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_bytes.h"
+#include "large_block.h"
 #include "raster_io.h"
 #include "raster_stream.h"
 #include "raster_test_util.h"
@@ -78,23 +81,44 @@ TEST(RasterStream, SameBytesAsTheWholeRasterWritersInAnyRowOrder) {
 }
 
 TEST(RasterStream, RowsComeBackAsTheyWentInPlainOrCoded) {
-    const Raster picture = Picture(301, 37);
-    for (bool coded : {false, true}) {
-        SCOPED_TRACE(coded);
-        mfhost::RowStore store;
-        store.Reset(picture.width, picture.height, coded);
-        for (int32_t y = picture.height - 1; y >= 0; y -= 2) store.Put(y, DibRow(picture, y).data());
-        for (int32_t y = 0; y < picture.height; ++y) {
-            ASSERT_EQ(store.Has(y), (picture.height - 1 - y) % 2 == 0) << y;
-            if (!store.Has(y)) continue;
-            std::vector<uint8_t> back(static_cast<size_t>(picture.width) * 3);
-            store.Get(y, back.data());
-            EXPECT_EQ(back, DibRow(picture, y)) << y;
+    // The larger picture's rows take a block of their own (over half a megabyte), which the
+    // coded store reaches by growing.
+    for (const auto& [w, h] : {std::pair{301, 37}, std::pair{700, 400}}) {
+        const Raster picture = Picture(w, h);
+        for (bool coded : {false, true}) {
+            SCOPED_TRACE(std::to_string(w) + (coded ? " coded" : " plain"));
+            mfhost::RowStore store;
+            store.Reset(picture.width, picture.height, coded);
+            for (int32_t y = picture.height - 1; y >= 0; y -= 2) store.Put(y, DibRow(picture, y).data());
+            for (int32_t y = 0; y < picture.height; ++y) {
+                ASSERT_EQ(store.Has(y), (picture.height - 1 - y) % 2 == 0) << y;
+                if (!store.Has(y)) continue;
+                std::vector<uint8_t> back(static_cast<size_t>(picture.width) * 3);
+                store.Get(y, back.data());
+                EXPECT_EQ(back, DibRow(picture, y)) << y;
+            }
+            // Flat runs code into far fewer bytes than the pixels.
+            if (coded) {
+                EXPECT_LT(store.Bytes(), size_t((h + 1) / 2) * w * 3 * 3 / 4);
+            }
         }
-        // Flat runs code into far fewer bytes than the pixels.
-        if (coded) {
-            EXPECT_LT(store.Bytes(), size_t{19} * 301 * 3 * 3 / 4);
+    }
+}
+
+TEST(RasterStream, LargeBlocksStartOnA2MBBoundary) {
+    for (size_t bytes : {size_t{100} << 10, size_t{600} << 10, size_t{3} << 20}) {
+        SCOPED_TRACE(bytes);
+        auto* block = static_cast<uint8_t*>(mfhost::AllocateLargeBlock(bytes));
+        ASSERT_NE(block, nullptr);
+        block[0] = 1;
+        block[bytes - 1] = 2;
+#ifndef _WIN32
+        // Where huge pages exist, only blocks on their boundary can be held in them.
+        if (bytes >= (size_t{512} << 10)) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % (uintptr_t{2} << 20), 0u);
         }
+#endif
+        mfhost::FreeLargeBlock(block, bytes);
     }
 }
 
