@@ -11,6 +11,7 @@
 #include "filter_host.h"
 #include "filter_info_internal.h"
 #include "load_size.h"
+#include "pixel_order.h"
 #include "result_text.h"
 
 namespace mfhost {
@@ -39,12 +40,7 @@ public:
         return true;
     }
     bool Row(int32_t y, const uint8_t* row) override {
-        uint8_t* dst = PixelAt(raster_, 0, y);
-        for (int32_t x = 0; x < raster_.width; ++x, dst += 3, row += 3) {
-            dst[0] = row[2];
-            dst[1] = row[1];
-            dst[2] = row[0];
-        }
+        CopySwappingRedBlue(PixelAt(raster_, 0, y), row, raster_.width);
         return true;
     }
     std::string Error() const override { return {}; }

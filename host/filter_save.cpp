@@ -8,6 +8,7 @@
 
 #include "filter_layout.h"
 #include "filter_host.h"
+#include "pixel_order.h"
 #include "raster_palette.h"
 #include "result_text.h"
 
@@ -111,12 +112,7 @@ int32_t SupplyRow(KernelBitmap* source, KernelBitmap* descriptor, uint8_t* rowBu
     const int32_t y = source->rowOrder == KERNEL_ROWORDER_BOTTOM_UP ? raster.height - 1 - rowIndex : rowIndex;
     std::memset(rowBuffer, 0, static_cast<size_t>(descriptor->bytesPerLine));
     if (s.bitsPerPixel == 24) {
-        const uint8_t* src = PixelAt(raster, 0, y);
-        for (int32_t x = 0; x < raster.width; ++x, src += 3) {
-            rowBuffer[3 * x] = src[2];
-            rowBuffer[3 * x + 1] = src[1];
-            rowBuffer[3 * x + 2] = src[0];
-        }
+        CopySwappingRedBlue(rowBuffer, PixelAt(raster, 0, y), raster.width);
     } else {
         std::memcpy(rowBuffer, s.indexed->indices.data() + static_cast<size_t>(y) * static_cast<size_t>(raster.width),
                     static_cast<size_t>(raster.width));
@@ -130,12 +126,7 @@ void CopyIntoStorage(const Raster& raster, KernelBitmap& bitmap) {
     for (int32_t y = 0; y < raster.height; ++y) {
         uint8_t* dst = bitmap.pixels +
                        static_cast<size_t>(raster.height - 1 - y) * static_cast<size_t>(bitmap.bytesPerLine);
-        const uint8_t* src = PixelAt(raster, 0, y);
-        for (int32_t x = 0; x < raster.width; ++x, src += 3, dst += 3) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-        }
+        CopySwappingRedBlue(dst, PixelAt(raster, 0, y), raster.width);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "little_endian.h"
+#include "pixel_order.h"
 #include "raster_io.h"
 
 namespace mfhost {
@@ -148,12 +149,7 @@ RasterStatus EncodeBmp(const Raster& raster, std::vector<uint8_t>& bytes) {
     uint8_t* b = bytes.data();
     for (int32_t y = 0; y < raster.height; ++y) {
         uint8_t* dst = b + kFileHeaderSize + kInfoHeaderSize + static_cast<uint64_t>(raster.height - 1 - y) * rowLength;
-        const uint8_t* src = PixelAt(raster, 0, y);
-        for (int32_t x = 0; x < raster.width; ++x, src += 3, dst += 3) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-        }
+        CopySwappingRedBlue(dst, PixelAt(raster, 0, y), raster.width);
     }
     return {};
 }

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "pixel_order.h"
+
 namespace mfhost {
 
 // Each run is a count byte and pixels: 0..127 is 1..128 copies of one pixel, 128..255 is
@@ -143,7 +145,7 @@ struct PngFeed {
 void FeedPngRow(void* context, int32_t y, uint8_t* rgb) {
     const PngFeed& feed = *static_cast<const PngFeed*>(context);
     feed.store->Get(y, rgb);
-    for (int32_t x = 0; x < feed.width; ++x, rgb += 3) std::swap(rgb[0], rgb[2]);
+    CopySwappingRedBlue(rgb, rgb, feed.width);
 }
 
 }  // namespace
