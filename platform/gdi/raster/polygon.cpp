@@ -105,8 +105,8 @@ inline void MoveTo(Chain& c, int64_t row, bool small) noexcept {
 // Splits each polygon's outline into chains and drops those that sample no row of the
 // limit box. A chain is read where it is (forwards when it runs down, backwards when it
 // runs up); one that wraps round the end of its polygon is copied in order of growing y.
-void BuildChains(const PointFx* pts, const int* counts, size_t polyCount, const RECT& limit,
-                 std::vector<Chain>* chains, std::vector<PointFx>* copied) {
+void BuildChains(const PointFx* pts, const int* counts, size_t polyCount, const RECT& limit, std::vector<Chain>* chains,
+                 std::vector<PointFx>* copied) {
     size_t base = 0;
     for (size_t poly = 0; poly < polyCount; ++poly) {
         const size_t n = static_cast<size_t>(counts[poly]);
@@ -326,7 +326,7 @@ struct BandPainter {
     const std::vector<RECT>* clip;  // null: nothing to cut
     size_t firstBand = 0;           // the first rectangle whose bottom is below the row
     bool solidCopy = false;
-    uint8_t pattern[12] = {};  // four pixels of the solid colour
+    uint8_t pattern[48] = {};  // sixteen pixels of the solid colour
 };
 
 // [a, b) of row y, already inside the clip.
@@ -342,6 +342,8 @@ inline void PaintPiece(const BandPainter& bp, int y, int a, int b) noexcept {
     if (a >= b) return;
     uint8_t* q = RowAddress(s, y) + static_cast<ptrdiff_t>(a) * 3;
     int n = b - a;
+    // Sixteen pixels are three 16-byte stores; most fill spans are long.
+    for (; n >= 16; n -= 16, q += 48) std::memcpy(q, bp.pattern, 48);
     for (; n >= 4; n -= 4, q += 12) std::memcpy(q, bp.pattern, 12);
     std::memcpy(q, bp.pattern, static_cast<size_t>(n) * 3);
 }
@@ -356,14 +358,19 @@ bool PaintBand(void* ctx, int y0, int y1, const std::vector<Span>& row) noexcept
         // Bottoms never decrease along a banded list, and rows only grow.
         const std::vector<RECT>& rects = *bp.clip;
         while (bp.firstBand < rects.size() && rects[bp.firstBand].bottom <= y) ++bp.firstBand;
+        size_t bandEnd = bp.firstBand;
+        while (bandEnd < rects.size() && rects[bandEnd].top <= y) ++bandEnd;
+        // A row's spans come left to right and apart, as the band's rectangles do, so a
+        // rectangle left of one span is left of all that follow.
+        size_t cursor = bp.firstBand;
         for (const Span& s : row) {
-            for (size_t i = bp.firstBand; i < rects.size() && rects[i].top <= y; ++i) {
+            while (cursor < bandEnd && rects[cursor].right <= s.x0) ++cursor;
+            for (size_t i = cursor; i < bandEnd; ++i) {
                 const RECT& r = rects[i];
-                if (r.bottom <= y) continue;
+                if (r.left >= s.x1) break;
                 const int a = s.x0 > r.left ? s.x0 : r.left;
                 const int b = s.x1 < r.right ? s.x1 : r.right;
                 if (a < b) PaintPiece(bp, y, a, b);
-                if (r.left >= s.x1) break;
             }
         }
     }
@@ -380,7 +387,7 @@ void FillPolygonsFx(const Target& t, const DrawState& st, const Brush& brush, co
     bp.painter = MakePainter(bp.open, st, brush);
     if (brush.style == BS_SOLID && st.rop2 == R2_COPYPEN) {
         bp.solidCopy = true;
-        for (int i = 0; i < 12; i += 3) StoreBgr(bp.pattern + i, brush.color);
+        for (int i = 0; i < 48; i += 3) StoreBgr(bp.pattern + i, brush.color);
     }
     ScanPolygons(pts, counts, polyCount, fillMode, VisibleBounds(t), PaintBand, &bp);
 }
