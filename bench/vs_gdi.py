@@ -10,6 +10,8 @@ metafilter_play of the Linux build (our engine) and metafilter_play.exe of the W
 build under Wine (real GDI). For every file they take turns, one play at a time, so a
 busy machine slows both alike. `--before "PLAYER [ARGS]"` adds a third player: another
 build's metafilter_play (an older build, to see what a change did), played in the same turns.
+It must be the player built in that other tree: ours given only the old module with
+--module would still draw through our engine, which it has already loaded.
 
 Prints per kind of file (all, EMF, WMF, text-heavy, bitmap-heavy) the median, mean and
 95th percentile of the warm plays, the ratio ours / GDI, the spread of the per-file ratios,
@@ -138,7 +140,7 @@ def main():
     ap.add_argument("inputs", nargs="*")
     ap.add_argument("--linux", default=os.path.join(ROOT, "build", "release"))
     ap.add_argument("--windows", default=os.path.join(ROOT, "build", "win32"))
-    ap.add_argument("--before", help="another build's player command, e.g. 'OLD/metafilter_play --module OLD/libmetafilter.so'")
+    ap.add_argument("--before", help="another build's own player, e.g. 'OLD/build/metafilter_play'")
     ap.add_argument("--plays", type=int, default=5, help="plays per file and player (the first is cold)")
     ap.add_argument("--dpi", type=int, default=96)
     ap.add_argument("--worst", type=int, default=10)
