@@ -6,10 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#ifndef _WIN32
-#include <sys/mman.h>
-#endif
 #include <unordered_map>
+
+#include "huge_pages.h"
 
 namespace imgkernel {
 namespace {
@@ -58,7 +57,7 @@ void UnmapPixels(uint8_t* pixels, const Storage& storage) {
 // size, which then costs no page faults at all; it is cleared to zero first, as fresh
 // pages (and calloc's) are.
 constexpr size_t kLargePixels = size_t{512} << 10;
-constexpr size_t kHugePage = size_t{2} << 20;
+using mfsupport::kHugePage;
 
 struct SpareMapping {
     std::mutex mutex;
@@ -73,21 +72,9 @@ SpareMapping& Spare() {
 
 // SIZE bytes rounded up to whole huge pages, at an address that is a multiple of one.
 uint8_t* MapAligned(size_t size, size_t* mapped) {
-    if (size > SIZE_MAX - 2 * kHugePage) return nullptr;
-    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    const size_t reserved = rounded + kHugePage;
-    void* p = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
-    if (aligned > start) munmap(p, aligned - start);
-    const uintptr_t tail = aligned + rounded;
-    if (start + reserved > tail) munmap(reinterpret_cast<void*>(tail), start + reserved - tail);
-#ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
-#endif
-    *mapped = rounded;
-    return reinterpret_cast<uint8_t*>(aligned);
+    auto* p = static_cast<uint8_t*>(mfsupport::MapHugePageAligned(size));
+    if (p != nullptr) *mapped = mfsupport::HugePageRounded(size);
+    return p;
 }
 
 uint8_t* MapPixels(size_t size, size_t* mapped) {

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "raster/raster.h"
+#include "span_text.h"
 
 using namespace gdi::raster;
+using gdi::raster::testing::Describe;
 
 namespace {
 
@@ -68,13 +70,6 @@ std::vector<Span> ReferenceSpans(const Shape& s, int mode, const RECT& limit) {
     return out;
 }
 
-std::string Describe(const std::vector<Span>& spans) {
-    std::string s;
-    for (const Span& sp : spans)
-        s += std::to_string(sp.y) + ":" + std::to_string(sp.x0) + "-" + std::to_string(sp.x1) + " ";
-    return s;
-}
-
 void ExpectSameAsReference(const Shape& s, const RECT& limit, const std::string& what) {
     for (int mode : {ALTERNATE, WINDING}) {
         std::vector<Span> got;
@@ -105,10 +100,12 @@ TEST(PolygonScan, HandMadeShapesMatchTheCrossingCount) {
         {"two overlapping squares in one list",
          {{0, 0}, {200, 0}, {200, 200}, {0, 200}, {100, 100}, {300, 100}, {300, 300}, {100, 300}},
          {4, 4}},
-        {"opposite windings", {{0, 0}, {300, 0}, {300, 300}, {0, 300}, {100, 100}, {100, 200}, {200, 200}, {200, 100}},
+        {"opposite windings",
+         {{0, 0}, {300, 0}, {300, 300}, {0, 300}, {100, 100}, {100, 200}, {200, 200}, {200, 100}},
          {4, 4}},
         {"degenerate: two points and one", {{0, 0}, {100, 100}, {50, 50}}, {2, 1}},
-        {"vertical edges ending at different rows", {{0, 0}, {80, 0}, {80, 300}, {160, 300}, {160, 500}, {0, 500}},
+        {"vertical edges ending at different rows",
+         {{0, 0}, {80, 0}, {80, 300}, {160, 300}, {160, 500}, {0, 500}},
          {6}},
         {"spike with a repeated point", {{0, 0}, {0, 0}, {300, 310}, {10, 300}, {10, 300}}, {5}},
         {"flat edges first", {{0, 0}, {40, 0}, {80, 0}, {120, 200}, {20, 260}}, {5}},
@@ -158,8 +155,7 @@ TEST(PolygonScan, HugeCoordinatesMatchTheCrossingCount) {
     for (int round = 0; round < 60; ++round) {
         Shape s;
         const int n = uni(3, 8);
-        for (int i = 0; i < n; ++i)
-            s.pts.push_back(PointFx{uni(INT32_MIN, INT32_MAX), uni(INT32_MIN, INT32_MAX)});
+        for (int i = 0; i < n; ++i) s.pts.push_back(PointFx{uni(INT32_MIN, INT32_MAX), uni(INT32_MIN, INT32_MAX)});
         s.pts.push_back(PointFx{uni(0, 400), uni(0, 400)});  // one point near the box
         s.counts.push_back(n + 1);
         ExpectSameAsReference(s, RECT{-3, -3, 30, 30}, "round " + std::to_string(round));

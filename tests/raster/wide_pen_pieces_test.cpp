@@ -11,12 +11,14 @@
 
 #include "raster/stroke.h"
 #include "raster/wide_pen_pieces.h"
+#include "span_text.h"
 
 namespace {
 
 using gdi::raster::PieceScan;
 using gdi::raster::PointFx;
 using gdi::raster::Span;
+using gdi::raster::testing::Describe;
 
 struct Random {
     uint64_t state;
@@ -33,16 +35,6 @@ std::vector<Span> ScanPiece(const PointFx* pts, int n, const RECT& limit) {
     const size_t made = scan.Scan([&](int y, int x0, int x1) { spans.push_back(Span{y, x0, x1}); });
     EXPECT_EQ(made, spans.size());
     return spans;
-}
-
-std::string Describe(const std::vector<Span>& spans) {
-    std::string s;
-    char text[64];
-    for (const Span& sp : spans) {
-        std::snprintf(text, sizeof text, "%d:[%d,%d) ", sp.y, sp.x0, sp.x1);
-        s += text;
-    }
-    return s;
 }
 
 std::string DescribePiece(const PointFx* pts, int n, const RECT& limit) {

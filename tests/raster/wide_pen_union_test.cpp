@@ -9,20 +9,12 @@
 #include <vector>
 
 #include "raster/wide_pen_union.h"
+#include "span_text.h"
 
 namespace {
 
 using gdi::raster::Span;
-
-std::string Describe(const std::vector<Span>& spans) {
-    std::string s;
-    char text[64];
-    for (const Span& sp : spans) {
-        std::snprintf(text, sizeof text, "%d:[%d,%d) ", sp.y, sp.x0, sp.x1);
-        s += text;
-    }
-    return s;
-}
+using gdi::raster::testing::Describe;
 
 // The runs of covered pixels, row by row, from a set of pixels.
 std::vector<Span> Runs(const std::vector<Span>& spans) {
