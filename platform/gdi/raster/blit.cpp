@@ -102,14 +102,26 @@ bool BuildHalftoneAxis(int64_t v0, int64_t v1, int64_t d0, int64_t n, int64_t s0
     }
 }
 
+// Each channel: (a * (one - frac) + b * frac + one / 2) >> 24, rounded. A channel's sum is
+// below 2^32, so the first and third channels share one 64-bit product, 32 bits apart,
+// with no carry between them: the same result as one channel at a time.
 uint32_t Blend(uint32_t a, uint32_t b, uint32_t frac) noexcept {
     constexpr uint64_t one = uint64_t(1) << kHalftoneBits;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        uint64_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        out |= static_cast<uint32_t>((ca * (one - frac) + cb * frac + one / 2) >> kHalftoneBits) << shift;
-    }
-    return out;
+    constexpr uint64_t half = (one / 2) | ((one / 2) << 32);
+    const uint64_t outerA = (a & 0xFFu) | (uint64_t{(a >> 16) & 0xFFu} << 32);
+    const uint64_t outerB = (b & 0xFFu) | (uint64_t{(b >> 16) & 0xFFu} << 32);
+    const uint64_t outer = outerA * (one - frac) + outerB * frac + half;
+    const uint64_t middle = uint64_t{(a >> 8) & 0xFFu} * (one - frac) + uint64_t{(b >> 8) & 0xFFu} * frac + one / 2;
+    return static_cast<uint32_t>((outer >> kHalftoneBits) & 0xFFu) |
+           static_cast<uint32_t>(((middle >> kHalftoneBits) & 0xFFu) << 8) |
+           static_cast<uint32_t>(((outer >> (32 + kHalftoneBits)) & 0xFFu) << 16);
+}
+
+// Whether every pixel the axis reads lies inside [0, size).
+bool AxisInside(const HalftoneAxis& a, int64_t size) noexcept {
+    for (size_t k = 0; k < a.near.size(); ++k)
+        if (a.near[k] < 0 || a.near[k] >= size || a.next[k] < 0 || a.next[k] >= size) return false;
+    return true;
 }
 
 }  // namespace
@@ -168,6 +180,11 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
         *out = v & 0xFFFFFF;
         return true;
     };
+    // HALFTONE from a plain colour image whose every read pixel exists: no pixel needs the
+    // checks of `sample`.
+    const bool direct = halftone && src.written.empty() && !src.monochrome && AxisInside(hx, src.width) &&
+                        AxisInside(hy, src.height);
+    const size_t width = static_cast<size_t>(src.width);
     for (int64_t y = y0; y < y1; ++y) {
         size_t ky = static_cast<size_t>(y - y0);
         uint8_t* row = RowAddress(t.surface, static_cast<int>(y));
@@ -176,7 +193,15 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
                 size_t kx = static_cast<size_t>(x - x0);
                 uint32_t s = 0;
                 bool have;
-                if (halftone) {
+                if (direct) {
+                    const uint32_t* nearRow = &src.pixels[static_cast<size_t>(hy.near[ky]) * width];
+                    const uint32_t* nextRow = &src.pixels[static_cast<size_t>(hy.next[ky]) * width];
+                    const size_t nx = static_cast<size_t>(hx.near[kx]), tx = static_cast<size_t>(hx.next[kx]);
+                    const uint32_t frac = hx.frac[kx];
+                    s = Blend(Blend(nearRow[nx] & 0xFFFFFF, nearRow[tx] & 0xFFFFFF, frac),
+                              Blend(nextRow[nx] & 0xFFFFFF, nextRow[tx] & 0xFFFFFF, frac), hy.frac[ky]);
+                    have = true;
+                } else if (halftone) {
                     // A neighbour outside the image or unset by RLE counts as the near pixel.
                     uint32_t p00, p01, p10, p11;
                     have = sample(hx.near[kx], hy.near[ky], &p00);
