@@ -28,6 +28,16 @@ namespace {
 // Fonts above this em size in device pixels draw nothing: no page shows such a glyph
 // and FreeType's 26.6 outlines would overflow.
 constexpr double kMaxEmPixels = mf_limits::kMaxEmPixels;
+
+// A metric in whole pixels. A font hinted at a vast logical size can give metrics far
+// past any picture; they are held to 2^24 pixels, so sums of two (ascent and descent
+// make the height) stay in an int.
+long RoundMetric(double pixels) {
+    constexpr double kMaxMetric = double(1 << 24);
+    if (!(pixels == pixels)) return 0;
+    return std::lround(std::clamp(pixels, -kMaxMetric, kMaxMetric));
+}
+
 // Hinting at a logical size stops here: above it the grid no longer shows.
 constexpr double kMaxHintPpem = 2048.0;
 // FreeType faces kept open (one per file and size), realized fonts kept with their glyphs
@@ -495,12 +505,12 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
         const double perDown = emL > 0 ? Length(logicalGyX, logicalGyY) / emL : 0;
         const double perAlong = emL > 0 ? Length(logicalGxX, logicalGxY) / emL : 0;
         auto metricY = [&](double units) {
-            if (!logicalHinting) return std::lround(units * scaleY);
-            return std::lround(std::round(units * logicalEm / d.upem) * perDown);
+            if (!logicalHinting) return RoundMetric(units * scaleY);
+            return RoundMetric(std::round(units * logicalEm / d.upem) * perDown);
         };
         auto metricX = [&](double units) {
-            if (!logicalHinting) return std::lround(units * scaleX);
-            return std::lround(std::round(units * logicalEm / d.upem) * perAlong);
+            if (!logicalHinting) return RoundMetric(units * scaleX);
+            return RoundMetric(std::round(units * logicalEm / d.upem) * perAlong);
         };
         FontMetrics& fm = r.metrics;
         fm.ascent = static_cast<int>(metricY(d.winAscent));
