@@ -168,6 +168,13 @@ int RunPngRowEncode(PngWriteHandles& h, std::FILE* file, int32_t width, int32_t 
     return 1;
 }
 
+// The writer's two libpng objects, reporting to SINK; false when either cannot be made.
+bool CreateWriteHandles(PngWriteHandles& h, PngErrorSink& sink) {
+    h.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+    if (h.png != nullptr) h.info = png_create_info_struct(h.png);
+    return h.png != nullptr && h.info != nullptr;
+}
+
 int RunPngEncode(PngWriteHandles& h, std::vector<uint8_t>& sink, const Raster& raster, std::vector<png_bytep>& rows,
                  int colorType) {
     if (setjmp(png_jmpbuf(h.png))) return 0;
@@ -239,10 +246,7 @@ RasterStatus WritePngRows(std::FILE* file, int32_t width, int32_t height, int32_
                           PngRowSource rows, void* context) {
     PngErrorSink sink;
     PngWriteHandles h;
-    h.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
-    if (h.png == nullptr) return RasterError("PNG: out of memory");
-    h.info = png_create_info_struct(h.png);
-    if (h.info == nullptr) return RasterError("PNG: out of memory");
+    if (!CreateWriteHandles(h, sink)) return RasterError("PNG: out of memory");
     std::vector<uint8_t> line(static_cast<size_t>(width) * 3);
     RowFeed feed{rows, context, line.data()};
     if (RunPngRowEncode(h, file, width, height, xResolution, yResolution, feed) == 0) return RasterError(sink.message);
@@ -252,10 +256,7 @@ RasterStatus WritePngRows(std::FILE* file, int32_t width, int32_t height, int32_
 RasterStatus EncodePng(const Raster& raster, std::vector<uint8_t>& bytes) {
     PngErrorSink sink;
     PngWriteHandles h;
-    h.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
-    if (h.png == nullptr) return RasterError("PNG: out of memory");
-    h.info = png_create_info_struct(h.png);
-    if (h.info == nullptr) return RasterError("PNG: out of memory");
+    if (!CreateWriteHandles(h, sink)) return RasterError("PNG: out of memory");
     std::vector<png_bytep> rows(static_cast<size_t>(raster.height));
     // With coverage the pixels go out as RGBA, interleaved here.
     const size_t count = static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height);

@@ -70,13 +70,6 @@ SpareMapping& Spare() {
     return spare;
 }
 
-// SIZE bytes rounded up to whole huge pages, at an address that is a multiple of one.
-uint8_t* MapAligned(size_t size, size_t* mapped) {
-    auto* p = static_cast<uint8_t*>(mfsupport::MapHugePageAligned(size));
-    if (p != nullptr) *mapped = mfsupport::HugePageRounded(size);
-    return p;
-}
-
 uint8_t* MapPixels(size_t size, size_t* mapped) {
     *mapped = 0;
     if (size < kLargePixels) return static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
@@ -92,7 +85,9 @@ uint8_t* MapPixels(size_t size, size_t* mapped) {
             return p;
         }
     }
-    return MapAligned(size, mapped);
+    auto* p = static_cast<uint8_t*>(mfsupport::MapHugePageAligned(size));
+    if (p != nullptr) *mapped = mfsupport::HugePageRounded(size);
+    return p;
 }
 
 void UnmapPixels(uint8_t* pixels, const Storage& storage) {

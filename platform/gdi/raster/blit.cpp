@@ -124,6 +124,15 @@ bool AxisInside(const HalftoneAxis& a, int64_t size) noexcept {
     return true;
 }
 
+// A negative extent covers (x + w, x]: the start pixel is the last one (measured). Each
+// negative extent turns the axis over once more.
+void MakeExtentPositive(int64_t& origin, int64_t& extent, bool& mirror) noexcept {
+    if (extent >= 0) return;
+    origin += extent + 1;
+    extent = -extent;
+    mirror = !mirror;
+}
+
 }  // namespace
 
 void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int wDst, int hDst, const Image& src,
@@ -132,30 +141,13 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
     if (src.pixels.size() < static_cast<size_t>(src.width) * static_cast<size_t>(src.height)) return;
     int64_t dx = xDst, dy = yDst, dw = wDst, dh = hDst, sx = xSrc, sy = ySrc, sw = wSrc, sh = hSrc;
     bool mirrorX = false, mirrorY = false;
-    // A negative extent covers (x + w, x]: the start pixel is the last one (measured).
-    if (dw < 0) {
-        dx += dw + 1;
-        dw = -dw;
-        mirrorX = !mirrorX;
-    }
-    if (dh < 0) {
-        dy += dh + 1;
-        dh = -dh;
-        mirrorY = !mirrorY;
-    }
+    MakeExtentPositive(dx, dw, mirrorX);
+    MakeExtentPositive(dy, dh, mirrorY);
     // A bottom-up image's source y counts from the bottom; turned to top-down rows
     // before a negative height is resolved, as measured.
     if (src.bottomUp) sy = src.height - sy - sh;
-    if (sw < 0) {
-        sx += sw + 1;
-        sw = -sw;
-        mirrorX = !mirrorX;
-    }
-    if (sh < 0) {
-        sy += sh + 1;
-        sh = -sh;
-        mirrorY = !mirrorY;
-    }
+    MakeExtentPositive(sx, sw, mirrorX);
+    MakeExtentPositive(sy, sh, mirrorY);
     RECT vis = VisibleBounds(t);
     int64_t x0 = std::max<int64_t>(dx, vis.left), x1 = std::min<int64_t>(dx + dw, vis.right);
     int64_t y0 = std::max<int64_t>(dy, vis.top), y1 = std::min<int64_t>(dy + dh, vis.bottom);

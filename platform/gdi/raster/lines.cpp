@@ -18,6 +18,7 @@
 // visible runs the dash pattern moves on by whole entries; within a run the minor
 // coordinate is stepped from pixel to pixel in whole numbers.
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 
 #include "raster/raster_internal.h"
@@ -139,27 +140,16 @@ PixelInk MakePixelInk(const Painter* p) noexcept {
 
 DashPattern CosmeticPattern(const Pen& pen) noexcept {
     DashPattern d;
+    auto use = [&d](const auto& entries) {
+        d.entries = entries;
+        d.count = static_cast<unsigned>(std::size(entries));
+    };
     switch (pen.style & PS_STYLE_MASK) {
-        case PS_DASH:
-            d.entries = kDash;
-            d.count = 2;
-            break;
-        case PS_DOT:
-            d.entries = kDot;
-            d.count = 2;
-            break;
-        case PS_DASHDOT:
-            d.entries = kDashDot;
-            d.count = 4;
-            break;
-        case PS_DASHDOTDOT:
-            d.entries = kDashDotDot;
-            d.count = 6;
-            break;
-        case PS_ALTERNATE:
-            d.entries = kAlternate;
-            d.count = 2;
-            break;
+        case PS_DASH: use(kDash); break;
+        case PS_DOT: use(kDot); break;
+        case PS_DASHDOT: use(kDashDot); break;
+        case PS_DASHDOTDOT: use(kDashDotDot); break;
+        case PS_ALTERNATE: use(kAlternate); break;
         case PS_USERSTYLE:
             if (!pen.userStyle.empty()) {
                 d.entries = pen.userStyle.data();
