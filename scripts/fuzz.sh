@@ -32,9 +32,11 @@ seeds_of() {
   esac
 }
 
-# The whole-file targets start from the minimized findings too.
+# The targets that take whole files start from the minimized findings too: the players
+# play them as they play any input (a file of the other format is refused at once), so a
+# finding that only their small canvas reaches is replayed as well.
 regressions_of() {
-  case $1 in probes|load) echo "$repo/fuzz/regressions" ;; esac
+  case $1 in wmf_player|emf_player|probes|load) echo "$repo/fuzz/regressions" ;; esac
 }
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
