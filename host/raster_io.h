@@ -43,8 +43,10 @@ RasterStatus EncodeRaster(const Raster& raster, RasterFormat format, std::vector
 constexpr size_t kBmpHeaderSize = 54;
 bool StoreBmpHeader(int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
                     std::vector<uint8_t>& bytes, uint64_t* fileSize);
-// PNG output as EncodePng writes it, to an open file, rows asked for top first.
-using PngRowSource = void (*)(void* context, int32_t y, uint8_t* rgb);
+// PNG output as EncodePng writes it, to an open file. The source fills row Y (width x 3
+// samples, or x 4 with alpha) and returns false to fail the write; it is called from
+// several threads at once, in no set order, each time with a buffer of the caller's own.
+using PngRowSource = bool (*)(void* context, int32_t y, uint8_t* samples);
 RasterStatus WritePngRows(std::FILE* file, int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
                           PngRowSource rows, void* context);
 

@@ -1,12 +1,14 @@
-// PNG through libpng. libpng reports errors by longjmp, so the functions that call it
-// keep no object with a destructor in their own frame: the handles and buffers live in
-// the caller, which cleans up however the decode ends.
+// PNG files: read through libpng, written by our piece encoder (png_encode.h). libpng
+// reports errors by longjmp, so the functions that call it keep no object with a
+// destructor in their own frame: the handles and buffers live in the caller, which cleans
+// up however the decode ends.
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
+#include "png_encode.h"
 #include "raster_io.h"
 
 namespace mfhost {
@@ -37,28 +39,10 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
     source->position += count;
 }
 
-void WriteToMemory(png_structp png, png_bytep data, png_size_t count) {
-    auto* sink = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    bool failed = false;
-    try {
-        sink->insert(sink->end(), data, data + count);
-    } catch (...) {
-        failed = true;  // no exception may unwind through libpng
-    }
-    if (failed) png_error(png, "out of memory");
-}
-void FlushMemory(png_structp) {}
-
 struct PngReadHandles {
     png_structp png = nullptr;
     png_infop info = nullptr;
     ~PngReadHandles() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-};
-
-struct PngWriteHandles {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ~PngWriteHandles() { png_destroy_write_struct(&png, info ? &info : nullptr); }
 };
 
 // What the decode produces: samples as libpng delivers them after our transformations.
@@ -132,57 +116,34 @@ uint8_t OverWhite(uint8_t value, uint8_t alpha) {
     return static_cast<uint8_t>((value * alpha + 255 * (255 - alpha) + 127) / 255);
 }
 
-// The header chunks and the settings every PNG we write shares.
-void StartPng(PngWriteHandles& h, int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
-              int colorType) {
-    png_set_IHDR(h.png, h.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    const int32_t xPpm = DpiToPixelsPerMetre(xResolution), yPpm = DpiToPixelsPerMetre(yResolution);
-    if (xPpm > 0 && yPpm > 0)
-        png_set_pHYs(h.png, h.info, static_cast<png_uint_32>(xPpm), static_cast<png_uint_32>(yPpm),
-                     PNG_RESOLUTION_METER);
-    // One filter for every row and a light compression level: choosing among the five
-    // filters row by row and the default deflate effort took most of a small conversion's
-    // time; the files come out about half as large again.
-    png_set_filter(h.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_compression_level(h.png, 3);
-    png_write_info(h.png, h.info);
+bool WriteToFile(void* context, const uint8_t* bytes, size_t count) {
+    return std::fwrite(bytes, 1, count, static_cast<std::FILE*>(context)) == count;
 }
 
-struct RowFeed {
-    PngRowSource rows;
-    void* context;
-    png_bytep line;
-};
-
-int RunPngRowEncode(PngWriteHandles& h, std::FILE* file, int32_t width, int32_t height, int32_t xResolution,
-                    int32_t yResolution, RowFeed& feed) {
-    if (setjmp(png_jmpbuf(h.png))) return 0;
-    png_init_io(h.png, file);
-    StartPng(h, width, height, xResolution, yResolution, PNG_COLOR_TYPE_RGB);
-    for (int32_t y = 0; y < height; ++y) {
-        feed.rows(feed.context, y, feed.line);
-        png_write_row(h.png, feed.line);
+bool WriteToMemory(void* context, const uint8_t* bytes, size_t count) {
+    try {
+        auto* sink = static_cast<std::vector<uint8_t>*>(context);
+        sink->insert(sink->end(), bytes, bytes + count);
+        return true;
+    } catch (...) {
+        return false;
     }
-    png_write_end(h.png, nullptr);
-    return 1;
 }
 
-// The writer's two libpng objects, reporting to SINK; false when either cannot be made.
-bool CreateWriteHandles(PngWriteHandles& h, PngErrorSink& sink) {
-    h.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
-    if (h.png != nullptr) h.info = png_create_info_struct(h.png);
-    return h.png != nullptr && h.info != nullptr;
-}
-
-int RunPngEncode(PngWriteHandles& h, std::vector<uint8_t>& sink, const Raster& raster, std::vector<png_bytep>& rows,
-                 int colorType) {
-    if (setjmp(png_jmpbuf(h.png))) return 0;
-    png_set_write_fn(h.png, &sink, WriteToMemory, FlushMemory);
-    StartPng(h, raster.width, raster.height, raster.xResolution, raster.yResolution, colorType);
-    png_write_image(h.png, rows.data());
-    png_write_end(h.png, nullptr);
-    return 1;
+// A raster's rows, with its coverage as the fourth sample when it has one.
+bool RasterRow(void* context, int32_t y, uint8_t* samples) {
+    const Raster& r = *static_cast<const Raster*>(context);
+    const uint8_t* rgb = PixelAt(r, 0, y);
+    if (r.alpha.size() != static_cast<size_t>(r.width) * static_cast<size_t>(r.height)) {
+        std::memcpy(samples, rgb, static_cast<size_t>(r.width) * 3);
+        return true;
+    }
+    const uint8_t* alpha = r.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(r.width);
+    for (int32_t x = 0; x < r.width; ++x, samples += 4, rgb += 3) {
+        std::memcpy(samples, rgb, 3);
+        samples[3] = alpha[x];
+    }
+    return true;
 }
 
 }  // namespace
@@ -244,40 +205,19 @@ RasterStatus DecodePng(const std::vector<uint8_t>& bytes, Raster& raster) {
 
 RasterStatus WritePngRows(std::FILE* file, int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
                           PngRowSource rows, void* context) {
-    PngErrorSink sink;
-    PngWriteHandles h;
-    if (!CreateWriteHandles(h, sink)) return RasterError("PNG: out of memory");
-    std::vector<uint8_t> line(static_cast<size_t>(width) * 3);
-    RowFeed feed{rows, context, line.data()};
-    if (RunPngRowEncode(h, file, width, height, xResolution, yResolution, feed) == 0) return RasterError(sink.message);
-    return {};
+    const PngPicture picture{width, height, 3, xResolution, yResolution};
+    return EncodePngPieces(picture, rows, context, WriteToFile, file);
 }
 
 RasterStatus EncodePng(const Raster& raster, std::vector<uint8_t>& bytes) {
-    PngErrorSink sink;
-    PngWriteHandles h;
-    if (!CreateWriteHandles(h, sink)) return RasterError("PNG: out of memory");
-    std::vector<png_bytep> rows(static_cast<size_t>(raster.height));
-    // With coverage the pixels go out as RGBA, interleaved here.
-    const size_t count = static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height);
-    const bool withAlpha = raster.alpha.size() == count;
-    std::vector<uint8_t> rgba;
-    if (withAlpha) {
-        rgba.resize(count * 4);
-        for (size_t i = 0; i < count; ++i) {
-            std::memcpy(&rgba[4 * i], &raster.pixels[3 * i], 3);
-            rgba[4 * i + 3] = raster.alpha[i];
-        }
-    }
-    for (int32_t y = 0; y < raster.height; ++y)
-        rows[static_cast<size_t>(y)] = withAlpha ? rgba.data() + static_cast<size_t>(y) * raster.width * 4
-                                                 : const_cast<png_bytep>(PixelAt(raster, 0, y));
+    const bool withAlpha =
+        raster.alpha.size() == static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height);
+    const PngPicture picture{raster.width, raster.height, withAlpha ? 4 : 3, raster.xResolution, raster.yResolution};
     bytes.clear();
-    if (RunPngEncode(h, bytes, raster, rows, withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB) == 0) {
-        bytes.clear();
-        return RasterError(sink.message);
-    }
-    return {};
+    const RasterStatus status =
+        EncodePngPieces(picture, RasterRow, const_cast<Raster*>(&raster), WriteToMemory, &bytes);
+    if (!status.ok) bytes.clear();
+    return status;
 }
 
 }  // namespace mfhost

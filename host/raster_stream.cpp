@@ -142,10 +142,12 @@ struct PngFeed {
     int32_t width;
 };
 
-void FeedPngRow(void* context, int32_t y, uint8_t* rgb) {
+// Reads the store only, so the PNG encoder's threads may call it at once.
+bool FeedPngRow(void* context, int32_t y, uint8_t* rgb) {
     const PngFeed& feed = *static_cast<const PngFeed*>(context);
     feed.store->Get(y, rgb);
     CopySwappingRedBlue(rgb, rgb, feed.width);
+    return true;
 }
 
 }  // namespace

@@ -1,0 +1,431 @@
+#include "png_encode.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace mfhost {
+
+namespace {
+
+// A light level: the files come out about half as large again as at the default level,
+// in a fraction of the time.
+constexpr int kLevel = 3;
+constexpr size_t kWindow = 32768;  // what a piece may refer back to
+constexpr unsigned kMaxThreads = 8;
+constexpr uint8_t kFilterUp = 2;
+constexpr uint8_t kIdat[4] = {'I', 'D', 'A', 'T'};
+constexpr uint8_t kStreamHeader[2] = {0x78, 0x5E};  // deflate, 32 KB window, a fast level
+
+size_t RowBytes(const PngPicture& p) { return 1 + static_cast<size_t>(p.width) * static_cast<size_t>(p.channels); }
+
+void Store32(uint8_t* out, uint32_t v) {
+    out[0] = static_cast<uint8_t>(v >> 24);
+    out[1] = static_cast<uint8_t>(v >> 16);
+    out[2] = static_cast<uint8_t>(v >> 8);
+    out[3] = static_cast<uint8_t>(v);
+}
+
+// Bytes left uninitialised until written: a piece's output has room for the worst case,
+// and pages never written cost nothing.
+struct ByteBuffer {
+    std::unique_ptr<uint8_t[]> data;
+    size_t capacity = 0;
+    void Reserve(size_t n, size_t keep) {
+        if (n <= capacity) return;
+        std::unique_ptr<uint8_t[]> grown(new uint8_t[n]);
+        if (keep > 0) std::memcpy(grown.get(), data.get(), keep);
+        data = std::move(grown);
+        capacity = n;
+    }
+};
+
+// A piece's deflated bytes and what the join needs of them.
+struct PieceOut {
+    ByteBuffer bytes;
+    size_t size = 0;
+    uint32_t adler = 1;   // of the piece's filtered bytes alone
+    size_t filtered = 0;  // how many there were
+    uint32_t crc = 0;     // of the IDAT chunk so far: its type, the stream header (first piece), the bytes
+    bool ready = false;
+};
+
+// One thread's tools: its deflate stream and buffers, kept from piece to piece. The rows
+// are filtered a few at a time into a small buffer and handed to deflate from there.
+class PieceCoder {
+public:
+    PieceCoder(const PngPicture& picture, PngRowSource source, void* context)
+        : source_(source), context_(context), rowBytes_(RowBytes(picture)),
+          chunkRows_(static_cast<int32_t>((kWindow + rowBytes_ - 1) / rowBytes_)) {}
+    ~PieceCoder() {
+        if (open_) deflateEnd(&z_);
+    }
+    PieceCoder(const PieceCoder&) = delete;
+    PieceCoder& operator=(const PieceCoder&) = delete;
+
+    // Rows FIRST to LAST (exclusive) into OUT; false with a reason on failure. May throw
+    // std::bad_alloc.
+    bool Encode(int32_t first, int32_t last, bool final, PieceOut& out, std::string& error);
+
+private:
+    bool Start(int32_t first, std::string& error);
+    bool Filter(int32_t from, int32_t last, std::string& error);
+    bool Deflate(PieceOut& out, int flush, std::string& error);
+
+    PngRowSource source_;
+    void* context_;
+    size_t rowBytes_;
+    int32_t chunkRows_;  // rows that hold the window (at least 32 KB of filtered bytes)
+    z_stream z_{};
+    bool open_ = false;
+    std::vector<uint8_t> chunk_, previous_, row_;
+};
+
+// Rows FROM..LAST, filtered against previous_ (the row above FROM), into chunk_.
+bool PieceCoder::Filter(int32_t from, int32_t last, std::string& error) {
+    const size_t samples = rowBytes_ - 1;
+    uint8_t* out = chunk_.data();
+    for (int32_t y = from; y < last; ++y, out += rowBytes_) {
+        if (!source_(context_, y, row_.data())) {
+            error = "PNG: a row could not be read";
+            return false;
+        }
+        const uint8_t* a = row_.data();
+        const uint8_t* b = previous_.data();
+        out[0] = kFilterUp;
+        for (size_t i = 0; i < samples; ++i) out[1 + i] = static_cast<uint8_t>(a[i] - b[i]);
+        previous_.swap(row_);
+    }
+    return true;
+}
+
+// A fresh raw deflate stream (its header and check value are written around the pieces),
+// primed with the filtered rows just above FIRST.
+bool PieceCoder::Start(int32_t first, std::string& error) {
+    const size_t samples = rowBytes_ - 1;
+    chunk_.resize(static_cast<size_t>(chunkRows_) * rowBytes_);
+    row_.resize(samples);
+    previous_.assign(samples, 0);  // above the top row: zeros
+    if (!open_) {
+        if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) {
+            error = "PNG: out of memory";
+            return false;
+        }
+        open_ = true;
+    } else if (deflateReset(&z_) != Z_OK) {
+        error = "PNG: compression failed";
+        return false;
+    }
+    const int32_t windowRows = std::min(first, chunkRows_);
+    if (windowRows == 0) return true;
+    const int32_t from = first - windowRows;
+    if (from > 0 && !source_(context_, from - 1, previous_.data())) {
+        error = "PNG: a row could not be read";
+        return false;
+    }
+    if (!Filter(from, first, error)) return false;
+    const size_t before = static_cast<size_t>(windowRows) * rowBytes_;
+    const size_t dictionary = std::min(before, kWindow);
+    if (deflateSetDictionary(&z_, chunk_.data() + before - dictionary, static_cast<uInt>(dictionary)) != Z_OK) {
+        error = "PNG: compression failed";
+        return false;
+    }
+    return true;
+}
+
+// Deflates what z_ holds as input into OUT, growing it if ever needed.
+bool PieceCoder::Deflate(PieceOut& out, int flush, std::string& error) {
+    for (;;) {
+        z_.next_out = out.bytes.data.get() + out.size;
+        z_.avail_out = static_cast<uInt>(out.bytes.capacity - out.size);
+        const int result = deflate(&z_, flush);
+        out.size = out.bytes.capacity - z_.avail_out;
+        // Done when output space is left over (a call after an exact fit finds nothing to
+        // do and says so with Z_BUF_ERROR).
+        const bool done = (result == Z_OK || result == Z_BUF_ERROR) && z_.avail_in == 0 && z_.avail_out > 0;
+        if (flush == Z_FINISH ? result == Z_STREAM_END : done) return true;
+        if ((result != Z_OK && result != Z_BUF_ERROR) || z_.avail_out > 0) {
+            error = "PNG: compression failed";
+            return false;
+        }
+        out.bytes.Reserve(out.bytes.capacity + out.bytes.capacity / 2 + 64, out.size);
+    }
+}
+
+bool PieceCoder::Encode(int32_t first, int32_t last, bool final, PieceOut& out, std::string& error) {
+    if (!Start(first, error)) return false;
+    const size_t pieceBytes = static_cast<size_t>(last - first) * rowBytes_;
+    // The bound leaves out the few bytes of a flush marker.
+    out.bytes.Reserve(deflateBound(&z_, static_cast<uLong>(pieceBytes)) + 16, 0);
+    out.size = 0;
+    out.filtered = pieceBytes;
+    uLong adler = adler32(0, nullptr, 0);
+    for (int32_t y = first; y < last; y += chunkRows_) {
+        const int32_t end = std::min(last, y + chunkRows_);
+        if (!Filter(y, end, error)) return false;
+        const auto bytes = static_cast<uInt>(static_cast<size_t>(end - y) * rowBytes_);
+        adler = adler32(adler, chunk_.data(), bytes);
+        z_.next_in = chunk_.data();
+        z_.avail_in = bytes;
+        const int flush = end < last ? Z_NO_FLUSH : final ? Z_FINISH : Z_SYNC_FLUSH;
+        if (!Deflate(out, flush, error)) return false;
+    }
+    out.adler = static_cast<uint32_t>(adler);
+    uLong crc = crc32(0, kIdat, 4);
+    if (first == 0) crc = crc32(crc, kStreamHeader, 2);
+    out.crc = static_cast<uint32_t>(crc32(crc, out.bytes.data.get(), static_cast<uInt>(out.size)));
+    return true;
+}
+
+// The chunks before the image data: signature, IHDR and, with a resolution, pHYs.
+std::vector<uint8_t> Head(const PngPicture& p) {
+    std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&head](const char* type, const uint8_t* data, size_t size) {
+        uint8_t length[4];
+        Store32(length, static_cast<uint32_t>(size));
+        head.insert(head.end(), length, length + 4);
+        const size_t start = head.size();
+        head.insert(head.end(), type, type + 4);
+        head.insert(head.end(), data, data + size);
+        uint8_t crc[4];
+        Store32(crc, static_cast<uint32_t>(crc32(0, head.data() + start, static_cast<uInt>(size + 4))));
+        head.insert(head.end(), crc, crc + 4);
+    };
+    uint8_t ihdr[13];
+    Store32(ihdr, static_cast<uint32_t>(p.width));
+    Store32(ihdr + 4, static_cast<uint32_t>(p.height));
+    ihdr[8] = 8;                          // bits per sample
+    ihdr[9] = p.channels == 4 ? 6 : 2;    // RGB with or without alpha
+    ihdr[10] = ihdr[11] = ihdr[12] = 0;   // deflate, adaptive filters, not interlaced
+    chunk("IHDR", ihdr, sizeof ihdr);
+    const int32_t xPpm = DpiToPixelsPerMetre(p.xResolution), yPpm = DpiToPixelsPerMetre(p.yResolution);
+    if (xPpm > 0 && yPpm > 0) {
+        uint8_t phys[9];
+        Store32(phys, static_cast<uint32_t>(xPpm));
+        Store32(phys + 4, static_cast<uint32_t>(yPpm));
+        phys[8] = 1;  // per metre
+        chunk("pHYs", phys, sizeof phys);
+    }
+    return head;
+}
+
+// The pieces of one picture, claimed by the threads in order and written in order by the
+// calling thread; no more pieces are held than there are slots.
+class PieceJob {
+public:
+    PieceJob(const PngPicture& picture, PngRowSource source, void* sourceContext, PngByteSink sink,
+             void* sinkContext, unsigned slots)
+        : picture_(picture), source_(source), sourceContext_(sourceContext), sink_(sink), sinkContext_(sinkContext),
+          rows_(PngPieceRows(picture.width, picture.channels)),
+          pieces_((picture.height + rows_ - 1) / rows_),
+          slots_(slots) {}
+
+    // A worker thread: encodes pieces until none is left or something failed.
+    void Work();
+    // The calling thread: writes pieces as they are ready, encoding others meanwhile.
+    RasterStatus Run();
+
+private:
+    // With the lock held: the next piece this thread may encode, or -1.
+    int32_t Claim() {
+        if (failed_ || next_ >= pieces_ || next_ >= written_ + static_cast<int32_t>(slots_.size())) return -1;
+        return next_++;
+    }
+    // Encodes piece K into its slot, with the lock not held; false on failure.
+    bool EncodeOne(PieceCoder& coder, int32_t k);
+    void Failed(const std::string& error);
+    bool WritePiece(PieceOut& piece, bool first, bool last);
+
+    const PngPicture& picture_;
+    PngRowSource source_;
+    void* sourceContext_;
+    PngByteSink sink_;
+    void* sinkContext_;
+    const int32_t rows_;
+    const int32_t pieces_;
+    std::vector<PieceOut> slots_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int32_t next_ = 0;     // the next piece to claim
+    int32_t written_ = 0;  // pieces written so far
+    bool failed_ = false;
+    std::string error_;
+    uint32_t adler_ = 1;
+};
+
+void PieceJob::Failed(const std::string& error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!failed_) error_ = error.empty() ? "PNG: out of memory" : error;
+    failed_ = true;
+    changed_.notify_all();
+}
+
+bool PieceJob::EncodeOne(PieceCoder& coder, int32_t k) {
+    PieceOut& slot = slots_[static_cast<size_t>(k) % slots_.size()];
+    std::string error;
+    bool ok = false;
+    try {
+        const int32_t first = k * rows_;
+        ok = coder.Encode(first, std::min(picture_.height, first + rows_), k == pieces_ - 1, slot, error);
+    } catch (...) {
+        error = "PNG: out of memory";  // no exception leaves a thread
+    }
+    if (!ok) {
+        Failed(error);
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    slot.ready = true;
+    changed_.notify_all();
+    return true;
+}
+
+void PieceJob::Work() {
+    PieceCoder coder(picture_, source_, sourceContext_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (failed_ || next_ >= pieces_) return;
+        const int32_t k = Claim();
+        if (k < 0) {
+            changed_.wait(lock);
+            continue;
+        }
+        lock.unlock();
+        const bool ok = EncodeOne(coder, k);
+        lock.lock();
+        if (!ok) return;
+    }
+}
+
+bool PieceJob::WritePiece(PieceOut& piece, bool first, bool last) {
+    adler_ = static_cast<uint32_t>(adler32_combine(adler_, piece.adler, static_cast<z_off_t>(piece.filtered)));
+    uint8_t head[10];
+    size_t headSize = 8;
+    Store32(head, static_cast<uint32_t>(piece.size + (first ? 2 : 0) + (last ? 4 : 0)));
+    std::memcpy(head + 4, kIdat, 4);
+    if (first) {
+        std::memcpy(head + 8, kStreamHeader, 2);
+        headSize = 10;
+    }
+    uint8_t tail[8];
+    size_t tailSize = 0;
+    uint32_t crc = piece.crc;
+    if (last) {
+        Store32(tail, adler_);
+        crc = static_cast<uint32_t>(crc32(crc, tail, 4));
+        tailSize = 4;
+    }
+    Store32(tail + tailSize, crc);
+    tailSize += 4;
+    return sink_(sinkContext_, head, headSize) && sink_(sinkContext_, piece.bytes.data.get(), piece.size) &&
+           sink_(sinkContext_, tail, tailSize);
+}
+
+RasterStatus PieceJob::Run() {
+    {
+        std::vector<uint8_t> head;
+        try {
+            head = Head(picture_);
+        } catch (...) {
+            Failed("");
+        }
+        if (!head.empty() && !sink_(sinkContext_, head.data(), head.size())) Failed("write error");
+    }
+    std::unique_ptr<PieceCoder> coder;
+    try {
+        coder = std::make_unique<PieceCoder>(picture_, source_, sourceContext_);
+    } catch (...) {
+        Failed("");
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!failed_ && written_ < pieces_) {
+        PieceOut& slot = slots_[static_cast<size_t>(written_) % slots_.size()];
+        if (slot.ready) {
+            lock.unlock();
+            const bool ok = WritePiece(slot, written_ == 0, written_ == pieces_ - 1);
+            lock.lock();
+            if (!ok) {
+                if (!failed_) error_ = "write error";
+                failed_ = true;
+                changed_.notify_all();
+                break;
+            }
+            slot.ready = false;
+            ++written_;
+            changed_.notify_all();
+            continue;
+        }
+        const int32_t k = Claim();
+        if (k < 0) {
+            changed_.wait(lock);
+            continue;
+        }
+        lock.unlock();
+        EncodeOne(*coder, k);
+        lock.lock();
+    }
+    if (failed_) return RasterError(error_);
+    lock.unlock();
+    static const uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    if (!sink_(sinkContext_, kEnd, sizeof kEnd)) return RasterError("write error");
+    return {};
+}
+
+// Threads the encodes of the whole process have started and not yet joined: together they
+// stay within the machine's cores, however many files a batch converts at once.
+std::atomic<unsigned> g_helpers{0};
+
+unsigned ReserveHelpers(unsigned wanted, unsigned limit) {
+    unsigned busy = g_helpers.load();
+    for (;;) {
+        const unsigned granted = busy >= limit ? 0 : std::min(wanted, limit - busy);
+        if (granted == 0 || g_helpers.compare_exchange_weak(busy, busy + granted)) return granted;
+    }
+}
+
+}  // namespace
+
+int32_t PngPieceRows(int32_t width, int channels) {
+    const size_t rowBytes = 1 + static_cast<size_t>(width) * static_cast<size_t>(channels);
+    return static_cast<int32_t>(std::max<size_t>(1, kPngPieceBytes / rowBytes));
+}
+
+RasterStatus EncodePngPieces(const PngPicture& picture, PngRowSource source, void* sourceContext, PngByteSink sink,
+                             void* sinkContext, unsigned threads) {
+    if (!RasterSizeAllowed(picture.width, picture.height) || (picture.channels != 3 && picture.channels != 4))
+        return RasterError("PNG: picture size or layout refused");
+    const int32_t rows = PngPieceRows(picture.width, picture.channels);
+    const auto pieces = static_cast<unsigned>((picture.height + rows - 1) / rows);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = std::min(cores, kMaxThreads);
+    threads = std::min(threads, pieces);
+    const unsigned helpers = threads > 1 ? ReserveHelpers(threads - 1, std::max(cores, threads) - 1) : 0;
+    std::unique_ptr<PieceJob> job;
+    try {
+        job = std::make_unique<PieceJob>(picture, source, sourceContext, sink, sinkContext, helpers + 1);
+    } catch (...) {
+        g_helpers -= helpers;
+        return RasterError("PNG: out of memory");
+    }
+    std::vector<std::thread> workers;
+    try {
+        workers.reserve(helpers);
+        for (unsigned i = 0; i < helpers; ++i) workers.emplace_back([&job] { job->Work(); });
+    } catch (...) {
+        // Fewer threads than asked for only makes the encode slower.
+    }
+    const RasterStatus status = job->Run();
+    for (std::thread& t : workers) t.join();
+    g_helpers -= helpers;
+    return status;
+}
+
+}  // namespace mfhost
