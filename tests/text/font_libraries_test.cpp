@@ -1,10 +1,14 @@
 // FreeType and fontconfig are opened by the first text, not when the engine is loaded or
 // draws other things: a regression here costs every picture without text their start-up.
+// fontconfig is shared with a host that uses it too: the engine releases only its own.
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <link.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gdi_api.h"
@@ -25,6 +29,8 @@ int FontLibrariesLoaded() {
     return count;
 }
 
+const WCHAR kText[] = {'T', 'e', 'x', 't'};
+
 // Exit codes say which step found the libraries in the wrong state.
 [[noreturn]] void DrawShapesThenText() {
     if (FontLibrariesLoaded() != 0) std::exit(2);
@@ -36,8 +42,7 @@ int FontLibrariesLoaded() {
     MoveToEx(dc, 0, 0, nullptr);
     LineTo(dc, 60, 30);
     if (FontLibrariesLoaded() != 0) std::exit(4);
-    const WCHAR text[] = {'T', 'e', 'x', 't'};
-    TextOutW(dc, 4, 4, text, 4);
+    TextOutW(dc, 4, 4, kText, 4);
     const bool opened = FontLibrariesLoaded() == 2;
     bool inked = false;
     for (unsigned char byte : pixels) inked = inked || byte != 0xFF;
@@ -51,4 +56,51 @@ TEST(FontLibraries, OpenedByTheFirstTextOnly) {
     // A fresh process: earlier tests in this one may have drawn text.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(DrawShapesThenText(), testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+FcConfig* hostConfig = nullptr;
+FcConfig* (*hostGetCurrent)() = nullptr;
+
+void CheckHostConfig() {
+    if (hostConfig != nullptr && hostGetCurrent() != hostConfig) _exit(7);
+}
+
+int FindFontconfig(dl_phdr_info* info, size_t, void* data) {
+    if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "libfontconfig.") != nullptr)
+        *static_cast<std::string*>(data) = info->dlpi_name;
+    return 0;
+}
+
+// A host that uses fontconfig itself, beside the engine. The check is registered before
+// the engine's first text, so it runs after the engine releases its fonts at exit, as it
+// does when a host unloads it.
+[[noreturn]] void HostWithFontconfigOfItsOwn() {
+    std::atexit(CheckHostConfig);
+    const int w = 64, h = 32, stride = (w * 3 + 3) & ~3;
+    std::vector<unsigned char> pixels(static_cast<size_t>(stride) * h, 0xFF);
+    HDC dc = GdiCreateSurfaceDC(pixels.data(), w, h, stride, FALSE);
+    if (dc == nullptr) std::exit(3);
+    TextOutW(dc, 4, 4, kText, 4);
+    DeleteDC(dc);
+    std::string path;
+    dl_iterate_phdr(FindFontconfig, &path);
+    void* fontconfig = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (fontconfig == nullptr) std::exit(8);
+    auto create = reinterpret_cast<FcConfig* (*)()>(dlsym(fontconfig, "FcConfigCreate"));
+    auto setCurrent = reinterpret_cast<FcBool (*)(FcConfig*)>(dlsym(fontconfig, "FcConfigSetCurrent"));
+    hostGetCurrent = reinterpret_cast<FcConfig* (*)()>(dlsym(fontconfig, "FcConfigGetCurrent"));
+    if (create == nullptr || setCurrent == nullptr || hostGetCurrent == nullptr) std::exit(9);
+    FcConfig* config = create();
+    if (config == nullptr || !setCurrent(config)) std::exit(10);
+    hostConfig = config;  // the host keeps its own reference as well
+    std::exit(0);
+}
+
+}  // namespace
+
+TEST(FontLibraries, HostKeepsItsOwnFontconfig) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(HostWithFontconfigOfItsOwn(), testing::ExitedWithCode(0), "");
 }

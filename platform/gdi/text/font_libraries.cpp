@@ -5,8 +5,6 @@
 // be opened, its functions fail as they do for a missing font, and text draws nothing.
 #include <dlfcn.h>
 
-#include <atomic>
-
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -29,13 +27,8 @@ void* FreeType() noexcept {
     return library;
 }
 
-std::atomic<bool> fontconfigOpened{false};
-
 void* Fontconfig() noexcept {
-    static void* const library = [] {
-        fontconfigOpened = true;
-        return dlopen(METAFILTER_FONTCONFIG_SONAME, RTLD_NOW | RTLD_LOCAL);
-    }();
+    static void* const library = dlopen(METAFILTER_FONTCONFIG_SONAME, RTLD_NOW | RTLD_LOCAL);
     return library;
 }
 
@@ -134,11 +127,6 @@ FcBool FcConfigAppFontAddDir(FcConfig* config, const FcChar8* dir) {
     MF_FORWARD(Fontconfig, FcConfigAppFontAddDir, FcFalse, config, dir);
 }
 void FcConfigDestroy(FcConfig* config) { MF_FORWARD_VOID(Fontconfig, FcConfigDestroy, config); }
-void FcFini(void) {
-    // Nothing to release in a process that never opened fontconfig; not opened for it.
-    if (!fontconfigOpened) return;
-    MF_FORWARD_VOID(Fontconfig, FcFini);
-}
 FcBool FcConfigSubstitute(FcConfig* config, FcPattern* p, FcMatchKind kind) {
     MF_FORWARD(Fontconfig, FcConfigSubstitute, FcFalse, config, p, kind);
 }

@@ -58,10 +58,11 @@ struct FontLibrary {
     FcConfig* config = nullptr;
     bool tried = false;
     std::map<std::tuple<std::string, int, bool>, FontFile> found;
-    // Released when the process ends, so leak checkers see fontconfig's memory go.
+    // Released when the process ends or the engine is unloaded, so leak checkers see
+    // fontconfig's memory go. Only what the engine made: fontconfig itself stays up,
+    // since a host may use it too (FcFini would end the host's configuration).
     ~FontLibrary() {
         if (config != nullptr) FcConfigDestroy(config);
-        FcFini();
     }
 };
 
