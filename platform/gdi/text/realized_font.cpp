@@ -121,6 +121,17 @@ std::vector<uint16_t> ReadSymbolCodes(FT_Face face) {
     return codes;
 }
 
+// The unsized face a design was last read from, kept open: the font realized next is
+// mostly of that file, which then is not opened a second time.
+struct SpareFace {
+    std::string path;
+    int index = 0;
+    FT_Face face = nullptr;
+    ~SpareFace() {
+        if (face != nullptr) FT_Done_Face(face);
+    }
+};
+
 // FreeType is not safe for concurrent use of one library or face: every call into it
 // happens under this one lock. Drawing the cached images needs no lock.
 struct FreeTypeState {
@@ -131,6 +142,7 @@ struct FreeTypeState {
     std::list<std::shared_ptr<FaceEntry>> faces;            // most recently used first
     size_t glyphsInAll = 0;                                 // glyphs held by the listed fonts
     std::map<std::pair<std::string, int>, Design> designs;  // one per installed file
+    SpareFace spare;
 };
 
 FreeTypeState& State() {
@@ -241,6 +253,21 @@ void SelectCharmap(FT_Face face, bool* symbol) {
 
 long Fixed16(double v) { return std::lround(std::clamp(v, -32767.0, 32767.0) * 65536.0); }
 
+void KeepSpareLocked(FreeTypeState& st, std::string&& path, int index, FT_Face face) noexcept {
+    if (st.spare.face != nullptr) FT_Done_Face(st.spare.face);
+    st.spare.face = face;
+    st.spare.path = std::move(path);
+    st.spare.index = index;
+}
+
+// The spare face when it is of this file (the caller then owns it), else null.
+FT_Face TakeSpareLocked(FreeTypeState& st, const std::string& path, int index) {
+    if (st.spare.face == nullptr || st.spare.index != index || st.spare.path != path) return nullptr;
+    FT_Face face = st.spare.face;
+    st.spare.face = nullptr;
+    return face;
+}
+
 std::shared_ptr<SizedFace> OpenSizedFaceLocked(FreeTypeState& st, const FaceKey& key) {
     for (auto it = st.sizedFaces.begin(); it != st.sizedFaces.end(); ++it) {
         const SizedFace& f = **it;
@@ -257,7 +284,8 @@ std::shared_ptr<SizedFace> OpenSizedFaceLocked(FreeTypeState& st, const FaceKey&
     sized->index = key.index;
     sized->ppemX = key.ppemX;
     sized->ppemY = key.ppemY;
-    if (FT_New_Face(lib, key.path.c_str(), key.index, &sized->face) != 0) {
+    sized->face = TakeSpareLocked(st, key.path, key.index);
+    if (sized->face == nullptr && FT_New_Face(lib, key.path.c_str(), key.index, &sized->face) != 0) {
         sized->face = nullptr;
         return nullptr;
     }
@@ -328,7 +356,9 @@ const Design* DesignLocked(FreeTypeState& st, const FontFile& file) {
     if (it != st.designs.end()) return &it->second;
     FT_Library lib = LibraryLocked(st);
     FT_Face face = nullptr;
-    if (lib == nullptr || FT_New_Face(lib, file.path.c_str(), file.index, &face) != 0) return nullptr;
+    std::string path = file.path;
+    if (lib == nullptr || FT_New_Face(lib, path.c_str(), file.index, &face) != 0) return nullptr;
+    KeepSpareLocked(st, std::move(path), file.index, face);  // held from here on, whatever throws
     Design d = ReadDesign(face);
     if ((d.codePages & kSymbolCodePage) != 0) {
         bool hasSymbolMap = false;
@@ -338,7 +368,6 @@ const Design* DesignLocked(FreeTypeState& st, const FontFile& file) {
     }
     SelectCharmap(face, &d.symbol);
     d.gasp = ReadGasp(face);
-    FT_Done_Face(face);
     return &st.designs.emplace(key, std::move(d)).first->second;
 }
 
