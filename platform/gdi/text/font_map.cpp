@@ -215,9 +215,19 @@ bool FindFontFile(const std::string& family, int weight, bool italic, FontFile* 
         FcConfig* config = ConfigLocked(lib);
         if (config == nullptr) return false;
         FontFile file;
-        if (!MatchLocked(config, family, weight, italic, &file) &&
-            !MatchLocked(config, kDefaultFamily, weight, italic, &file))
-            return false;
+        if (!MatchLocked(config, family, weight, italic, &file)) {
+            // A family not installed is answered by the default one, which the mapper
+            // also asks for by name among its later candidates: kept under that name
+            // too, so it is matched once.
+            auto fallbackKey = std::make_tuple(std::string(kDefaultFamily), weight, italic);
+            auto known = lib.found.find(fallbackKey);
+            if (known != lib.found.end()) {
+                file = known->second;
+            } else {
+                if (!MatchLocked(config, kDefaultFamily, weight, italic, &file)) return false;
+                lib.found.emplace(fallbackKey, file);
+            }
+        }
         lib.found.emplace(key, file);
         *out = file;
         return true;
