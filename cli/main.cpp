@@ -1,6 +1,7 @@
 // metafilter: reads Windows metafiles into rasters and writes rasters as metafiles,
 // through the filter module.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 
@@ -10,7 +11,17 @@
 #define METAFILTER_VERSION "unknown"
 #endif
 
-int main(int argc, char** argv) {
+#if defined(__SANITIZE_ADDRESS__)
+#define METAFILTER_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define METAFILTER_LEAK_CHECKED 1
+#endif
+#endif
+
+namespace {
+
+int Run(int argc, char** argv) {
     mfcli::Options options;
     std::string error, helpCommand;
     if (!mfcli::ParseOptions(argc, argv, options, error, &helpCommand)) {
@@ -33,4 +44,20 @@ int main(int argc, char** argv) {
         mfcli::PrintError(e.what());
     }
     return mfcli::kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = Run(argc, argv);
+#ifndef METAFILTER_LEAK_CHECKED
+    // The work is done and every file is closed: the process ends without the libraries'
+    // teardown, which frees the font configuration, faces and caches piece by piece
+    // (about 0.7 ms of a conversion that drew text) where the system releases the whole
+    // process at once. Under a leak checker, which needs the teardown, it exits as usual.
+    std::fflush(nullptr);
+    std::_Exit(code);
+#else
+    return code;
+#endif
 }
