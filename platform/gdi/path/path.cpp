@@ -84,6 +84,19 @@ void FlattenPathFigures(const Path& p, std::vector<raster::PointFx>* pts, std::v
     }
     const std::vector<raster::PointFx>& points = p.figures->points;
     const std::vector<uint8_t>& types = p.figures->types;
+    // The room for every point first: growing as curves come would copy them again and
+    // again. A curve starts at the path's point before it (its last flattened point is
+    // its end point exactly).
+    size_t total = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if ((types[i] & ~PT_CLOSEFIGURE) == PT_BEZIERTO && i + 2 < points.size() && total > 0) {
+            total += static_cast<size_t>(BezierSteps(points[i - 1], points[i], points[i + 1], points[i + 2]));
+            i += 2;
+        } else {
+            ++total;
+        }
+    }
+    pts->reserve(total);
     for (size_t i = 0; i < points.size(); ++i) {
         uint8_t type = types[i] & ~PT_CLOSEFIGURE;
         if (type == PT_MOVETO) {

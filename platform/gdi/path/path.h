@@ -53,6 +53,11 @@ void FlattenPathFigures(const Path& p, std::vector<raster::PointFx>* pts, std::v
 // control points p1, p2 to p3, appended to out without p0.
 void FlattenBezier(raster::PointFx p0, raster::PointFx p1, raster::PointFx p2, raster::PointFx p3,
                    std::vector<raster::PointFx>* out);
+// The same in parts: the number of points the curve gives (2 .. 512), and those points
+// written to o.
+int BezierSteps(raster::PointFx p0, raster::PointFx p1, raster::PointFx p2, raster::PointFx p3);
+void FlattenBezierSteps(raster::PointFx p0, raster::PointFx p1, raster::PointFx p2, raster::PointFx p3, int steps,
+                        raster::PointFx* o);
 
 }  // namespace gdi
 
