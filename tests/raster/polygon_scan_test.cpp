@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "objects/region.h"
 #include "raster/raster.h"
 #include "span_text.h"
+#include "test_surface.h"
 
 using namespace gdi::raster;
 using gdi::raster::testing::Describe;
@@ -159,5 +161,62 @@ TEST(PolygonScan, HugeCoordinatesMatchTheCrossingCount) {
         s.pts.push_back(PointFx{uni(0, 400), uni(0, 400)});  // one point near the box
         s.counts.push_back(n + 1);
         ExpectSameAsReference(s, RECT{-3, -3, 30, 30}, "round " + std::to_string(round));
+    }
+}
+
+// A solid fill paints exactly its spans, cut by the clip: every width of piece (the
+// copies take a few overlapping stores per size), rows with several pieces, clips of
+// many rectangles.
+TEST(PolygonFill, SolidFillsPaintTheirSpansInsideTheClip) {
+    constexpr int kW = 70, kH = 48;
+    constexpr uint32_t kColor = 0x123456;  // three different bytes: a store out of phase shows
+    std::mt19937 rng(1226);
+    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<Shape> shapes;
+    {
+        // One row per width from 1 to 47 pixels, at every offset modulo 4.
+        Shape bars;
+        for (int w = 1; w < kH; ++w) {
+            const int x0 = w % 4, y = w;
+            bars.pts.insert(bars.pts.end(), {{16 * x0, 16 * y}, {16 * (x0 + w), 16 * y}, {16 * (x0 + w), 16 * y + 16},
+                                             {16 * x0, 16 * y + 16}});
+            bars.counts.push_back(4);
+        }
+        shapes.push_back(bars);
+    }
+    for (int round = 0; round < 60; ++round) {
+        Shape s;
+        for (int p = uni(1, 3); p > 0; --p) {
+            const int n = uni(3, 12);
+            for (int i = 0; i < n; ++i) s.pts.push_back(PointFx{uni(-80, 16 * kW + 80), uni(-80, 16 * kH + 80)});
+            s.counts.push_back(n);
+        }
+        shapes.push_back(s);
+    }
+    for (size_t k = 0; k < shapes.size(); ++k) {
+        const Shape& s = shapes[k];
+        for (int clipped = 0; clipped < 2; ++clipped) {
+            gdi::Region clip;
+            if (clipped) {
+                std::vector<RECT> rects;
+                for (int i = uni(1, 12); i > 0; --i) {
+                    const int l = uni(-5, kW), t = uni(-5, kH);
+                    rects.push_back(RECT{l, t, l + uni(1, 40), t + uni(1, 30)});
+                }
+                clip = gdi::RegionFromRects(rects.data(), rects.size());
+            }
+            rastertest::TestSurface got(kW, kH);
+            if (clipped) got.target.clip = &clip;
+            FillPolygonsFx(got.target, DrawState{}, SolidBrush(kColor), s.pts.data(), s.counts.data(), s.counts.size(),
+                           ALTERNATE);
+            std::vector<Span> spans;
+            ASSERT_TRUE(PolygonSpans(s.pts.data(), s.counts.data(), s.counts.size(), ALTERNATE, RECT{0, 0, kW, kH},
+                                     &spans));
+            rastertest::TestSurface want(kW, kH);
+            for (const Span& sp : spans)
+                for (int x = sp.x0; x < sp.x1; ++x)
+                    if (!clipped || gdi::RegionContains(clip, x, sp.y)) WritePixel(want.target.surface, x, sp.y, kColor);
+            ASSERT_EQ(got.Rows({{kColor, 'o'}}), want.Rows({{kColor, 'o'}})) << "shape " << k << ", clipped " << clipped;
+        }
     }
 }

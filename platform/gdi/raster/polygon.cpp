@@ -12,7 +12,9 @@
 // and moves from edge to edge as the rows pass; flattened curves give thousands of short
 // edges but only a few chains.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "raster/raster_internal.h"
@@ -32,12 +34,15 @@ struct Chain {
     size_t copiedAt;         // where the points start in the chain buffer, for a copied run
     int dir;                 // +1 downward in the input order, -1 upward
     int64_t rowTop, rowEnd;  // rows [rowTop, rowEnd) sampled
-    // The current edge covers rows up to segEnd (excluded; never past rowEnd). Its
-    // crossing column on the current row, in whole numbers: the exact crossing is
+    // The current edge covers rows up to segEnd (excluded; never past rowEnd). Rows
+    // before fastEnd are reached by the row step alone: it is worked out when the edge
+    // reaches its second row, as most edges of a flattened curve cover only one.
+    // sameEnd is segEnd for a vertical edge (its crossing stays) and INT64_MIN otherwise.
+    int64_t segEnd, fastEnd, sameEnd;
+    // The crossing column on the current row, in whole numbers: the exact crossing is
     // (x - rest / den), 0 <= rest < den, and its step from row to row.
-    int64_t segEnd;
-    int64_t x, rest, den, stepWhole, stepRest;
-    bool vertical, copied;
+    int64_t x, rest, den, dx, stepWhole, stepRest;
+    bool copied;
 };
 
 // ceil(a / b) for b > 0.
@@ -63,11 +68,18 @@ inline void StartEdge(Chain& c, int64_t row, bool small) noexcept {
     const PointFx a = c.a[0], b = c.a[c.step];
     const int64_t x0 = a.x, y0 = a.y, dy = int64_t{b.y} - a.y, dx = int64_t{b.x} - a.x;
     c.den = dy * 16;
+    c.dx = dx;
     c.segEnd = std::min(CeilRow(b.y), c.rowEnd);
-    c.vertical = dx == 0;
-    // One row adds 16 dx to num: stepWhole whole columns and stepRest / den.
-    c.stepWhole = FloorDiv(dx * 16, c.den);
-    c.stepRest = dx * 16 - c.stepWhole * c.den;
+    if (dx == 0) {
+        // ceil(x0 dy / 16 dy), and no step.
+        c.x = (x0 + 15) >> 4;
+        c.rest = 0;
+        c.stepWhole = c.stepRest = 0;
+        c.fastEnd = c.sameEnd = c.segEnd;
+        return;
+    }
+    c.fastEnd = row + 1;
+    c.sameEnd = INT64_MIN;
     if (small) {
         const int64_t num = x0 * dy + (row * 16 - y0) * dx;
         int64_t q = num / c.den;
@@ -89,17 +101,26 @@ inline void Seek(Chain& c, int64_t row, bool small) noexcept {
 }
 
 // Moves the chain to row `row`: onto the edge that covers it, or one row down its edge
-// (a vertical edge steps by nothing). Without branches: whether the remainder borrows is
-// as good as random from row to row.
-inline void MoveTo(Chain& c, int64_t row, bool small) noexcept {
-    if (row >= c.segEnd) {
-        Seek(c, row, small);
-        return;
+// (a vertical edge steps by nothing); false when the chain has no more rows. Without
+// branches: whether the remainder borrows is as good as random from row to row.
+inline bool MoveTo(Chain& c, int64_t row, bool small) noexcept {
+    if (row >= c.fastEnd) {
+        if (row >= c.segEnd) {
+            if (row >= c.rowEnd) return false;
+            Seek(c, row, small);
+            return true;
+        }
+        // The edge's second row. One row adds 16 dx to num: stepWhole whole columns and
+        // stepRest / den.
+        c.stepWhole = FloorDiv(c.dx * 16, c.den);
+        c.stepRest = c.dx * 16 - c.stepWhole * c.den;
+        c.fastEnd = c.segEnd;
     }
     const int64_t r = c.rest - c.stepRest;
     const int64_t borrow = r >> 63;  // -1 when r < 0, else 0
     c.x += c.stepWhole - borrow;
     c.rest = r + (c.den & borrow);
+    return true;
 }
 
 // Splits each polygon's outline into chains and drops those that sample no row of the
@@ -135,9 +156,15 @@ void BuildChains(const PointFx* pts, const int* counts, size_t polyCount, const 
                 c.copied = true;
                 c.copiedAt = copied->size();
                 c.step = 1;
-                for (size_t j = 0; j <= edges; ++j) {
-                    const size_t at = dir > 0 ? start + j : endIndex - j;
-                    copied->push_back(ring[at >= n ? at - n : at]);
+                // Points start .. n - 1 and 0 .. endIndex - n, or the same backwards.
+                const size_t tail = endIndex - n + 1;
+                if (dir > 0) {
+                    copied->insert(copied->end(), ring + start, ring + n);
+                    copied->insert(copied->end(), ring, ring + tail);
+                } else {
+                    using Back = std::reverse_iterator<const PointFx*>;
+                    copied->insert(copied->end(), Back(ring + tail), Back(ring));
+                    copied->insert(copied->end(), Back(ring + n), Back(ring + start));
                 }
             }
             chains->push_back(c);
@@ -148,12 +175,17 @@ void BuildChains(const PointFx* pts, const int* counts, size_t polyCount, const 
         if (i + 1 == n && ring[0].y == ring[i].y) continue;  // flat: no row is crossed
         int dir = (i + 1 < n ? ring[i + 1].y : ring[0].y) > ring[i].y ? 1 : -1;
         size_t start = 0;
+        // Along a run, to the point where the outline turns (flat edges do not turn it).
         for (++i; i + 1 < n; ++i) {
-            if ((int64_t{ring[i + 1].y} - ring[i].y) * dir < 0) {
-                finish(start, i - start, dir);
-                start = i;
-                dir = -dir;
+            if (dir > 0) {
+                while (i + 1 < n && ring[i + 1].y >= ring[i].y) ++i;
+            } else {
+                while (i + 1 < n && ring[i + 1].y <= ring[i].y) ++i;
             }
+            if (i + 1 == n) break;
+            finish(start, i - start, dir);
+            start = i;
+            dir = -dir;
         }
         if (i < n && (int64_t{ring[0].y} - ring[i].y) * dir < 0) {
             finish(start, i - start, dir);
@@ -193,10 +225,11 @@ void OrderByCrossing(std::vector<Chain*>& active) {
         std::sort(active.begin(), active.end(), [](const Chain* a, const Chain* b) { return a->x < b->x; });
 }
 
-}  // namespace
-
-bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int fillMode, const RECT& limit,
-                  BandSink sink, void* ctx) noexcept {
+// The scan, with the sink known where it is called (the polygon fill's painter is then
+// worked into the loop rather than called through a pointer for every row).
+template <typename Sink>
+bool Scan(const PointFx* pts, const int* counts, size_t polyCount, int fillMode, const RECT& limit,
+          Sink&& sink) noexcept {
     if (pts == nullptr || counts == nullptr || limit.left >= limit.right || limit.top >= limit.bottom) return true;
     try {
         size_t total = 0;
@@ -223,24 +256,23 @@ bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int f
         std::vector<Chain*> active;
         std::vector<Span> rowSpans;
         size_t next = 0;
-        // Over the chains already on the list: whether all their edges are vertical (then
-        // rows up to the first edge's end have the same spans) and where that is.
-        bool allVertical = true;
+        // Over the chains already on the list: while all their edges are vertical, rows up
+        // to the first edge's end have the same spans (sameUntil is INT64_MIN when one is
+        // not).
         int64_t sameUntil = rowLast;
         for (int64_t y = byRow[0]->rowTop; y < rowLast;) {
             if (next < byRow.size() && byRow[next]->rowTop == y) {
                 for (; next < byRow.size() && byRow[next]->rowTop == y; ++next) {
                     Chain& c = *byRow[next];
                     Seek(c, y, small);
-                    allVertical = allVertical && c.vertical;
-                    sameUntil = std::min(sameUntil, c.segEnd);
+                    sameUntil = std::min(sameUntil, c.sameEnd);
                     active.push_back(&c);
                 }
                 OrderByCrossing(active);
             }
             int64_t runEnd = sameUntil;
             if (next < byRow.size()) runEnd = std::min(runEnd, byRow[next]->rowTop);
-            if (!allVertical || runEnd <= y) runEnd = y + 1;
+            if (runEnd <= y) runEnd = y + 1;
             rowSpans.clear();
             const size_t count = active.size();
             if (fillMode == ALTERNATE) {
@@ -252,22 +284,22 @@ bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int f
                     if (wind != 0) AddSpan(rowSpans, active[i]->x, active[i + 1]->x, limit);
                 }
             }
-            if (!rowSpans.empty() && !sink(ctx, static_cast<int>(y), static_cast<int>(runEnd), rowSpans)) return false;
+            if (!rowSpans.empty() && !sink(static_cast<int>(y), static_cast<int>(runEnd), rowSpans)) return false;
             y = runEnd;
             // Chains that end here leave; the others move to the new row and are put back
             // in order as they go.
-            allVertical = true;
             sameUntil = rowLast;
             size_t kept = 0, moves = 0;
             const size_t moveBudget = 4 * active.size() + 16;
+            int64_t lastX = INT64_MIN;  // the largest crossing kept so far
             for (size_t i = 0; i < count; ++i) {
                 Chain* c = active[i];
-                if (c->rowEnd <= y) continue;
-                MoveTo(*c, y, small);
-                allVertical = allVertical && c->vertical;
-                sameUntil = std::min(sameUntil, c->segEnd);
+                if (!MoveTo(*c, y, small)) continue;
+                sameUntil = std::min(sameUntil, c->sameEnd);
                 size_t j = kept++;
-                if (j > 0 && active[j - 1]->x > c->x && moves <= moveBudget) {
+                if (c->x >= lastX) {
+                    lastX = c->x;
+                } else if (moves <= moveBudget) {
                     const size_t from = j;
                     for (; j > 0 && active[j - 1]->x > c->x; --j) active[j] = active[j - 1];
                     moves += from - j;
@@ -286,6 +318,14 @@ bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int f
     } catch (...) {
         return false;
     }
+}
+
+}  // namespace
+
+bool ScanPolygons(const PointFx* pts, const int* counts, size_t polyCount, int fillMode, const RECT& limit,
+                  BandSink sink, void* ctx) noexcept {
+    return Scan(pts, counts, polyCount, fillMode, limit,
+                [&](int y0, int y1, const std::vector<Span>& row) noexcept { return sink(ctx, y0, y1, row); });
 }
 
 bool PolygonSpans(const PointFx* pts, const int* counts, size_t polyCount, int fillMode, const RECT& limit,
@@ -318,8 +358,7 @@ namespace {
 
 // Paints the bands of a polygon fill. They come top to bottom, so the clip region's rows
 // are followed with a cursor instead of searched for each span. Solid copies, the usual
-// fill, are written here four pixels at a time; other brushes and ROP2s go to a painter
-// without the clip.
+// fill, are written here; other brushes and ROP2s go to a painter without the clip.
 struct BandPainter {
     Target open;  // the surface without the clip
     Painter painter;
@@ -329,30 +368,53 @@ struct BandPainter {
     uint8_t pattern[48] = {};  // sixteen pixels of the solid colour
 };
 
-// [a, b) of row y, already inside the clip.
-inline void PaintPiece(const BandPainter& bp, int y, int a, int b) noexcept {
+// n >= 1 pixels of the solid pattern at q. Every size is a few stores: two that may
+// overlap in the middle, or blocks of sixteen pixels and a last block ending at the end.
+// A store starting k bytes before the end takes the pattern from (-k mod 3), the phase
+// of that byte.
+inline void FillSolid(uint8_t* q, int n, const uint8_t* pattern) noexcept {
+    uint8_t* const end = q + static_cast<ptrdiff_t>(n) * 3;
+    if (n >= 16) {
+        for (; n >= 16; n -= 16, q += 48) std::memcpy(q, pattern, 48);
+        if (n > 0) std::memcpy(end - 48, pattern, 48);
+    } else if (n >= 11) {  // 33 .. 45 bytes
+        std::memcpy(q, pattern, 32);
+        std::memcpy(end - 32, pattern + 1, 32);
+    } else if (n >= 6) {  // 18 .. 30 bytes
+        std::memcpy(q, pattern, 16);
+        std::memcpy(end - 16, pattern + 2, 16);
+    } else if (n >= 3) {  // 9 .. 15 bytes
+        std::memcpy(q, pattern, 8);
+        std::memcpy(end - 8, pattern + 1, 8);
+    } else if (n == 2) {
+        std::memcpy(q, pattern, 4);
+        std::memcpy(end - 4, pattern + 2, 4);
+    } else {
+        std::memcpy(q, pattern, 2);
+        q[2] = pattern[2];
+    }
+}
+
+// [a, b) of row y, already inside the clip; line is the row's first byte (solid copies
+// only, null when the row is off the surface).
+inline void PaintPiece(const BandPainter& bp, uint8_t* line, int y, int a, int b) noexcept {
     if (!bp.solidCopy) {
         PaintRun(bp.painter, y, a, b);
         return;
     }
-    const Surface& s = bp.open.surface;
-    if (y < 0 || y >= s.height) return;
+    if (line == nullptr) return;
     a = std::max(a, 0);
-    b = std::min(b, s.width);
-    if (a >= b) return;
-    uint8_t* q = RowAddress(s, y) + static_cast<ptrdiff_t>(a) * 3;
-    int n = b - a;
-    // Sixteen pixels are three 16-byte stores; most fill spans are long.
-    for (; n >= 16; n -= 16, q += 48) std::memcpy(q, bp.pattern, 48);
-    for (; n >= 4; n -= 4, q += 12) std::memcpy(q, bp.pattern, 12);
-    std::memcpy(q, bp.pattern, static_cast<size_t>(n) * 3);
+    b = std::min(b, bp.open.surface.width);
+    if (a < b) FillSolid(line + static_cast<ptrdiff_t>(a) * 3, b - a, bp.pattern);
 }
 
-bool PaintBand(void* ctx, int y0, int y1, const std::vector<Span>& row) noexcept {
-    BandPainter& bp = *static_cast<BandPainter*>(ctx);
+inline bool PaintBand(BandPainter& bp, int y0, int y1, const std::vector<Span>& row) noexcept {
+    const Surface& surface = bp.open.surface;
     for (int y = y0; y < y1; ++y) {
+        uint8_t* line = nullptr;
+        if (bp.solidCopy && y >= 0 && y < surface.height) line = RowAddress(surface, y);
         if (bp.clip == nullptr) {
-            for (const Span& s : row) PaintPiece(bp, y, s.x0, s.x1);
+            for (const Span& s : row) PaintPiece(bp, line, y, s.x0, s.x1);
             continue;
         }
         // Bottoms never decrease along a banded list, and rows only grow.
@@ -370,7 +432,7 @@ bool PaintBand(void* ctx, int y0, int y1, const std::vector<Span>& row) noexcept
                 if (r.left >= s.x1) break;
                 const int a = s.x0 > r.left ? s.x0 : r.left;
                 const int b = s.x1 < r.right ? s.x1 : r.right;
-                if (a < b) PaintPiece(bp, y, a, b);
+                if (a < b) PaintPiece(bp, line, y, a, b);
             }
         }
     }
@@ -389,7 +451,8 @@ void FillPolygonsFx(const Target& t, const DrawState& st, const Brush& brush, co
         bp.solidCopy = true;
         for (int i = 0; i < 48; i += 3) StoreBgr(bp.pattern + i, brush.color);
     }
-    ScanPolygons(pts, counts, polyCount, fillMode, VisibleBounds(t), PaintBand, &bp);
+    Scan(pts, counts, polyCount, fillMode, VisibleBounds(t),
+         [&bp](int y0, int y1, const std::vector<Span>& row) noexcept { return PaintBand(bp, y0, y1, row); });
 }
 
 }  // namespace gdi::raster
