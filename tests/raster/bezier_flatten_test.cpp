@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "path/path.h"
@@ -31,9 +32,7 @@ std::vector<PointFx> Reference(PointFx p0, PointFx p1, PointFx p2, PointFx p3) {
     return out;
 }
 
-}  // namespace
-
-TEST(BezierFlatten, PointsAreTheCurveAtEvenSteps) {
+void ExpectTheCurveAtEvenSteps() {
     std::mt19937 rng(1225);
     auto coord = [&](int range) { return std::uniform_int_distribution<int>(-range, range)(rng); };
     // Sizes from a few pixels (two steps) to far past the 512-step cap, and curves met
@@ -54,4 +53,16 @@ TEST(BezierFlatten, PointsAreTheCurveAtEvenSteps) {
             }
         }
     }
+}
+
+}  // namespace
+
+// However many points are worked out at once (the processor's widest lanes, and two).
+TEST(BezierFlatten, PointsAreTheCurveAtEvenSteps) {
+    for (int lanes : {0, 2}) {
+        gdi::SetBezierLanes(lanes);
+        SCOPED_TRACE("lanes " + std::to_string(gdi::BezierLanes()));
+        ExpectTheCurveAtEvenSteps();
+    }
+    gdi::SetBezierLanes(0);
 }

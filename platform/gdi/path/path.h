@@ -58,6 +58,11 @@ void FlattenBezier(raster::PointFx p0, raster::PointFx p1, raster::PointFx p2, r
 int BezierSteps(raster::PointFx p0, raster::PointFx p1, raster::PointFx p2, raster::PointFx p3);
 void FlattenBezierSteps(raster::PointFx p0, raster::PointFx p1, raster::PointFx p2, raster::PointFx p3, int steps,
                         raster::PointFx* o);
+// How many points the flattening works out at once: 4 where the processor has 256-bit
+// lanes, else 2 (1 without SSE2). SetBezierLanes(2) keeps it to 2 (tests check both ways
+// give the same points), 0 lets the processor decide again.
+int BezierLanes() noexcept;
+void SetBezierLanes(int lanes) noexcept;
 
 }  // namespace gdi
 
