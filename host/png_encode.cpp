@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -58,21 +59,52 @@ struct PieceOut {
     bool ready = false;
 };
 
-// One thread's tools: its deflate stream and buffers, kept from piece to piece. The rows
-// are filtered a few at a time into a small buffer and handed to deflate from there.
+// zlib's memory for one stream, taken from a block made on the calling thread: a worker
+// thread that allocates anything gets a heap of its own, whose setting up and growing cost
+// more than a small piece's compression. The block holds what zlib documents a deflate
+// stream to need (for window 15 and memory level 8: 2^17 + 2^17 bytes and a few KB more);
+// anything beyond comes from malloc.
+struct ZlibBlock {
+    static constexpr size_t kSize = (size_t{1} << 17) + (size_t{1} << 17) + (size_t{16} << 10);
+    std::unique_ptr<uint8_t[]> data{new uint8_t[kSize]};
+    size_t used = 0;
+
+    static voidpf Allocate(voidpf opaque, uInt items, uInt size) {
+        auto& block = *static_cast<ZlibBlock*>(opaque);
+        const size_t n = (static_cast<size_t>(items) * size + 15) & ~size_t{15};
+        if (n > kSize - block.used) return std::malloc(n);
+        void* p = block.data.get() + block.used;
+        block.used += n;
+        return p;
+    }
+    static void Free(voidpf opaque, voidpf p) {
+        auto& block = *static_cast<ZlibBlock*>(opaque);
+        const auto* q = static_cast<const uint8_t*>(p);
+        if (q < block.data.get() || q >= block.data.get() + kSize) std::free(p);
+    }
+};
+
+// One thread's tools: its deflate stream and buffers, kept from piece to piece and all
+// made on the calling thread. The rows are filtered a few at a time into a small buffer
+// and handed to deflate from there.
 class PieceCoder {
 public:
+    // May throw std::bad_alloc.
     PieceCoder(const PngPicture& picture, PngRowSource source, void* context)
         : source_(source), context_(context), rowBytes_(RowBytes(picture)),
-          chunkRows_(static_cast<int32_t>((kWindow + rowBytes_ - 1) / rowBytes_)) {}
+          chunkRows_(static_cast<int32_t>((kWindow + rowBytes_ - 1) / rowBytes_)),
+          chunk_(static_cast<size_t>(chunkRows_) * rowBytes_), previous_(rowBytes_ - 1), row_(rowBytes_ - 1) {}
     ~PieceCoder() {
         if (open_) deflateEnd(&z_);
     }
     PieceCoder(const PieceCoder&) = delete;
     PieceCoder& operator=(const PieceCoder&) = delete;
 
-    // Rows FIRST to LAST (exclusive) into OUT; false with a reason on failure. May throw
-    // std::bad_alloc.
+    bool Open(std::string& error);
+    // At most this many bytes for a piece of BYTES filtered bytes (after Open; zlib's bound
+    // leaves out the few bytes of a flush marker).
+    size_t Bound(size_t bytes) { return deflateBound(&z_, static_cast<uLong>(bytes)) + 16; }
+    // Rows FIRST to LAST (exclusive) into OUT; false with a reason on failure.
     bool Encode(int32_t first, int32_t last, bool final, PieceOut& out, std::string& error);
 
 private:
@@ -84,10 +116,25 @@ private:
     void* context_;
     size_t rowBytes_;
     int32_t chunkRows_;  // rows that hold the window (at least 32 KB of filtered bytes)
+    ZlibBlock block_;
     z_stream z_{};
     bool open_ = false;
     std::vector<uint8_t> chunk_, previous_, row_;
 };
+
+// A raw deflate stream: the zlib header and check value are written around the pieces.
+bool PieceCoder::Open(std::string& error) {
+    if (open_) return true;
+    z_.zalloc = ZlibBlock::Allocate;
+    z_.zfree = ZlibBlock::Free;
+    z_.opaque = &block_;
+    if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) {
+        error = "PNG: out of memory";
+        return false;
+    }
+    open_ = true;
+    return true;
+}
 
 // Rows FROM..LAST, filtered against previous_ (the row above FROM), into chunk_.
 bool PieceCoder::Filter(int32_t from, int32_t last, std::string& error) {
@@ -107,19 +154,11 @@ bool PieceCoder::Filter(int32_t from, int32_t last, std::string& error) {
     return true;
 }
 
-// A fresh raw deflate stream (its header and check value are written around the pieces),
-// primed with the filtered rows just above FIRST.
+// A fresh deflate stream, primed with the filtered rows just above FIRST.
 bool PieceCoder::Start(int32_t first, std::string& error) {
-    const size_t samples = rowBytes_ - 1;
-    chunk_.resize(static_cast<size_t>(chunkRows_) * rowBytes_);
-    row_.resize(samples);
-    previous_.assign(samples, 0);  // above the top row: zeros
+    std::fill(previous_.begin(), previous_.end(), uint8_t{0});  // above the top row: zeros
     if (!open_) {
-        if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) {
-            error = "PNG: out of memory";
-            return false;
-        }
-        open_ = true;
+        if (!Open(error)) return false;
     } else if (deflateReset(&z_) != Z_OK) {
         error = "PNG: compression failed";
         return false;
@@ -163,8 +202,7 @@ bool PieceCoder::Deflate(PieceOut& out, int flush, std::string& error) {
 bool PieceCoder::Encode(int32_t first, int32_t last, bool final, PieceOut& out, std::string& error) {
     if (!Start(first, error)) return false;
     const size_t pieceBytes = static_cast<size_t>(last - first) * rowBytes_;
-    // The bound leaves out the few bytes of a flush marker.
-    out.bytes.Reserve(deflateBound(&z_, static_cast<uLong>(pieceBytes)) + 16, 0);
+    out.bytes.Reserve(Bound(pieceBytes), 0);  // made by Prepare already
     out.size = 0;
     out.filtered = pieceBytes;
     uLong adler = adler32(0, nullptr, 0);
@@ -228,8 +266,11 @@ public:
           pieces_((picture.height + rows_ - 1) / rows_),
           slots_(slots) {}
 
-    // A worker thread: encodes pieces until none is left or something failed.
-    void Work();
+    // On the calling thread, before any other starts: the threads' tools and the slots'
+    // room (whose pages are touched only as they are written). May throw std::bad_alloc.
+    bool Prepare(std::string& error);
+    // Worker thread I (from 1): encodes pieces until none is left or something failed.
+    void Work(size_t i);
     // The calling thread: writes pieces as they are ready, encoding others meanwhile.
     RasterStatus Run();
 
@@ -252,6 +293,7 @@ private:
     const int32_t rows_;
     const int32_t pieces_;
     std::vector<PieceOut> slots_;
+    std::vector<std::unique_ptr<PieceCoder>> coders_;  // one per slot; the first is the calling thread's
     std::mutex mutex_;
     std::condition_variable changed_;
     int32_t next_ = 0;     // the next piece to claim
@@ -288,8 +330,17 @@ bool PieceJob::EncodeOne(PieceCoder& coder, int32_t k) {
     return true;
 }
 
-void PieceJob::Work() {
-    PieceCoder coder(picture_, source_, sourceContext_);
+bool PieceJob::Prepare(std::string& error) {
+    for (size_t i = 0; i < slots_.size(); ++i)
+        coders_.push_back(std::make_unique<PieceCoder>(picture_, source_, sourceContext_));
+    if (!coders_[0]->Open(error)) return false;
+    const size_t bound = coders_[0]->Bound(static_cast<size_t>(rows_) * RowBytes(picture_));
+    for (PieceOut& slot : slots_) slot.bytes.Reserve(bound, 0);
+    return true;
+}
+
+void PieceJob::Work(size_t i) {
+    PieceCoder& coder = *coders_[i];
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         if (failed_ || next_ >= pieces_) return;
@@ -339,12 +390,7 @@ RasterStatus PieceJob::Run() {
         }
         if (!head.empty() && !sink_(sinkContext_, head.data(), head.size())) Failed("write error");
     }
-    std::unique_ptr<PieceCoder> coder;
-    try {
-        coder = std::make_unique<PieceCoder>(picture_, source_, sourceContext_);
-    } catch (...) {
-        Failed("");
-    }
+    PieceCoder& coder = *coders_[0];
     std::unique_lock<std::mutex> lock(mutex_);
     while (!failed_ && written_ < pieces_) {
         PieceOut& slot = slots_[static_cast<size_t>(written_) % slots_.size()];
@@ -369,7 +415,7 @@ RasterStatus PieceJob::Run() {
             continue;
         }
         lock.unlock();
-        EncodeOne(*coder, k);
+        EncodeOne(coder, k);
         lock.lock();
     }
     if (failed_) return RasterError(error_);
@@ -409,16 +455,22 @@ RasterStatus EncodePngPieces(const PngPicture& picture, PngRowSource source, voi
     threads = std::min(threads, pieces);
     const unsigned helpers = threads > 1 ? ReserveHelpers(threads - 1, std::max(cores, threads) - 1) : 0;
     std::unique_ptr<PieceJob> job;
+    std::string error;
+    bool prepared = false;
     try {
         job = std::make_unique<PieceJob>(picture, source, sourceContext, sink, sinkContext, helpers + 1);
+        prepared = job->Prepare(error);
     } catch (...) {
+        error = "PNG: out of memory";
+    }
+    if (!prepared) {
         g_helpers -= helpers;
-        return RasterError("PNG: out of memory");
+        return RasterError(error);
     }
     std::vector<std::thread> workers;
     try {
         workers.reserve(helpers);
-        for (unsigned i = 0; i < helpers; ++i) workers.emplace_back([&job] { job->Work(); });
+        for (size_t i = 1; i <= helpers; ++i) workers.emplace_back([&job, i] { job->Work(i); });
     } catch (...) {
         // Fewer threads than asked for only makes the encode slower.
     }
