@@ -279,7 +279,12 @@ def time_conversions(args, files):
     sizes = {}
     try:
         for n, path in enumerate(files, 1):
-            for name, binary in commands.items():
+            # The commands take turns going first: the first process of a file was measured
+            # ~3 ms slower on average, which one fixed order charges to one command alone.
+            turn = list(commands.items())
+            if n % 2 == 0:
+                turn.reverse()
+            for name, binary in turn:
                 out = os.path.join(out_dir, name + ".png")
                 ms, peak, code = run_measured([binary, "convert", path, out, "--dpi", str(args.dpi)])
                 if code == 0:
