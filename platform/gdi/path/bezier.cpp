@@ -21,7 +21,7 @@ namespace gdi {
 namespace {
 
 constexpr int kMinSteps = 2;
-constexpr int kMaxSteps = 512;
+constexpr int kMaxSteps = kMaxBezierSteps;
 
 // The weights of four neighbouring parameters side by side (a of each, then b, c, d), so
 // a row of lanes works out x (or y) of several points at once.

@@ -86,24 +86,31 @@ void FlattenPathFigures(const Path& p, std::vector<raster::PointFx>* pts, std::v
     const std::vector<uint8_t>& types = p.figures->types;
     // The room for every point first: growing as curves come would copy them again and
     // again. A curve starts at the path's point before it (its last flattened point is
-    // its end point exactly).
+    // its end point exactly); its step count is kept for the second pass.
+    std::vector<uint16_t> curveSteps;
     size_t total = 0;
     for (size_t i = 0; i < points.size(); ++i) {
         if ((types[i] & ~PT_CLOSEFIGURE) == PT_BEZIERTO && i + 2 < points.size() && total > 0) {
-            total += static_cast<size_t>(BezierSteps(points[i - 1], points[i], points[i + 1], points[i + 2]));
+            const int steps = BezierSteps(points[i - 1], points[i], points[i + 1], points[i + 2]);
+            curveSteps.push_back(static_cast<uint16_t>(steps));
+            total += static_cast<size_t>(steps);
             i += 2;
         } else {
             ++total;
         }
     }
     pts->reserve(total);
+    size_t curve = 0;
     for (size_t i = 0; i < points.size(); ++i) {
         uint8_t type = types[i] & ~PT_CLOSEFIGURE;
         if (type == PT_MOVETO) {
             finish(false);
             pts->push_back(points[i]);
         } else if (type == PT_BEZIERTO && i + 2 < points.size() && !pts->empty()) {
-            FlattenBezier(pts->back(), points[i], points[i + 1], points[i + 2], pts);
+            raster::PointFx curvePoints[kMaxBezierSteps];
+            const int steps = curveSteps[curve++];
+            FlattenBezierSteps(pts->back(), points[i], points[i + 1], points[i + 2], steps, curvePoints);
+            pts->insert(pts->end(), curvePoints, curvePoints + steps);
             i += 2;
         } else {
             pts->push_back(points[i]);

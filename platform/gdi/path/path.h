@@ -53,8 +53,9 @@ void FlattenPathFigures(const Path& p, std::vector<raster::PointFx>* pts, std::v
 // control points p1, p2 to p3, appended to out without p0.
 void FlattenBezier(raster::PointFx p0, raster::PointFx p1, raster::PointFx p2, raster::PointFx p3,
                    std::vector<raster::PointFx>* out);
-// The same in parts: the number of points the curve gives (2 .. 512), and those points
-// written to o.
+// The same in parts: the number of points the curve gives (2 .. kMaxBezierSteps), and
+// those points written to o.
+constexpr int kMaxBezierSteps = 512;
 int BezierSteps(raster::PointFx p0, raster::PointFx p1, raster::PointFx p2, raster::PointFx p3);
 void FlattenBezierSteps(raster::PointFx p0, raster::PointFx p1, raster::PointFx p2, raster::PointFx p3, int steps,
                         raster::PointFx* o);
