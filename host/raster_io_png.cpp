@@ -1,7 +1,7 @@
-// PNG files: read through libpng, written by our piece encoder (png_encode.h). libpng
-// reports errors by longjmp, so the functions that call it keep no object with a
-// destructor in their own frame: the handles and buffers live in the caller, which cleans
-// up however the decode ends.
+// PNG files: read through libpng (opened at the first read, see png_library.h), written by
+// our piece encoder (png_encode.h). libpng reports errors by longjmp, so the functions that
+// call it keep no object with a destructor in their own frame: the handles and buffers
+// live in the caller, which cleans up however the decode ends.
 #include <png.h>
 
 #include <csetjmp>
@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include "png_encode.h"
+#ifdef METAFILTER_OPENS_LIBPNG
+#include "png_library.h"
+#endif
 #include "raster_io.h"
 
 namespace mfhost {
@@ -149,6 +152,10 @@ bool RasterRow(void* context, int32_t y, uint8_t* samples) {
 }  // namespace
 
 RasterStatus DecodePng(const std::vector<uint8_t>& bytes, Raster& raster) {
+#ifdef METAFILTER_OPENS_LIBPNG
+    if (!PngLibraryOpen())
+        return RasterError(std::string("PNG: cannot read PNG files: ") + PngLibraryName() + " could not be opened");
+#endif
     PngErrorSink sink;
     PngReadHandles h;
     h.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);

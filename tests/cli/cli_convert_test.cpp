@@ -240,3 +240,25 @@ TEST(CliConvert, StandardStreamsAndFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+using mfclitest::RunMetafilter;
+using mfclitest::SamplePath;
+
+// The loader's report of the libraries a run opened (glibc's LD_DEBUG=files, on stderr).
+bool OpenedLibpng(const mfclitest::CliRun& run) { return run.err.find("file=libpng") != std::string::npos; }
+
+TEST(CliConvert, LibpngIsOpenedOnlyToReadAPng) {
+    mftest::TempDir dir;
+    const std::string png = dir.File("shapes.png"), back = dir.File("back.emf");
+    auto run = RunMetafilter({"convert", SamplePath("shapes.emf"), png}, {"LD_DEBUG=files"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_NE(run.err.find("file=libimgkernel"), std::string::npos) << "the loader reported nothing";
+    EXPECT_FALSE(OpenedLibpng(run)) << "writing a PNG opened libpng";
+    run = RunMetafilter({"convert", png, back}, {"LD_DEBUG=files"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(OpenedLibpng(run));
+}
+
+}  // namespace
