@@ -19,8 +19,9 @@ the first (cold) play of text-heavy files, and the worst files with their record
 and picture sizes. It is a benchmark: it reports, it never fails because a machine is slow.
 
 `--convert` times whole `metafilter convert FILE OUT.png` processes instead (ours, and with
-`--before-command BIN` another build's command, taking turns), and reports the median,
-mean and p95 per file and the peak memory on the largest pictures against their raster.
+`--before-command BIN` another build's command, taking turns), `--runs 3` of each per file,
+and reports the median, mean and p95 of the per-file medians and the peak memory on the
+largest pictures against their raster.
 """
 import argparse
 import os
@@ -148,6 +149,7 @@ def main():
     ap.add_argument("--convert", action="store_true", help="time whole conversions instead of plays")
     ap.add_argument("--before-command", help="with --convert: another build's metafilter command")
     ap.add_argument("--largest", type=int, default=5, help="with --convert: pictures to report peak memory for")
+    ap.add_argument("--runs", type=int, default=3, help="with --convert: processes per file and command")
     args = ap.parse_args()
     inputs = args.inputs or [os.path.join(ROOT, "..", "shared", "corpus", "dev", "files")]
     files = find_inputs(inputs)
@@ -275,31 +277,40 @@ def time_conversions(args, files):
     if args.before_command:
         commands["before"] = args.before_command
     out_dir = tempfile.mkdtemp(prefix="vs_gdi_convert_")
-    results = {name: [] for name in commands}
+    runs = max(1, args.runs)
+    results = {name: [] for name in commands}  # per command: (path, median ms, peak KB)
     sizes = {}
     try:
         for n, path in enumerate(files, 1):
-            # The commands take turns going first: the first process of a file was measured
-            # ~3 ms slower on average, which one fixed order charges to one command alone.
-            turn = list(commands.items())
-            if n % 2 == 0:
-                turn.reverse()
-            for name, binary in turn:
-                out = os.path.join(out_dir, name + ".png")
-                ms, peak, code = run_measured([binary, "convert", path, out, "--dpi", str(args.dpi)])
-                if code == 0:
-                    results[name].append((path, ms, peak))
-                    if name == "ours":
-                        with open(out, "rb") as f:
-                            head = f.read(24)
-                        sizes[path] = struct.unpack(">II", head[16:24]) if head[:4] == b"\x89PNG" else (0, 0)
-                if os.path.exists(out):
-                    os.remove(out)
+            times = {name: [] for name in commands}
+            peaks = {name: 0 for name in commands}
+            for r in range(runs):
+                # The commands take turns going first: the first process of a file was measured
+                # ~3 ms slower on average, which one fixed order charges to one command alone.
+                turn = list(commands.items())
+                if (n + r) % 2 == 0:
+                    turn.reverse()
+                for name, binary in turn:
+                    out = os.path.join(out_dir, name + ".png")
+                    ms, peak, code = run_measured([binary, "convert", path, out, "--dpi", str(args.dpi)])
+                    if code == 0:
+                        times[name].append(ms)
+                        peaks[name] = max(peaks[name], peak)
+                        if name == "ours" and path not in sizes:
+                            with open(out, "rb") as f:
+                                head = f.read(24)
+                            sizes[path] = struct.unpack(">II", head[16:24]) if head[:4] == b"\x89PNG" else (0, 0)
+                    if os.path.exists(out):
+                        os.remove(out)
+            for name in commands:
+                if len(times[name]) == runs:
+                    results[name].append((path, statistics.median(times[name]), peaks[name]))
             if n % 100 == 0:
                 print(f"vs_gdi: {n} of {len(files)} files", file=sys.stderr)
     finally:
         shutil.rmtree(out_dir, ignore_errors=True)
-    print(f"whole `metafilter convert FILE OUT.png` processes, {args.dpi} dpi, {os.cpu_count()} cores")
+    print(f"whole `metafilter convert FILE OUT.png` processes, {args.dpi} dpi, {os.cpu_count()} cores; "
+          f"{runs} run{'s' if runs > 1 else ''} per file and command, figures of the per-file medians")
     for name, rows in results.items():
         ms = [r[1] for r in rows]
         print(f"{name:7s} {len(rows):4d} files: median {statistics.median(ms):7.2f} ms, "

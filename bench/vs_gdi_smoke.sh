@@ -1,6 +1,7 @@
 #!/bin/sh
-# Keeps bench/vs_gdi.py working: runs it on a few files with two plays each, in both of
-# its modes, and checks that every file was played and that its tables were printed.
+# Keeps bench/vs_gdi.py working: runs it on a few files with two plays (or processes) each,
+# in both of its modes, and checks that every file was played and that its tables were
+# printed.
 # It judges no time: the figures of so short a run mean nothing.
 #   sh bench/vs_gdi_smoke.sh LINUX_BUILD_DIR WIN32_BUILD_DIR FILE...
 set -u
@@ -36,7 +37,7 @@ if [ "$(cat "$out.tsv" 2>/dev/null | wc -l)" -ne $((count + 1)) ]; then
 fi
 
 # Whole conversions: ours and the same command again as the "before".
-python3 "$root/bench/vs_gdi.py" "$@" --linux "$linux" --convert --before-command "$linux/metafilter" \
+python3 "$root/bench/vs_gdi.py" "$@" --linux "$linux" --convert --runs 2 --before-command "$linux/metafilter" \
     --largest 1 >"$out" 2>&1 || failed="$failed convert(exit $?)"
 expect convert "^ours +$count files: median +[0-9.]+ ms, mean +[0-9.]+ ms, p95 +[0-9.]+ ms$"
 expect convert "^before +$count files: median"
