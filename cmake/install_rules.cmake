@@ -7,8 +7,11 @@ set(_mf_libraries metafilter imgkernel mfplatform)
 set_target_properties(${_mf_libraries} PROPERTIES
   VERSION ${PROJECT_VERSION}
   SOVERSION ${METAFILTER_SOVERSION}
-  # Installed side by side: each finds the others in its own folder.
-  INSTALL_RPATH "$ORIGIN")
+  # Side by side, in the build tree and installed: each finds the others in its own
+  # folder. Built with it, so CMake need not pad the run path for rewriting (an empty
+  # entry would make the loader search the current folder).
+  INSTALL_RPATH "$ORIGIN"
+  BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS ${_mf_libraries} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS metafilter_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
