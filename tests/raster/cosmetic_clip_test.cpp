@@ -10,19 +10,13 @@
 
 #include "objects/region.h"
 #include "raster/raster.h"
+#include "test_random.h"
 
 using namespace gdi::raster;
 
 namespace {
 
-struct Rng {
-    uint32_t seed;
-    int Next(int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-    }
-    int Range(int lo, int hi) { return lo + Next(hi - lo + 1); }
-};
+using Rng = gdi::raster::testing::TestRandom;
 
 // A 24-bit picture of random colours and windows into it: device (x, y) of a window at
 // (ox, oy) is picture pixel (x + ox, y + oy).

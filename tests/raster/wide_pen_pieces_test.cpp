@@ -12,6 +12,7 @@
 #include "raster/stroke.h"
 #include "raster/wide_pen_pieces.h"
 #include "span_text.h"
+#include "test_random.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ using gdi::raster::PointFx;
 using gdi::raster::Span;
 using gdi::raster::testing::Describe;
 
-struct Random {
-    uint64_t state;
-    int64_t Below(int64_t n) {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        return static_cast<int64_t>((state >> 17) % static_cast<uint64_t>(n));
-    }
-    int64_t Between(int64_t lo, int64_t hi) { return lo + Below(hi - lo + 1); }
-};
+using Random = gdi::raster::testing::TestRandom;
 
 std::vector<Span> ScanPiece(const PointFx* pts, int n, const RECT& limit) {
     std::vector<Span> spans;

@@ -10,6 +10,7 @@
 
 #include "raster/wide_pen_union.h"
 #include "span_text.h"
+#include "test_random.h"
 
 namespace {
 
@@ -41,11 +42,8 @@ TEST(WidePenUnion, GivesTheRunsOfTheCoveredPixels) {
         {"few", 20, 9, -40, 200, 30},    {"dense", 40, 5, -100, 5000, 200},    {"dense short", 90, 4, 5, 128, 6},
         {"sparse", 40, 3, 0, 60000, 20}, {"exactly 64s", 60, 3, -64, 256, 64},
     };
-    uint64_t state = 5;
-    auto below = [&state](int n) {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        return static_cast<int>((state >> 17) % static_cast<uint64_t>(n));
-    };
+    gdi::raster::testing::TestRandom random{5};
+    auto below = [&random](int n) { return random.Next(n); };
     for (const Regime& g : regimes) {
         for (int round = 0; round < 30; ++round) {
             std::vector<Span> spans;
