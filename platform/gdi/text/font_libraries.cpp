@@ -3,13 +3,13 @@
 // ones they pull in) was a large share of a short conversion. Each function the engine
 // calls is defined here and forwards to the real one, found once. When a library cannot
 // be opened, its functions fail as they do for a missing font, and text draws nothing.
-#include <dlfcn.h>
-
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+
+#include "lazy_library.h"
 
 #ifndef METAFILTER_FREETYPE_SONAME
 #define METAFILTER_FREETYPE_SONAME "libfreetype.so.6"
@@ -20,38 +20,17 @@
 
 namespace {
 
-// RTLD_LOCAL: the libraries' names stay out of the process's global scope, so they never
-// stand in for another copy a host has loaded.
 void* FreeType() noexcept {
-    static void* const library = dlopen(METAFILTER_FREETYPE_SONAME, RTLD_NOW | RTLD_LOCAL);
+    static void* const library = mfsupport::OpenLibrary(METAFILTER_FREETYPE_SONAME);
     return library;
 }
 
 void* Fontconfig() noexcept {
-    static void* const library = dlopen(METAFILTER_FONTCONFIG_SONAME, RTLD_NOW | RTLD_LOCAL);
+    static void* const library = mfsupport::OpenLibrary(METAFILTER_FONTCONFIG_SONAME);
     return library;
 }
 
-template <class Function>
-Function Find(void* library, const char* name) noexcept {
-    return library == nullptr ? nullptr : reinterpret_cast<Function>(dlsym(library, name));
-}
-
 }  // namespace
-
-// The real function of this name in LIBRARY, looked up on the first call.
-#define MF_REAL(library, name) \
-    static const auto real = Find<decltype(&name)>(library(), #name)
-
-// A function that returns FAILURE when its library is absent.
-#define MF_FORWARD(library, name, failure, ...) \
-    MF_REAL(library, name);                     \
-    return real != nullptr ? real(__VA_ARGS__) : (failure)
-
-// A function without a result, that does nothing when its library is absent.
-#define MF_FORWARD_VOID(library, name, ...) \
-    MF_REAL(library, name);                 \
-    if (real != nullptr) real(__VA_ARGS__)
 
 extern "C" {
 
