@@ -207,5 +207,59 @@ TEST(PlaybackBoundsTest, EmfPlaybackLeavesTheCallersStateAlone) {
     DeleteEnhMetaFile(emf);
 }
 
+// Where each player stops, what it returns, and how it finds a record's handler: WMF
+// functions by their low byte (as GDI does), EMF types exactly.
+TEST(PlaybackBoundsTest, HowEachPlayerEndsAndFindsItsRecords) {
+    const struct {
+        const char* what;
+        std::function<void(mftest::WmfBuilder&)> build;
+        bool complete;
+        uint32_t linesDrawn;  // of LineTo under function 0x0213 or 0x4213
+    } wmfCases[] = {
+        {"META_EOF", [](mftest::WmfBuilder& b) { b.LineTo(7, 7).Eof(); }, true, 1},
+        {"bytes ending at a record", [](mftest::WmfBuilder& b) { b.LineTo(7, 7); }, true, 1},
+        {"a malformed record", [](mftest::WmfBuilder& b) { b.LineTo(7, 7).RecordWithSize(2, 0x0213, {}); }, false, 1},
+        {"function found by its low byte", [](mftest::WmfBuilder& b) { b.Record(0x4213, {7, 7}).Eof(); }, true, 1},
+        {"nothing after META_EOF", [](mftest::WmfBuilder& b) { b.Eof().LineTo(7, 7); }, true, 0},
+    };
+    for (const auto& c : wmfCases) {
+        mftest::WmfBuilder b;
+        c.build(b);
+        HMETAFILE mf = gditest::MakeWmf(b.Build());
+        ASSERT_NE(mf, nullptr) << c.what;
+        Canvas canvas(8, 8);
+        EXPECT_EQ(PlayMetaFile(canvas.dc(), mf), c.complete ? TRUE : FALSE) << c.what;
+        EXPECT_EQ(CountOf(0x0213).handled + CountOf(0x4213).handled, c.linesDrawn) << c.what;
+        EXPECT_EQ(canvas.At(3, 3), c.linesDrawn ? 0u : 0xFFFFFFu) << c.what;
+        EXPECT_EQ(CountOf(0).handled, 0u) << c.what;  // META_EOF is not counted
+        DeleteMetaFile(mf);
+    }
+
+    const struct {
+        const char* what;
+        std::function<void(mftest::EmfBuilder&)> build;
+        bool complete;
+        uint32_t eofCounted, linesDrawn;
+    } emfCases[] = {
+        {"EMR_EOF", [](mftest::EmfBuilder& b) { b.LineTo(7, 7).Eof(); }, true, 1, 1},
+        {"bytes ending without EMR_EOF", [](mftest::EmfBuilder& b) { b.LineTo(7, 7); }, false, 0, 1},
+        {"a type past the table that shares LineTo's low byte",
+         [](mftest::EmfBuilder& b) { b.Record(0x10036, {7, 7}).Eof(); }, true, 1, 0},
+    };
+    for (const auto& c : emfCases) {
+        mftest::EmfBuilder b;
+        c.build(b);
+        HENHMETAFILE emf = gditest::MakeEmf(b.Build());
+        ASSERT_NE(emf, nullptr) << c.what;
+        Canvas canvas(8, 8);
+        RECT rc{0, 0, 8, 8};
+        EXPECT_EQ(PlayEnhMetaFile(canvas.dc(), emf, &rc), c.complete ? TRUE : FALSE) << c.what;
+        EXPECT_EQ(CountOf(14).handled, c.eofCounted) << c.what;
+        EXPECT_EQ(CountOf(54).handled, c.linesDrawn) << c.what;
+        EXPECT_EQ(CountOf(0x10036).skipped, 1 - c.linesDrawn) << c.what;
+        DeleteEnhMetaFile(emf);
+    }
+}
+
 }  // namespace
 // clang-format on

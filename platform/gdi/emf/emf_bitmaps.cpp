@@ -9,9 +9,6 @@
 namespace gdi::emf {
 namespace {
 
-#define NEED(bytes) \
-    if (r.size < (bytes)) return Result::Malformed
-
 struct Bitmap {
     const uint8_t* info;
     size_t infoBytes;
@@ -107,8 +104,6 @@ Result SetDibitsToDeviceRec(Playback& p, const Record& r) {
                           r.I32(36), r.U32(68), r.U32(72), bm.info, bm.infoBytes, bm.bits, bm.bitsBytes, usage);
     return Result::Played;
 }
-
-#undef NEED
 
 }  // namespace
 

@@ -6,9 +6,6 @@
 namespace gdi::emf {
 namespace {
 
-#define NEED(bytes) \
-    if (r.size < (bytes)) return Result::Malformed
-
 // `count` points at byte `at`, PointL (8 bytes) or PointS (4 bytes), inside the record.
 bool ReadPoints(const Record& r, size_t at, size_t count, bool small, std::vector<POINT>* out) {
     size_t each = small ? 4 : 8;
@@ -74,44 +71,6 @@ Result PolyDrawRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
-Result LineToRec(Playback& p, const Record& r) {
-    NEED(16);
-    LineTo(p.hdc, r.I32(8), r.I32(12));
-    return Result::Played;
-}
-Result SetPixelRec(Playback& p, const Record& r) {
-    NEED(20);
-    SetPixelV(p.hdc, r.I32(8), r.I32(12), r.U32(16));
-    return Result::Played;
-}
-template <BOOL(WINAPI* Draw)(HDC, int, int, int, int)>
-Result BoxRec(Playback& p, const Record& r) {
-    NEED(24);
-    Draw(p.hdc, r.I32(8), r.I32(12), r.I32(16), r.I32(20));
-    return Result::Played;
-}
-Result RoundRectRec(Playback& p, const Record& r) {
-    NEED(32);
-    RoundRect(p.hdc, r.I32(8), r.I32(12), r.I32(16), r.I32(20), r.I32(24), r.I32(28));
-    return Result::Played;
-}
-template <BOOL(WINAPI* Draw)(HDC, int, int, int, int, int, int, int, int)>
-Result ArcRec(Playback& p, const Record& r) {
-    NEED(40);
-    Draw(p.hdc, r.I32(8), r.I32(12), r.I32(16), r.I32(20), r.I32(24), r.I32(28), r.I32(32), r.I32(36));
-    return Result::Played;
-}
-Result AngleArcRec(Playback& p, const Record& r) {
-    NEED(28);
-    AngleArc(p.hdc, r.I32(8), r.I32(12), r.U32(16), r.F32(20), r.F32(24));
-    return Result::Played;
-}
-Result ExtFloodFillRec(Playback& p, const Record& r) {
-    NEED(24);
-    ExtFloodFill(p.hdc, r.I32(8), r.I32(12), r.U32(16), r.U32(20));
-    return Result::Played;
-}
-
 // Region records carry RGNDATA in logical units: a temporary region handle plays them.
 HRGN ReadRegion(const Record& r, size_t at, size_t bytes) {
     if (bytes < 32 || !r.Has(at, bytes)) return nullptr;
@@ -151,7 +110,6 @@ Result PaintRgnRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
-
 // Vertices (x, y and four 16-bit channels) follow the counts, then the rectangles (two
 // indexes) or triangles (three).
 Result GradientFillRec(Playback& p, const Record& r) {
@@ -173,8 +131,6 @@ Result GradientFillRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
-#undef NEED
-
 }  // namespace
 
 const HandlerEntry kDrawHandlers[] = {
@@ -185,17 +141,17 @@ const HandlerEntry kDrawHandlers[] = {
     {6, "EMR_POLYLINETO", PolyRec<Poly::PolylineTo, false>},
     {7, "EMR_POLYPOLYLINE", PolyPolyRec<false, false>},
     {8, "EMR_POLYPOLYGON", PolyPolyRec<true, false>},
-    {15, "EMR_SETPIXELV", SetPixelRec},
-    {41, "EMR_ANGLEARC", AngleArcRec},
-    {42, "EMR_ELLIPSE", BoxRec<Ellipse>},
-    {43, "EMR_RECTANGLE", BoxRec<Rectangle>},
-    {44, "EMR_ROUNDRECT", RoundRectRec},
-    {45, "EMR_ARC", ArcRec<Arc>},
-    {46, "EMR_CHORD", ArcRec<Chord>},
-    {47, "EMR_PIE", ArcRec<Pie>},
-    {53, "EMR_EXTFLOODFILL", ExtFloodFillRec},
-    {54, "EMR_LINETO", LineToRec},
-    {55, "EMR_ARCTO", ArcRec<ArcTo>},
+    {15, "EMR_SETPIXELV", Fields<SetPixelV, int32_t, int32_t, uint32_t>},
+    {41, "EMR_ANGLEARC", Fields<AngleArc, int32_t, int32_t, uint32_t, float, float>},
+    {42, "EMR_ELLIPSE", Fields<Ellipse, int32_t, int32_t, int32_t, int32_t>},
+    {43, "EMR_RECTANGLE", Fields<Rectangle, int32_t, int32_t, int32_t, int32_t>},
+    {44, "EMR_ROUNDRECT", Fields<RoundRect, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>},
+    {45, "EMR_ARC", Fields<Arc, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>},
+    {46, "EMR_CHORD", Fields<Chord, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>},
+    {47, "EMR_PIE", Fields<Pie, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>},
+    {53, "EMR_EXTFLOODFILL", Fields<ExtFloodFill, int32_t, int32_t, uint32_t, uint32_t>},
+    {54, "EMR_LINETO", Fields<LineTo, int32_t, int32_t>},
+    {55, "EMR_ARCTO", Fields<ArcTo, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>},
     {56, "EMR_POLYDRAW", PolyDrawRec<false>},
     {71, "EMR_FILLRGN", FillRgnRec},
     {72, "EMR_FRAMERGN", FrameRgnRec},

@@ -9,9 +9,6 @@
 namespace gdi::emf {
 namespace {
 
-#define NEED(bytes) \
-    if (r.size < (bytes)) return Result::Malformed
-
 // The record's bitmap (header at offBmi, bits at offBits) as one packed DIB.
 bool PackedDibOf(const Record& r, size_t offBmiField, UINT usage, std::vector<uint8_t>* out) {
     const uint8_t *bmi, *bits;
@@ -174,13 +171,6 @@ Result ResizePaletteRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
-Result RealizePaletteRec(Playback& p, const Record&) {
-    RealizePalette(p.hdc);
-    return Result::Played;
-}
-
-#undef NEED
-
 }  // namespace
 
 const HandlerEntry kObjectHandlers[] = {
@@ -192,7 +182,7 @@ const HandlerEntry kObjectHandlers[] = {
     {49, "EMR_CREATEPALETTE", CreatePaletteRec},
     {50, "EMR_SETPALETTEENTRIES", SetPaletteEntriesRec},
     {51, "EMR_RESIZEPALETTE", ResizePaletteRec},
-    {52, "EMR_REALIZEPALETTE", RealizePaletteRec},
+    {52, "EMR_REALIZEPALETTE", Fields<RealizePalette>},
     {93, "EMR_CREATEMONOBRUSH", CreateMonoBrushRec},
     {94, "EMR_CREATEDIBPATTERNBRUSHPT", CreateDibPatternBrushRec},
     {95, "EMR_EXTCREATEPEN", ExtCreatePenRec},

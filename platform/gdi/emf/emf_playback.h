@@ -6,10 +6,14 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "dc/dc.h"
 #include "little_endian.h"
+#include "record_loop.h"
 
 namespace gdi::emf {
 
@@ -19,6 +23,8 @@ struct Record {
     size_t size;          // nSize, checked against the metafile
 
     bool Has(size_t offset, size_t bytes) const { return le::Fits(size, offset, bytes); }
+    // Whether the record is at least `bytes` long (NEED).
+    bool Holds(size_t bytes) const { return size >= bytes; }
     uint32_t U32(size_t offset) const { return le::U32(data, size, offset); }
     int32_t I32(size_t offset) const { return le::I32(data, size, offset); }
     int16_t I16(size_t offset) const { return le::I16(data, size, offset); }
@@ -33,6 +39,30 @@ struct Record {
         *bytes = n;
         return true;
     }
+
+    // The 32-bit fields from offset 8 on, one per type given (int32_t, uint32_t or float),
+    // for the plain handlers (Fields).
+    template <typename... Fields>
+    static constexpr size_t FieldsSize() {
+        return 8 + 4 * sizeof...(Fields);
+    }
+    template <typename... Fields>
+    std::tuple<Fields...> ReadFields() const {
+        return ReadFieldsAt<Fields...>(std::index_sequence_for<Fields...>{});
+    }
+
+private:
+    template <typename T>
+    T Field(size_t offset) const {
+        static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> || std::is_same_v<T, float>);
+        if constexpr (std::is_same_v<T, int32_t>) return I32(offset);
+        else if constexpr (std::is_same_v<T, uint32_t>) return U32(offset);
+        else return F32(offset);
+    }
+    template <typename... Fields, size_t... I>
+    std::tuple<Fields...> ReadFieldsAt(std::index_sequence<I...>) const {
+        return {Field<Fields>(8 + 4 * I)...};
+    }
 };
 
 struct Playback {
@@ -42,15 +72,13 @@ struct Playback {
     Matrix base;                   // reference device pixels → output device pixels
 };
 
-enum class Result { Played, Malformed, Unsupported };
+using Handlers = HandlerTable<Playback, Record>;
+using HandlerEntry = Handlers::Entry;
 
-using Handler = Result (*)(Playback&, const Record&);
-
-struct HandlerEntry {
-    uint32_t type;
-    const char* name;
-    Handler handler;  // null: known record that is not played
-};
+// A handler that passes the record's fields to one DC call: Fields<Ellipse, int32_t,
+// int32_t, int32_t, int32_t>.
+template <auto Call, typename... Types>
+inline constexpr Handlers::Handler Fields = &Handlers::CallWithFields<Call, Types...>;
 
 // Stores a created object at its index (deleting what was there); out-of-range indexes
 // delete the object.

@@ -27,11 +27,28 @@ const HandlerEntry* const kGroups[] = {kStateHandlers,  kDrawHandlers,       kOb
                                        kBitmapHandlers, kMaskedBlitHandlers, kTextHandlers};
 
 const HandlerEntry* Find(uint32_t type) {
-    for (const HandlerEntry* group : kGroups)
-        for (const HandlerEntry* e = group; e->name != nullptr; ++e)
-            if (e->type == type) return e;
-    return nullptr;
+    static const Handlers::Index index(kGroups);
+    return index.Find(type, false);
 }
+
+// Records are framed by their type and size; one whose size is not a multiple of 4, is
+// below 8 bytes or runs past the metafile is malformed (checked before EMR_EOF is).
+struct Framing {
+    static constexpr size_t kHeadBytes = 8;
+    static constexpr bool kCountsEnd = true;
+    Playback& p;
+
+    RecordHead Head(const std::vector<uint8_t>& b, size_t pos) const {
+        uint32_t type = le::U32(b.data(), b.size(), pos), size = le::U32(b.data(), b.size(), pos + 4);
+        if (size < 8 || size % 4 != 0 || size > b.size() - pos) return {RecordHead::Malformed, type, size};
+        if (type == kEmrEof) return {RecordHead::End, type, size};
+        return {RecordHead::Playable, type, size};
+    }
+    RecordOutcome Play(const RecordHead& head, const uint8_t* at) const {
+        if (head.type == kEmrHeader) return RecordOutcome::Handled;
+        return RunHandler(Find(head.type), p, Record{head.type, at, head.bytes});
+    }
+};
 
 // Frame → rectangle, in device pixels of the output.
 Matrix PlaybackMatrix(const EmfFile& f, const RECT& rect, const Matrix& logicalToDevice) {
@@ -47,19 +64,6 @@ Matrix PlaybackMatrix(const EmfFile& f, const RECT& rect, const Matrix& logicalT
     double sy = height != 0 ? (rect.bottom - rect.top) / height : 1;
     Matrix toRect{sx, 0, 0, sy, rect.left - left * sx, rect.top - top * sy};
     return Compose(toRect, logicalToDevice);
-}
-
-// Records from `pos` up to EMR_EOF or the first malformed one: those a spent budget
-// leaves unplayed.
-uint32_t RecordsLeft(const std::vector<uint8_t>& b, size_t pos) {
-    uint32_t n = 0;
-    while (pos + 8 <= b.size()) {
-        uint32_t type = le::U32(b.data(), b.size(), pos), size = le::U32(b.data(), b.size(), pos + 4);
-        if (type == kEmrEof || size < 8 || size % 4 != 0 || size > b.size() - pos) break;
-        ++n;
-        pos += size;
-    }
-    return n;
 }
 
 }  // namespace
@@ -125,43 +129,8 @@ extern "C" BOOL WINAPI PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lp
     // then maps the reference device onto the rectangle (ResetDcState set them).
     UpdateEffectiveClip(*dc);
 
-    const std::vector<uint8_t>& b = file->bytes;
-    size_t pos = 0;
-    BOOL complete = FALSE;
-    while (pos + 8 <= b.size()) {
-        uint32_t type = le::U32(b.data(), b.size(), pos), size = le::U32(b.data(), b.size(), pos + 4);
-        if (size < 8 || size % 4 != 0 || size > b.size() - pos) {
-            CountRecord(type, RecordOutcome::Malformed);
-            break;
-        }
-        if (type == kEmrEof) {
-            CountRecord(type, RecordOutcome::Handled);
-            complete = TRUE;
-            break;
-        }
-        RecordOutcome outcome = RecordOutcome::Skipped;
-        if (type == kEmrHeader) {
-            outcome = RecordOutcome::Handled;
-        } else if (const HandlerEntry* entry = Find(type); entry != nullptr && entry->handler != nullptr) {
-            Record rec{type, &b[pos], size};
-            Result r = Result::Unsupported;
-            try {
-                r = entry->handler(p, rec);
-            } catch (...) {
-                r = Result::Malformed;
-            }
-            outcome = r == Result::Played      ? RecordOutcome::Handled
-                      : r == Result::Malformed ? RecordOutcome::Malformed
-                                               : RecordOutcome::Skipped;
-        }
-        CountRecord(type, outcome);
-        pos += size;
-        if (BudgetSpent()) {
-            CountStopped(1 + RecordsLeft(b, pos));
-            SetLastError(ERROR_NOT_ENOUGH_QUOTA);
-            break;
-        }
-    }
+    Framing framing{p};
+    BOOL complete = PlayRecords(file->bytes, 0, framing) == LoopEnd::EndRecord;
 
     dc->state = std::move(outer);
     dc->saved = std::move(outerStack);

@@ -1,7 +1,6 @@
 // EMF records that set DC state: modes, colours, mapping, transforms, clipping,
 // SaveDC/RestoreDC and the path bracket.
 #include <cmath>
-#include <type_traits>
 
 #include "dc/clip.h"
 #include "dc/mapping.h"
@@ -10,38 +9,6 @@
 namespace gdi::emf {
 namespace {
 
-#define NEED(bytes) \
-    if (r.size < (bytes)) return Result::Malformed
-
-// Records that hand their 32-bit fields, from offset 8 on, to one DC call: a mode, a
-// colour or a layout (one field, taken as the call's own type), a point or a size (two),
-// a box or a pair of ratios (four). Calls that also report the old value get null for it.
-template <auto Call, typename... Fields>
-void CallWith(HDC hdc, Fields... fields) {
-    if constexpr (std::is_invocable_v<decltype(Call), HDC, Fields...>) {
-        Call(hdc, fields...);
-    } else {
-        Call(hdc, fields..., nullptr);
-    }
-}
-template <auto Call>
-Result OneField(Playback& p, const Record& r) {
-    NEED(12);
-    Call(p.hdc, r.U32(8));
-    return Result::Played;
-}
-template <auto Call>
-Result TwoFields(Playback& p, const Record& r) {
-    NEED(16);
-    CallWith<Call>(p.hdc, r.I32(8), r.I32(12));
-    return Result::Played;
-}
-template <auto Call>
-Result FourFields(Playback& p, const Record& r) {
-    NEED(24);
-    CallWith<Call>(p.hdc, r.I32(8), r.I32(12), r.I32(16), r.I32(20));
-    return Result::Played;
-}
 Result SetMiterLimitRec(Playback& p, const Record& r) {
     NEED(12);
     // Writers store a float; an integer (the other reading) shows up as a tiny float.
@@ -51,16 +18,6 @@ Result SetMiterLimitRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 Result Ignore(Playback&, const Record&) { return Result::Played; }
-
-Result SaveDcRec(Playback& p, const Record&) {
-    SaveDC(p.hdc);
-    return Result::Played;
-}
-Result RestoreDcRec(Playback& p, const Record& r) {
-    NEED(12);
-    RestoreDC(p.hdc, r.I32(8));
-    return Result::Played;
-}
 
 XFORM ReadXform(const Record& r, size_t at) {
     return XFORM{r.F32(at), r.F32(at + 4), r.F32(at + 8), r.F32(at + 12), r.F32(at + 16), r.F32(at + 20)};
@@ -75,11 +32,6 @@ Result ModifyWorldTransformRec(Playback& p, const Record& r) {
     NEED(36);
     XFORM x = ReadXform(r, 8);
     ModifyWorldTransform(p.hdc, &x, r.U32(32));
-    return Result::Played;
-}
-
-Result SetMetaRgnRec(Playback& p, const Record&) {
-    SetMetaRgn(p.hdc);
     return Result::Played;
 }
 
@@ -114,65 +66,53 @@ Result ExtSelectClipRgnRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
-template <BOOL(WINAPI* Op)(HDC)>
-Result PathOp(Playback& p, const Record&) {
-    Op(p.hdc);
-    return Result::Played;
-}
 // Widening is not built: the record is counted as skipped, and the path is left as it is.
 Result WidenPathRec(Playback& p, const Record&) {
     WidenPath(p.hdc);
     return Result::Unsupported;
 }
-Result SelectClipPathRec(Playback& p, const Record& r) {
-    NEED(12);
-    SelectClipPath(p.hdc, r.I32(8));
-    return Result::Played;
-}
-
-#undef NEED
 
 }  // namespace
 
 const HandlerEntry kStateHandlers[] = {
-    {9, "EMR_SETWINDOWEXTEX", TwoFields<SetWindowExtEx>},
-    {10, "EMR_SETWINDOWORGEX", TwoFields<SetWindowOrgEx>},
-    {11, "EMR_SETVIEWPORTEXTEX", TwoFields<SetViewportExtEx>},
-    {12, "EMR_SETVIEWPORTORGEX", TwoFields<SetViewportOrgEx>},
-    {13, "EMR_SETBRUSHORGEX", TwoFields<SetBrushOrgEx>},
-    {17, "EMR_SETMAPMODE", OneField<SetMapMode>},
-    {18, "EMR_SETBKMODE", OneField<SetBkMode>},
-    {19, "EMR_SETPOLYFILLMODE", OneField<SetPolyFillMode>},
-    {20, "EMR_SETROP2", OneField<SetROP2>},
-    {21, "EMR_SETSTRETCHBLTMODE", OneField<SetStretchBltMode>},
+    {9, "EMR_SETWINDOWEXTEX", Fields<SetWindowExtEx, int32_t, int32_t>},
+    {10, "EMR_SETWINDOWORGEX", Fields<SetWindowOrgEx, int32_t, int32_t>},
+    {11, "EMR_SETVIEWPORTEXTEX", Fields<SetViewportExtEx, int32_t, int32_t>},
+    {12, "EMR_SETVIEWPORTORGEX", Fields<SetViewportOrgEx, int32_t, int32_t>},
+    {13, "EMR_SETBRUSHORGEX", Fields<SetBrushOrgEx, int32_t, int32_t>},
+    {17, "EMR_SETMAPMODE", Fields<SetMapMode, uint32_t>},
+    {18, "EMR_SETBKMODE", Fields<SetBkMode, uint32_t>},
+    {19, "EMR_SETPOLYFILLMODE", Fields<SetPolyFillMode, uint32_t>},
+    {20, "EMR_SETROP2", Fields<SetROP2, uint32_t>},
+    {21, "EMR_SETSTRETCHBLTMODE", Fields<SetStretchBltMode, uint32_t>},
     {23, "EMR_SETCOLORADJUSTMENT", Ignore},
-    {24, "EMR_SETTEXTCOLOR", OneField<SetTextColor>},
-    {25, "EMR_SETBKCOLOR", OneField<SetBkColor>},
-    {26, "EMR_OFFSETCLIPRGN", TwoFields<OffsetClipRgn>},
-    {27, "EMR_MOVETOEX", TwoFields<MoveToEx>},
-    {28, "EMR_SETMETARGN", SetMetaRgnRec},
-    {29, "EMR_EXCLUDECLIPRECT", FourFields<ExcludeClipRect>},
-    {30, "EMR_INTERSECTCLIPRECT", FourFields<IntersectClipRect>},
-    {31, "EMR_SCALEVIEWPORTEXTEX", FourFields<ScaleViewportExtEx>},
-    {32, "EMR_SCALEWINDOWEXTEX", FourFields<ScaleWindowExtEx>},
-    {33, "EMR_SAVEDC", SaveDcRec},
-    {34, "EMR_RESTOREDC", RestoreDcRec},
+    {24, "EMR_SETTEXTCOLOR", Fields<SetTextColor, uint32_t>},
+    {25, "EMR_SETBKCOLOR", Fields<SetBkColor, uint32_t>},
+    {26, "EMR_OFFSETCLIPRGN", Fields<OffsetClipRgn, int32_t, int32_t>},
+    {27, "EMR_MOVETOEX", Fields<MoveToEx, int32_t, int32_t>},
+    {28, "EMR_SETMETARGN", Fields<SetMetaRgn>},
+    {29, "EMR_EXCLUDECLIPRECT", Fields<ExcludeClipRect, int32_t, int32_t, int32_t, int32_t>},
+    {30, "EMR_INTERSECTCLIPRECT", Fields<IntersectClipRect, int32_t, int32_t, int32_t, int32_t>},
+    {31, "EMR_SCALEVIEWPORTEXTEX", Fields<ScaleViewportExtEx, int32_t, int32_t, int32_t, int32_t>},
+    {32, "EMR_SCALEWINDOWEXTEX", Fields<ScaleWindowExtEx, int32_t, int32_t, int32_t, int32_t>},
+    {33, "EMR_SAVEDC", Fields<SaveDC>},
+    {34, "EMR_RESTOREDC", Fields<RestoreDC, int32_t>},
     {35, "EMR_SETWORLDTRANSFORM", SetWorldTransformRec},
     {36, "EMR_MODIFYWORLDTRANSFORM", ModifyWorldTransformRec},
-    {57, "EMR_SETARCDIRECTION", OneField<SetArcDirection>},
+    {57, "EMR_SETARCDIRECTION", Fields<SetArcDirection, uint32_t>},
     {58, "EMR_SETMITERLIMIT", SetMiterLimitRec},
-    {59, "EMR_BEGINPATH", PathOp<BeginPath>},
-    {60, "EMR_ENDPATH", PathOp<EndPath>},
-    {61, "EMR_CLOSEFIGURE", PathOp<CloseFigure>},
-    {62, "EMR_FILLPATH", PathOp<FillPath>},
-    {63, "EMR_STROKEANDFILLPATH", PathOp<StrokeAndFillPath>},
-    {64, "EMR_STROKEPATH", PathOp<StrokePath>},
-    {65, "EMR_FLATTENPATH", PathOp<FlattenPath>},
+    {59, "EMR_BEGINPATH", Fields<BeginPath>},
+    {60, "EMR_ENDPATH", Fields<EndPath>},
+    {61, "EMR_CLOSEFIGURE", Fields<CloseFigure>},
+    {62, "EMR_FILLPATH", Fields<FillPath>},
+    {63, "EMR_STROKEANDFILLPATH", Fields<StrokeAndFillPath>},
+    {64, "EMR_STROKEPATH", Fields<StrokePath>},
+    {65, "EMR_FLATTENPATH", Fields<FlattenPath>},
     {66, "EMR_WIDENPATH", WidenPathRec},
-    {67, "EMR_SELECTCLIPPATH", SelectClipPathRec},
-    {68, "EMR_ABORTPATH", PathOp<AbortPath>},
+    {67, "EMR_SELECTCLIPPATH", Fields<SelectClipPath, int32_t>},
+    {68, "EMR_ABORTPATH", Fields<AbortPath>},
     {75, "EMR_EXTSELECTCLIPRGN", ExtSelectClipRgnRec},
-    {115, "EMR_SETLAYOUT", OneField<SetLayout>},
+    {115, "EMR_SETLAYOUT", Fields<SetLayout, uint32_t>},
     // Colour management, font mapping hints, OpenGL, driver escapes and comments change
     // nothing on a 24-bit display DC.
     {70, "EMR_COMMENT", Ignore},

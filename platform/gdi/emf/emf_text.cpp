@@ -14,9 +14,6 @@
 namespace gdi::emf {
 namespace {
 
-#define NEED(bytes) \
-    if (r.size < (bytes)) return Result::Malformed
-
 constexpr size_t kLogFontBytes = 92;
 constexpr size_t kEmrTextBytes = 40;
 // The options that describe the record's layout rather than the drawing.
@@ -143,39 +140,18 @@ Result CreateFontRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
-Result SetTextAlignRec(Playback& p, const Record& r) {
-    NEED(12);
-    SetTextAlign(p.hdc, r.U32(8));
-    return Result::Played;
-}
-
-// nBreakExtra, then nBreakCount.
-Result SetTextJustificationRec(Playback& p, const Record& r) {
-    NEED(16);
-    SetTextJustification(p.hdc, r.I32(8), r.I32(12));
-    return Result::Played;
-}
-
-Result SetMapperFlagsRec(Playback& p, const Record& r) {
-    NEED(12);
-    SetMapperFlags(p.hdc, r.U32(8));
-    return Result::Played;
-}
-
-#undef NEED
-
 }  // namespace
 
 const HandlerEntry kTextHandlers[] = {
-    {16, "EMR_SETMAPPERFLAGS", SetMapperFlagsRec},
-    {22, "EMR_SETTEXTALIGN", SetTextAlignRec},
+    {16, "EMR_SETMAPPERFLAGS", Fields<SetMapperFlags, uint32_t>},
+    {22, "EMR_SETTEXTALIGN", Fields<SetTextAlign, uint32_t>},
     {82, "EMR_EXTCREATEFONTINDIRECTW", CreateFontRec},
     {83, "EMR_EXTTEXTOUTA", ExtTextOutRec<false>},
     {84, "EMR_EXTTEXTOUTW", ExtTextOutRec<true>},
     {96, "EMR_POLYTEXTOUTA", PolyTextOutRec<false>},
     {97, "EMR_POLYTEXTOUTW", PolyTextOutRec<true>},
     {108, "EMR_SMALLTEXTOUT", SmallTextOutRec},
-    {120, "EMR_SETTEXTJUSTIFICATION", SetTextJustificationRec},
+    {120, "EMR_SETTEXTJUSTIFICATION", Fields<SetTextJustification, int32_t, int32_t>},
     {0, nullptr, nullptr},
 };
 

@@ -5,9 +5,6 @@
 namespace gdi::wmf {
 namespace {
 
-#define NEED(n) \
-    if (r.Words() < (n)) return Result::Malformed
-
 // Reads `count` points starting at parameter word `first`, checked against the record.
 bool ReadPoints(const Record& r, size_t first, size_t count, std::vector<POINT>* out) {
     if (first > r.Words() || count > (r.Words() - first) / 2) return false;
@@ -16,32 +13,6 @@ bool ReadPoints(const Record& r, size_t first, size_t count, std::vector<POINT>*
     return true;
 }
 
-Result LineToRec(Playback& p, const Record& r) {
-    NEED(2);
-    LineTo(p.hdc, r.I16(1), r.I16(0));
-    return Result::Played;
-}
-Result RectangleRec(Playback& p, const Record& r) {
-    NEED(4);
-    Rectangle(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0));
-    return Result::Played;
-}
-Result EllipseRec(Playback& p, const Record& r) {
-    NEED(4);
-    Ellipse(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0));
-    return Result::Played;
-}
-Result RoundRectRec(Playback& p, const Record& r) {
-    NEED(6);
-    RoundRect(p.hdc, r.I16(5), r.I16(4), r.I16(3), r.I16(2), r.I16(1), r.I16(0));
-    return Result::Played;
-}
-template <BOOL(WINAPI* Draw)(HDC, int, int, int, int, int, int, int, int)>
-Result ArcFamily(Playback& p, const Record& r) {
-    NEED(8);
-    Draw(p.hdc, r.I16(7), r.I16(6), r.I16(5), r.I16(4), r.I16(3), r.I16(2), r.I16(1), r.I16(0));
-    return Result::Played;
-}
 Result PolylineRec(Playback& p, const Record& r) {
     NEED(1);
     std::vector<POINT> pts;
@@ -74,24 +45,9 @@ Result PolyPolygonRec(Playback& p, const Record& r) {
     PolyPolygon(p.hdc, pts.data(), counts.data(), static_cast<int>(polys));
     return Result::Played;
 }
-Result SetPixelRec(Playback& p, const Record& r) {
-    NEED(4);
-    SetPixel(p.hdc, r.I16(3), r.I16(2), r.U32(0));
-    return Result::Played;
-}
 Result FloodFillRec(Playback& p, const Record& r) {
     NEED(4);
     ExtFloodFill(p.hdc, r.I16(3), r.I16(2), r.U32(0), 0);
-    return Result::Played;
-}
-Result ExtFloodFillRec(Playback& p, const Record& r) {
-    NEED(5);
-    ExtFloodFill(p.hdc, r.I16(4), r.I16(3), r.U32(1), r.U16(0));
-    return Result::Played;
-}
-Result PatBltRec(Playback& p, const Record& r) {
-    NEED(6);
-    PatBlt(p.hdc, r.I16(5), r.I16(4), r.I16(3), r.I16(2), r.U32(0));
     return Result::Played;
 }
 // FILLREGION stores the brush first and the region second; FRAMEREGION stores the
@@ -125,25 +81,23 @@ Result PaintRegionRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
-#undef NEED
-
 }  // namespace
 
 const HandlerEntry kDrawHandlers[] = {
-    {0x0213, "META_LINETO", LineToRec},
-    {0x041B, "META_RECTANGLE", RectangleRec},
-    {0x0418, "META_ELLIPSE", EllipseRec},
-    {0x061C, "META_ROUNDRECT", RoundRectRec},
-    {0x0817, "META_ARC", ArcFamily<Arc>},
-    {0x081A, "META_PIE", ArcFamily<Pie>},
-    {0x0830, "META_CHORD", ArcFamily<Chord>},
+    {0x0213, "META_LINETO", Fields<LineTo, int16_t, int16_t>},
+    {0x041B, "META_RECTANGLE", Fields<Rectangle, int16_t, int16_t, int16_t, int16_t>},
+    {0x0418, "META_ELLIPSE", Fields<Ellipse, int16_t, int16_t, int16_t, int16_t>},
+    {0x061C, "META_ROUNDRECT", Fields<RoundRect, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t>},
+    {0x0817, "META_ARC", Fields<Arc, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t>},
+    {0x081A, "META_PIE", Fields<Pie, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t>},
+    {0x0830, "META_CHORD", Fields<Chord, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t>},
     {0x0325, "META_POLYLINE", PolylineRec},
     {0x0324, "META_POLYGON", PolygonRec},
     {0x0538, "META_POLYPOLYGON", PolyPolygonRec},
-    {0x041F, "META_SETPIXEL", SetPixelRec},
+    {0x041F, "META_SETPIXEL", Fields<SetPixel, int16_t, int16_t, uint32_t>},
     {0x0419, "META_FLOODFILL", FloodFillRec},
-    {0x0548, "META_EXTFLOODFILL", ExtFloodFillRec},
-    {0x061D, "META_PATBLT", PatBltRec},
+    {0x0548, "META_EXTFLOODFILL", Fields<ExtFloodFill, int16_t, int16_t, uint32_t, uint16_t>},
+    {0x061D, "META_PATBLT", Fields<PatBlt, int16_t, int16_t, int16_t, int16_t, uint32_t>},
     {0x0228, "META_FILLREGION", FillRegionRec},
     {0x0429, "META_FRAMEREGION", FrameRegionRec},
     {0x012A, "META_INVERTREGION", InvertRegionRec},

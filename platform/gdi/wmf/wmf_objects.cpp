@@ -10,9 +10,6 @@
 namespace gdi::wmf {
 namespace {
 
-#define NEED(n) \
-    if (r.Words() < (n)) return Result::Malformed
-
 HGDIOBJ StandInBrush() { return CreateSolidBrush(RGB(0, 0, 0)); }
 
 Result CreatePenRec(Playback& p, const Record& r) {
@@ -145,8 +142,6 @@ Result DeleteObjectRec(Playback& p, const Record& r) {
     p.objects[index] = nullptr;
     return Result::Played;
 }
-
-#undef NEED
 
 }  // namespace
 

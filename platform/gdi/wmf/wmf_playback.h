@@ -4,11 +4,16 @@
 #define METAFILTER_GDI_WMF_WMF_PLAYBACK_H
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "dc/dc.h"
 #include "little_endian.h"
+#include "record_loop.h"
 
 namespace gdi::wmf {
 
@@ -32,9 +37,47 @@ struct Record {
     }
 
     size_t Words() const { return paramBytes / 2; }
+    // Whether the record has at least `words` parameter words (NEED).
+    bool Holds(size_t words) const { return Words() >= words; }
     uint16_t U16(size_t word) const { return le::U16(params, paramBytes, 2 * word); }
     int16_t I16(size_t word) const { return static_cast<int16_t>(U16(word)); }
     uint32_t U32(size_t word) const { return U16(word) | (static_cast<uint32_t>(U16(word + 1)) << 16); }
+
+    // The parameters of a plain handler (Fields), one per type given in the order of the
+    // call's arguments: int16_t and uint16_t take a word, uint32_t two. They are stored
+    // last argument first.
+    template <typename... Fields>
+    static constexpr size_t FieldsSize() {
+        return (WordsOf<Fields>() + ... + 0);
+    }
+    template <typename... Fields>
+    std::tuple<Fields...> ReadFields() const {
+        return ReadFieldsAt<Fields...>(std::index_sequence_for<Fields...>{});
+    }
+
+private:
+    template <typename T>
+    static constexpr size_t WordsOf() {
+        static_assert(std::is_same_v<T, int16_t> || std::is_same_v<T, uint16_t> || std::is_same_v<T, uint32_t>);
+        return sizeof(T) / 2;
+    }
+    template <typename T>
+    T Field(size_t word) const {
+        if constexpr (std::is_same_v<T, int16_t>) return I16(word);
+        else if constexpr (std::is_same_v<T, uint16_t>) return U16(word);
+        else return U32(word);
+    }
+    // Argument i lies after the words of the arguments that follow it.
+    template <typename... Fields, size_t... I>
+    std::tuple<Fields...> ReadFieldsAt(std::index_sequence<I...>) const {
+        constexpr std::array<size_t, sizeof...(Fields)> words{WordsOf<Fields>()...};
+        constexpr auto wordAt = [](size_t i, const std::array<size_t, sizeof...(Fields)>& w) {
+            size_t at = 0;
+            for (size_t j = i + 1; j < w.size(); ++j) at += w[j];
+            return at;
+        };
+        return {Field<Fields>(wordAt(I, words))...};
+    }
 };
 
 struct Playback {
@@ -44,16 +87,13 @@ struct Playback {
     std::vector<HGDIOBJ> objects;
 };
 
-// Outcome of one handler: played, refused as malformed, or not supported.
-enum class Result { Played, Malformed, Unsupported };
+using Handlers = HandlerTable<Playback, Record>;
+using HandlerEntry = Handlers::Entry;
 
-using Handler = Result (*)(Playback&, const Record&);
-
-struct HandlerEntry {
-    uint16_t function;
-    const char* name;
-    Handler handler;  // null: known record that is not played
-};
+// A handler that passes the record's parameters to one DC call: Fields<Rectangle,
+// int16_t, int16_t, int16_t, int16_t>.
+template <auto Call, typename... Types>
+inline constexpr Handlers::Handler Fields = &Handlers::CallWithFields<Call, Types...>;
 
 // Stores a new object in the lowest free slot; an object that finds no slot is deleted.
 void AddObject(Playback& p, HGDIOBJ object);

@@ -4,8 +4,6 @@
 // does META_EOF. Each handler checks its own parameter count before reading; a record too
 // short for its handler is skipped. Objects the records create are deleted, and the DC's
 // own pen, brush, font and palette selected back, when playback ends.
-#include <array>
-
 #include "gdi_diagnostics.h"
 #include "playback_budget.h"
 #include "playback_stats.h"
@@ -19,30 +17,34 @@ constexpr uint16_t kMetaEof = 0x0000;
 
 const HandlerEntry* const kGroups[] = {kStateHandlers, kDrawHandlers, kObjectHandlers, kBitmapHandlers, kTextHandlers};
 
+// GDI matches a function on its low byte, which is unique among the record types.
 const HandlerEntry* Find(uint16_t function) {
-    for (const HandlerEntry* group : kGroups)
-        for (const HandlerEntry* e = group; e->name != nullptr; ++e)
-            if (e->function == function) return e;
-    // GDI matches on the low byte, which is unique among the record types.
-    for (const HandlerEntry* group : kGroups)
-        for (const HandlerEntry* e = group; e->name != nullptr; ++e)
-            if ((e->function & 0xFF) == (function & 0xFF)) return e;
-    return nullptr;
+    static const Handlers::Index index(kGroups);
+    return index.Find(function, true);
 }
 
-// Records from `pos` up to META_EOF or the first malformed one: those a spent budget
-// leaves unplayed.
-uint32_t RecordsLeft(const std::vector<uint8_t>& b, size_t pos) {
-    uint32_t n = 0;
-    while (pos + 6 <= b.size()) {
+// Records are framed by their size in words and their function; META_EOF ends the
+// records whatever its size, and a size below the 3-word head or past the bytes is
+// malformed.
+struct Framing {
+    static constexpr size_t kHeadBytes = 6;
+    static constexpr bool kCountsEnd = false;
+    Playback& p;
+    const uint8_t* end;  // of the metafile's bytes
+
+    RecordHead Head(const std::vector<uint8_t>& b, size_t pos) const {
         uint32_t sizeWords = le::U32(b.data(), b.size(), pos);
         uint16_t function = le::U16(b.data(), b.size(), pos + 4);
-        if (function == kMetaEof || sizeWords < 3 || sizeWords > (b.size() - pos) / 2) break;
-        ++n;
-        pos += static_cast<size_t>(sizeWords) * 2;
+        if (function == kMetaEof) return {RecordHead::End, function, 0};
+        if (sizeWords < 3 || sizeWords > (b.size() - pos) / 2) return {RecordHead::Malformed, function, 0};
+        return {RecordHead::Playable, function, static_cast<size_t>(sizeWords) * 2};
     }
-    return n;
-}
+    RecordOutcome Play(const RecordHead& head, const uint8_t* at) const {
+        Record rec{static_cast<uint16_t>(head.type), at + 6, head.bytes - 6, static_cast<uint32_t>(head.bytes / 2),
+                   static_cast<size_t>(end - (at + head.bytes))};
+        return RunHandler(Find(rec.function), p, rec);
+    }
+};
 
 }  // namespace
 
@@ -80,44 +82,10 @@ BOOL WINAPI PlayMetaFile(HDC hdc, HMETAFILE hmf) {
     HGDIOBJ pen = dc->state.penHandle, brush = dc->state.brushHandle, font = dc->state.fontHandle;
     HPALETTE palette = dc->state.paletteHandle;
 
-    const std::vector<uint8_t>& b = file->bytes;
-    size_t pos = kWmfHeaderBytes;
-    BOOL complete = FALSE;
-    while (pos + 6 <= b.size()) {
-        uint32_t sizeWords = le::U32(b.data(), b.size(), pos);
-        uint16_t function = le::U16(b.data(), b.size(), pos + 4);
-        if (function == kMetaEof) {
-            complete = TRUE;
-            break;
-        }
-        if (sizeWords < 3 || sizeWords > (b.size() - pos) / 2) {
-            CountRecord(function, RecordOutcome::Malformed);
-            break;
-        }
-        Record rec{function, &b[pos + 6], static_cast<size_t>(sizeWords) * 2 - 6, sizeWords,
-                   b.size() - pos - static_cast<size_t>(sizeWords) * 2};
-        const HandlerEntry* entry = Find(function);
-        RecordOutcome outcome = RecordOutcome::Skipped;
-        if (entry != nullptr && entry->handler != nullptr) {
-            Result r = Result::Unsupported;
-            try {
-                r = entry->handler(p, rec);
-            } catch (...) {
-                r = Result::Malformed;
-            }
-            outcome = r == Result::Played      ? RecordOutcome::Handled
-                      : r == Result::Malformed ? RecordOutcome::Malformed
-                                               : RecordOutcome::Skipped;
-        }
-        CountRecord(function, outcome);
-        pos += static_cast<size_t>(sizeWords) * 2;
-        if (BudgetSpent()) {
-            CountStopped(1 + RecordsLeft(b, pos));
-            SetLastError(ERROR_NOT_ENOUGH_QUOTA);
-            break;
-        }
-    }
-    if (pos + 6 > b.size() && !BudgetSpent()) complete = TRUE;  // the bytes ended at a record boundary
+    Framing framing{p, file->bytes.data() + file->bytes.size()};
+    LoopEnd end = PlayRecords(file->bytes, kWmfHeaderBytes, framing);
+    // Records that end at the end of the bytes, without META_EOF, are a whole metafile.
+    BOOL complete = end == LoopEnd::EndRecord || end == LoopEnd::BytesEnded;
 
     SelectObject(hdc, pen);
     SelectObject(hdc, brush);

@@ -5,52 +5,7 @@
 namespace gdi::wmf {
 namespace {
 
-COLORREF Color(const Record& r, size_t word) { return r.U32(word); }
-
-#define NEED(n) \
-    if (r.Words() < (n)) return Result::Malformed
-
-Result SaveDc(Playback& p, const Record&) {
-    SaveDC(p.hdc);
-    return Result::Played;
-}
-Result RestoreDc(Playback& p, const Record& r) {
-    NEED(1);
-    RestoreDC(p.hdc, r.I16(0));
-    return Result::Played;
-}
-Result SetBkColorRec(Playback& p, const Record& r) {
-    NEED(2);
-    SetBkColor(p.hdc, Color(r, 0));
-    return Result::Played;
-}
-Result SetTextColorRec(Playback& p, const Record& r) {
-    NEED(2);
-    SetTextColor(p.hdc, Color(r, 0));
-    return Result::Played;
-}
 Result Ignore(Playback&, const Record&) { return Result::Played; }
-
-// Records that hand a fixed number of words to one DC call. The words are stored last
-// argument first: one mode word, a point (y, x) or a box / a pair of ratios (four words).
-template <auto Call>
-Result OneWord(Playback& p, const Record& r) {
-    NEED(1);
-    Call(p.hdc, r.U16(0));
-    return Result::Played;
-}
-template <auto Call>
-Result TwoWords(Playback& p, const Record& r) {
-    NEED(2);
-    Call(p.hdc, r.I16(1), r.I16(0));
-    return Result::Played;
-}
-template <auto Call>
-Result FourWords(Playback& p, const Record& r) {
-    NEED(4);
-    Call(p.hdc, r.I16(3), r.I16(2), r.I16(1), r.I16(0));
-    return Result::Played;
-}
 
 // GDI takes the slot from the second parameter word, which the one-word records that
 // writers produce do not have: it reads the word after the record (the next record's
@@ -62,10 +17,6 @@ Result SelectPaletteRec(Playback& p, const Record& r) {
     HGDIOBJ pal = ObjectAt(p, slot);
     if (pal == nullptr || GetObjectType(pal) != OBJ_PAL) return Result::Played;
     SelectPalette(p.hdc, static_cast<HPALETTE>(pal), FALSE);
-    return Result::Played;
-}
-Result RealizePaletteRec(Playback& p, const Record&) {
-    RealizePalette(p.hdc);
     return Result::Played;
 }
 // SETPALENTRIES and ANIMATEPALETTE act on the palette selected into the DC.
@@ -84,48 +35,42 @@ Result PaletteEntries(Playback& p, const Record& r, bool animate) {
     else SetPaletteEntries(pal, start, count, entries.data());
     return Result::Played;
 }
-Result SetPalEntries(Playback& p, const Record& r) { return PaletteEntries(p, r, false); }
-Result AnimatePaletteRec(Playback& p, const Record& r) { return PaletteEntries(p, r, true); }
 Result ResizePaletteRec(Playback& p, const Record& r) {
     NEED(1);
     ResizePalette(p.dc->state.paletteHandle, r.U16(0));
     return Result::Played;
 }
-
-#undef NEED
+Result SetPalEntries(Playback& p, const Record& r) { return PaletteEntries(p, r, false); }
+Result AnimatePaletteRec(Playback& p, const Record& r) { return PaletteEntries(p, r, true); }
 
 }  // namespace
 
 const HandlerEntry kStateHandlers[] = {
-    {0x001E, "META_SAVEDC", SaveDc},
-    {0x0127, "META_RESTOREDC", RestoreDc},
-    {0x0201, "META_SETBKCOLOR", SetBkColorRec},
-    {0x0209, "META_SETTEXTCOLOR", SetTextColorRec},
-    {0x0102, "META_SETBKMODE", OneWord<[](HDC dc, int v) { SetBkMode(dc, v); }>},
-    {0x0103, "META_SETMAPMODE", OneWord<[](HDC dc, int v) { SetMapMode(dc, v); }>},
-    {0x0104, "META_SETROP2", OneWord<[](HDC dc, int v) { SetROP2(dc, v); }>},
+    {0x001E, "META_SAVEDC", Fields<SaveDC>},
+    {0x0127, "META_RESTOREDC", Fields<RestoreDC, int16_t>},
+    {0x0201, "META_SETBKCOLOR", Fields<SetBkColor, uint32_t>},
+    {0x0209, "META_SETTEXTCOLOR", Fields<SetTextColor, uint32_t>},
+    {0x0102, "META_SETBKMODE", Fields<SetBkMode, uint16_t>},
+    {0x0103, "META_SETMAPMODE", Fields<SetMapMode, uint16_t>},
+    {0x0104, "META_SETROP2", Fields<SetROP2, uint16_t>},
     {0x0105, "META_SETRELABS", Ignore},
-    {0x0106, "META_SETPOLYFILLMODE", OneWord<[](HDC dc, int v) { SetPolyFillMode(dc, v); }>},
-    {0x0107, "META_SETSTRETCHBLTMODE", OneWord<[](HDC dc, int v) { SetStretchBltMode(dc, v); }>},
-    {0x0149, "META_SETLAYOUT", OneWord<[](HDC dc, int v) { SetLayout(dc, static_cast<DWORD>(v)); }>},
-    {0x020B, "META_SETWINDOWORG", TwoWords<[](HDC dc, int x, int y) { SetWindowOrgEx(dc, x, y, nullptr); }>},
-    {0x020C, "META_SETWINDOWEXT", TwoWords<[](HDC dc, int x, int y) { SetWindowExtEx(dc, x, y, nullptr); }>},
-    {0x020D, "META_SETVIEWPORTORG", TwoWords<[](HDC dc, int x, int y) { SetViewportOrgEx(dc, x, y, nullptr); }>},
-    {0x020E, "META_SETVIEWPORTEXT", TwoWords<[](HDC dc, int x, int y) { SetViewportExtEx(dc, x, y, nullptr); }>},
-    {0x020F, "META_OFFSETWINDOWORG", TwoWords<[](HDC dc, int x, int y) { OffsetWindowOrgEx(dc, x, y, nullptr); }>},
-    {0x0211, "META_OFFSETVIEWPORTORG", TwoWords<[](HDC dc, int x, int y) { OffsetViewportOrgEx(dc, x, y, nullptr); }>},
-    {0x0410, "META_SCALEWINDOWEXT",
-     FourWords<[](HDC dc, int xn, int xd, int yn, int yd) { ScaleWindowExtEx(dc, xn, xd, yn, yd, nullptr); }>},
-    {0x0412, "META_SCALEVIEWPORTEXT",
-     FourWords<[](HDC dc, int xn, int xd, int yn, int yd) { ScaleViewportExtEx(dc, xn, xd, yn, yd, nullptr); }>},
-    {0x0214, "META_MOVETO", TwoWords<[](HDC dc, int x, int y) { MoveToEx(dc, x, y, nullptr); }>},
-    {0x0220, "META_OFFSETCLIPRGN", TwoWords<[](HDC dc, int x, int y) { OffsetClipRgn(dc, x, y); }>},
-    {0x0415, "META_EXCLUDECLIPRECT",
-     FourWords<[](HDC dc, int l, int t, int r, int b) { ExcludeClipRect(dc, l, t, r, b); }>},
-    {0x0416, "META_INTERSECTCLIPRECT",
-     FourWords<[](HDC dc, int l, int t, int r, int b) { IntersectClipRect(dc, l, t, r, b); }>},
+    {0x0106, "META_SETPOLYFILLMODE", Fields<SetPolyFillMode, uint16_t>},
+    {0x0107, "META_SETSTRETCHBLTMODE", Fields<SetStretchBltMode, uint16_t>},
+    {0x0149, "META_SETLAYOUT", Fields<SetLayout, uint16_t>},
+    {0x020B, "META_SETWINDOWORG", Fields<SetWindowOrgEx, int16_t, int16_t>},
+    {0x020C, "META_SETWINDOWEXT", Fields<SetWindowExtEx, int16_t, int16_t>},
+    {0x020D, "META_SETVIEWPORTORG", Fields<SetViewportOrgEx, int16_t, int16_t>},
+    {0x020E, "META_SETVIEWPORTEXT", Fields<SetViewportExtEx, int16_t, int16_t>},
+    {0x020F, "META_OFFSETWINDOWORG", Fields<OffsetWindowOrgEx, int16_t, int16_t>},
+    {0x0211, "META_OFFSETVIEWPORTORG", Fields<OffsetViewportOrgEx, int16_t, int16_t>},
+    {0x0410, "META_SCALEWINDOWEXT", Fields<ScaleWindowExtEx, int16_t, int16_t, int16_t, int16_t>},
+    {0x0412, "META_SCALEVIEWPORTEXT", Fields<ScaleViewportExtEx, int16_t, int16_t, int16_t, int16_t>},
+    {0x0214, "META_MOVETO", Fields<MoveToEx, int16_t, int16_t>},
+    {0x0220, "META_OFFSETCLIPRGN", Fields<OffsetClipRgn, int16_t, int16_t>},
+    {0x0415, "META_EXCLUDECLIPRECT", Fields<ExcludeClipRect, int16_t, int16_t, int16_t, int16_t>},
+    {0x0416, "META_INTERSECTCLIPRECT", Fields<IntersectClipRect, int16_t, int16_t, int16_t, int16_t>},
     {0x0234, "META_SELECTPALETTE", SelectPaletteRec},
-    {0x0035, "META_REALIZEPALETTE", RealizePaletteRec},
+    {0x0035, "META_REALIZEPALETTE", Fields<RealizePalette>},
     {0x0037, "META_SETPALENTRIES", SetPalEntries},
     {0x0436, "META_ANIMATEPALETTE", AnimatePaletteRec},
     {0x0139, "META_RESIZEPALETTE", ResizePaletteRec},

@@ -10,9 +10,6 @@
 namespace gdi::wmf {
 namespace {
 
-#define NEED(n) \
-    if (r.Words() < (n)) return Result::Malformed
-
 size_t Padded(size_t bytes) { return (bytes + 1) & ~size_t{1}; }
 
 // META_TEXTOUT: length, the string, then y and x.
@@ -99,41 +96,13 @@ Result CreateFontRec(Playback& p, const Record& r) {
     return Result::Played;
 }
 
-Result SetTextAlignRec(Playback& p, const Record& r) {
-    NEED(1);
-    SetTextAlign(p.hdc, r.U16(0));
-    return Result::Played;
-}
-
-Result SetTextCharExtraRec(Playback& p, const Record& r) {
-    NEED(1);
-    SetTextCharacterExtra(p.hdc, r.I16(0));
-    return Result::Played;
-}
-
-// Stored as break count, then break extra.
-Result SetTextJustificationRec(Playback& p, const Record& r) {
-    NEED(2);
-    SetTextJustification(p.hdc, r.I16(1), r.I16(0));
-    return Result::Played;
-}
-
-// The flags are a 32-bit value in two words.
-Result SetMapperFlagsRec(Playback& p, const Record& r) {
-    NEED(2);
-    SetMapperFlags(p.hdc, r.U32(0));
-    return Result::Played;
-}
-
-#undef NEED
-
 }  // namespace
 
 const HandlerEntry kTextHandlers[] = {
-    {0x0108, "META_SETTEXTCHAREXTRA", SetTextCharExtraRec},
-    {0x012E, "META_SETTEXTALIGN", SetTextAlignRec},
-    {0x020A, "META_SETTEXTJUSTIFICATION", SetTextJustificationRec},
-    {0x0231, "META_SETMAPPERFLAGS", SetMapperFlagsRec},
+    {0x0108, "META_SETTEXTCHAREXTRA", Fields<SetTextCharacterExtra, int16_t>},
+    {0x012E, "META_SETTEXTALIGN", Fields<SetTextAlign, uint16_t>},
+    {0x020A, "META_SETTEXTJUSTIFICATION", Fields<SetTextJustification, int16_t, int16_t>},
+    {0x0231, "META_SETMAPPERFLAGS", Fields<SetMapperFlags, uint32_t>},
     {0x02FB, "META_CREATEFONTINDIRECT", CreateFontRec},
     {0x0521, "META_TEXTOUT", TextOutRec},
     {0x0A32, "META_EXTTEXTOUT", ExtTextOutRec},
