@@ -14,7 +14,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/metafilter "$libdir/libmetafilter.so" "$libdir/libimgkernel.so" "$libdir/libmfplatform.so" \
          include/metafilter/filter_api.h include/metafilter/kernel_api.h include/metafilter/filter_layout.h \
          "$libdir/cmake/metafilter/metafilterConfig.cmake" "$libdir/pkgconfig/metafilter.pc" \
-         share/man/man1/metafilter.1; do
+         share/man/man1/metafilter.1 share/doc/metafilter/LICENSE; do
     [ -e "$prefix/$f" ] || { echo "missing: $f"; exit 1; }
 done
 soname=$(objdump -p "$prefix/$libdir/libmetafilter.so" | awk '$1 == "SONAME" { print $2 }')
