@@ -18,7 +18,7 @@ extern "C" {
 MF_PLATFORM_API HDC GdiCreateSurfaceDC(uint8_t* pixels, int width, int height, int stride, BOOL bottomUp);
 
 /* Deletes any DC the engine made. */
-MF_PLATFORM_API BOOL WINAPI DeleteDC(HDC hdc);
+MF_PLATFORM_API BOOL WINAPI DeleteDC(HDC hdc) MF_PLATFORM_NAME(DeleteDC);
 
 /* Test-only accounting: device contexts, GDI objects (pens, brushes, fonts, palettes,
  * regions, bitmaps) and metafile handles currently alive. */

@@ -24,6 +24,10 @@ extern "C" {
 #else
 #define MF_PLATFORM_API
 #endif
+/* In the binaries the platform's Windows functions go by names of their own
+ * ("metafilter_" and the Windows name), so that in a host that has functions of the same
+ * names (its own, or another Windows layer's) neither side's calls reach the other's. */
+#define MF_PLATFORM_NAME(name) __asm__("metafilter_" #name)
 
 #define WINAPI
 #define CALLBACK
@@ -209,42 +213,46 @@ typedef struct tagBITMAPINFO {
 #define SRCCOPY 0x00CC0020u
 
 /* ---- kernel32 / user32 ---- */
-MF_PLATFORM_API int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
-MF_PLATFORM_API LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2);
-MF_PLATFORM_API BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
-MF_PLATFORM_API HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes);
-MF_PLATFORM_API LPVOID WINAPI GlobalLock(HGLOBAL hMem);
-MF_PLATFORM_API BOOL WINAPI GlobalUnlock(HGLOBAL hMem);
-MF_PLATFORM_API HGLOBAL WINAPI GlobalFree(HGLOBAL hMem);
-MF_PLATFORM_API SIZE_T WINAPI GlobalSize(HGLOBAL hMem);
-MF_PLATFORM_API void WINAPI OutputDebugStringA(LPCSTR lpOutputString);
-MF_PLATFORM_API DWORD WINAPI GetLastError(void);
-MF_PLATFORM_API void WINAPI SetLastError(DWORD dwErrCode);
+MF_PLATFORM_API int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator) MF_PLATFORM_NAME(MulDiv);
+MF_PLATFORM_API LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2) MF_PLATFORM_NAME(lstrcpyA);
+MF_PLATFORM_API BOOL WINAPI SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom)
+    MF_PLATFORM_NAME(SetRect);
+MF_PLATFORM_API HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) MF_PLATFORM_NAME(GlobalAlloc);
+MF_PLATFORM_API LPVOID WINAPI GlobalLock(HGLOBAL hMem) MF_PLATFORM_NAME(GlobalLock);
+MF_PLATFORM_API BOOL WINAPI GlobalUnlock(HGLOBAL hMem) MF_PLATFORM_NAME(GlobalUnlock);
+MF_PLATFORM_API HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) MF_PLATFORM_NAME(GlobalFree);
+MF_PLATFORM_API SIZE_T WINAPI GlobalSize(HGLOBAL hMem) MF_PLATFORM_NAME(GlobalSize);
+MF_PLATFORM_API void WINAPI OutputDebugStringA(LPCSTR lpOutputString) MF_PLATFORM_NAME(OutputDebugStringA);
+MF_PLATFORM_API DWORD WINAPI GetLastError(void) MF_PLATFORM_NAME(GetLastError);
+MF_PLATFORM_API void WINAPI SetLastError(DWORD dwErrCode) MF_PLATFORM_NAME(SetLastError);
 #define ERROR_FILE_NOT_FOUND 2u
 #define ERROR_NOT_ENOUGH_QUOTA 1816u
-MF_PLATFORM_API BOOL WINAPI DeleteFileA(LPCSTR lpFileName);
+MF_PLATFORM_API BOOL WINAPI DeleteFileA(LPCSTR lpFileName) MF_PLATFORM_NAME(DeleteFileA);
 
 /* ---- gdi32: what the module calls ---- */
-MF_PLATFORM_API int WINAPI SetMapMode(HDC hdc, int iMode);
-MF_PLATFORM_API int WINAPI GetMapMode(HDC hdc);
-MF_PLATFORM_API BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
-MF_PLATFORM_API BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
-MF_PLATFORM_API BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
-MF_PLATFORM_API BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz);
-MF_PLATFORM_API int WINAPI SetStretchBltMode(HDC hdc, int mode);
-MF_PLATFORM_API HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd);
-MF_PLATFORM_API UINT WINAPI RealizePalette(HDC hdc);
-MF_PLATFORM_API HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal);
-MF_PLATFORM_API BOOL WINAPI DeleteObject(HGDIOBJ ho);
-MF_PLATFORM_API int WINAPI GetDeviceCaps(HDC hdc, int index);
-MF_PLATFORM_API HENHMETAFILE WINAPI SetEnhMetaFileBits(UINT nSize, const BYTE* pb);
-MF_PLATFORM_API HMETAFILE WINAPI SetMetaFileBitsEx(UINT cbBuffer, const BYTE* lpData);
-MF_PLATFORM_API BOOL WINAPI DeleteEnhMetaFile(HENHMETAFILE hmf);
-MF_PLATFORM_API BOOL WINAPI DeleteMetaFile(HMETAFILE hmf);
-MF_PLATFORM_API BOOL WINAPI PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lprect);
-MF_PLATFORM_API BOOL WINAPI PlayMetaFile(HDC hdc, HMETAFILE hmf);
+MF_PLATFORM_API int WINAPI SetMapMode(HDC hdc, int iMode) MF_PLATFORM_NAME(SetMapMode);
+MF_PLATFORM_API int WINAPI GetMapMode(HDC hdc) MF_PLATFORM_NAME(GetMapMode);
+MF_PLATFORM_API BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) MF_PLATFORM_NAME(SetWindowOrgEx);
+MF_PLATFORM_API BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE lpsz) MF_PLATFORM_NAME(SetWindowExtEx);
+MF_PLATFORM_API BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) MF_PLATFORM_NAME(SetViewportOrgEx);
+MF_PLATFORM_API BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE lpsz) MF_PLATFORM_NAME(SetViewportExtEx);
+MF_PLATFORM_API int WINAPI SetStretchBltMode(HDC hdc, int mode) MF_PLATFORM_NAME(SetStretchBltMode);
+MF_PLATFORM_API HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE hPal, BOOL bForceBkgd) MF_PLATFORM_NAME(SelectPalette);
+MF_PLATFORM_API UINT WINAPI RealizePalette(HDC hdc) MF_PLATFORM_NAME(RealizePalette);
+MF_PLATFORM_API HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal) MF_PLATFORM_NAME(CreatePalette);
+MF_PLATFORM_API BOOL WINAPI DeleteObject(HGDIOBJ ho) MF_PLATFORM_NAME(DeleteObject);
+MF_PLATFORM_API int WINAPI GetDeviceCaps(HDC hdc, int index) MF_PLATFORM_NAME(GetDeviceCaps);
+MF_PLATFORM_API HENHMETAFILE WINAPI SetEnhMetaFileBits(UINT nSize, const BYTE* pb) MF_PLATFORM_NAME(SetEnhMetaFileBits);
+MF_PLATFORM_API HMETAFILE WINAPI SetMetaFileBitsEx(UINT cbBuffer, const BYTE* lpData)
+    MF_PLATFORM_NAME(SetMetaFileBitsEx);
+MF_PLATFORM_API BOOL WINAPI DeleteEnhMetaFile(HENHMETAFILE hmf) MF_PLATFORM_NAME(DeleteEnhMetaFile);
+MF_PLATFORM_API BOOL WINAPI DeleteMetaFile(HMETAFILE hmf) MF_PLATFORM_NAME(DeleteMetaFile);
+MF_PLATFORM_API BOOL WINAPI PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lprect)
+    MF_PLATFORM_NAME(PlayEnhMetaFile);
+MF_PLATFORM_API BOOL WINAPI PlayMetaFile(HDC hdc, HMETAFILE hmf) MF_PLATFORM_NAME(PlayMetaFile);
 MF_PLATFORM_API UINT WINAPI GetEnhMetaFilePaletteEntries(HENHMETAFILE hemf, UINT nNumEntries,
-                                                         LPPALETTEENTRY lpPaletteEntries);
+                                                         LPPALETTEENTRY lpPaletteEntries)
+    MF_PLATFORM_NAME(GetEnhMetaFilePaletteEntries);
 
 #ifdef __cplusplus
 }

@@ -1,4 +1,5 @@
-# Fails unless `nm -D --defined-only LIBRARY` lists exactly the names in EXPECTED.
+# Fails unless `nm -D --defined-only LIBRARY` lists exactly the names in EXPECTED; with
+# VERSION, each of them must also carry that symbol version.
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -6,10 +7,20 @@ if(NOT status EQUAL 0)
 endif()
 string(REPLACE "\n" ";" lines "${listing}")
 set(symbols "")
+set(unversioned "")
 foreach(line IN LISTS lines)
-  # "<address> <type> <name>", possibly with a version suffix on the name.
-  if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] ([^@ ]+)")
-    list(APPEND symbols ${CMAKE_MATCH_1})
+  # "<address> <type> <name>", possibly with a version suffix on the name ("@@V" for the
+  # default version). The version's own entry (type A, named as the version) is no export.
+  if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] ([^@ ]+)(@@?([^ ]+))?")
+    set(name ${CMAKE_MATCH_1})
+    set(version "${CMAKE_MATCH_3}")
+    if(DEFINED VERSION AND name STREQUAL VERSION)
+      continue()
+    endif()
+    list(APPEND symbols ${name})
+    if(DEFINED VERSION AND NOT version STREQUAL VERSION)
+      list(APPEND unversioned "${name}@${version}")
+    endif()
   endif()
 endforeach()
 list(SORT symbols)
@@ -21,4 +32,7 @@ if(NOT symbols STREQUAL expected)
   set(missing ${expected})
   list(REMOVE_ITEM missing ${symbols})
   message(FATAL_ERROR "${LIBRARY} exports what it should not: [${extra}]; misses: [${missing}]")
+endif()
+if(unversioned)
+  message(FATAL_ERROR "${LIBRARY} exports names without the version ${VERSION}: [${unversioned}]")
 endif()
