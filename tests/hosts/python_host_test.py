@@ -2,6 +2,8 @@
 to the command's, saving, errors, threads and processes."""
 
 import ctypes
+import errno
+import io
 import multiprocessing
 import os
 import pickle
@@ -91,6 +93,33 @@ class BackgroundTest(unittest.TestCase):
         lines = metafilter.render(os.path.join(hs.EXAMPLES, "lines.wmf"), transparent=True)
         self.assertGreater(lines.pixels[3::4].count(0), 0)  # it leaves most of its area empty
 
+    def test_colours_follow_pil_image_colour(self):
+        from PIL import ImageColor
+        path = os.path.join(hs.EXAMPLES, "lines.wmf")
+        clear = metafilter.render(path, transparent=True)
+        empty = clear.pixels[3::4].index(0)  # a pixel the picture leaves empty
+        for colour in ("navajowhite", "NavajoWhite", "rgb(10, 20, 30)", "rgb(100%, 0%, 50%)", "hsl(120, 100%, 25%)",
+                       "#abc", "#a0b0c0", "#a0b0c0ff", (1, 2, 3), (1, 2, 3, 255)):
+            with self.subTest(colour=colour):
+                picture = metafilter.render(path, background=colour)
+                expected = ImageColor.getrgb(colour)[:3] if isinstance(colour, str) else colour[:3]
+                self.assertEqual((picture.mode, tuple(picture.pixels[3 * empty:3 * empty + 3])), ("RGB", expected))
+        for colour in ("none", "transparent", "#00000000", (9, 9, 9, 0)):
+            with self.subTest(colour=colour):
+                self.assertEqual(metafilter.render(path, background=colour), clear)
+        half = metafilter.render(path, background="#ff000080")  # the clear picture over half red
+        self.assertEqual(half.mode, "RGBA")
+        self.assertEqual(tuple(half.pixels[4 * empty:4 * empty + 4]), (255, 0, 0, 128))
+        drawn = clear.pixels[3::4].index(255)
+        self.assertEqual(half.pixels[4 * drawn:4 * drawn + 4], clear.pixels[4 * drawn:4 * drawn + 4])
+
+    def test_named_colours_give_the_commands_pixels(self):
+        for path in hs.SAMPLES[:2]:
+            for colour in ("navajowhite", "#336699"):
+                with self.subTest(path=path, colour=colour):
+                    width, height, pixels = hs.command_render(path, "--background", colour)
+                    self.assertTrue(metafilter.render(path, background=colour).pixels == pixels)
+
     def test_coverage_from_the_two_plays(self):
         from metafilter._composite import _coverage
         cases = [  # (on white, on black, RGBA)
@@ -119,6 +148,55 @@ class SaveTest(unittest.TestCase):
                         self.assertEqual(back.size, original.size)
                         self.assertTrue(back.pixels == original.pixels)
 
+    def test_the_format_follows_the_name_and_raster_names_are_refused(self):
+        original = metafilter.render(os.path.join(hs.EXAMPLES, "shapes.emf"))
+        with tempfile.TemporaryDirectory() as folder:
+            for name, format, written in [("a.wmf", None, "wmf"), ("B.EMF", None, "emf"), ("c.wmf", "emf", "emf"),
+                                          ("d.picture", "wmf", "wmf")]:
+                with self.subTest(name=name, format=format):
+                    path = os.path.join(folder, name)
+                    metafilter.save(original, path, format=format)
+                    self.assertEqual(metafilter.info(path).format, written)
+            for name in ("e.png", "f.JPG", "g.bmp", "h", "i.emf.txt"):
+                with self.subTest(name=name):
+                    path = os.path.join(folder, name)
+                    with self.assertRaisesRegex(ValueError, "format|raster") as caught:
+                        metafilter.save(original, path)
+                    self.assertIn(name, str(caught.exception))
+                    self.assertFalse(os.path.exists(path))
+            self.assertIn(".png names a raster image", self.refusal(original, "x.png"))
+
+    def refusal(self, picture, name):
+        try:
+            metafilter.save(picture, name)
+        except ValueError as error:
+            return str(error)
+        self.fail(f"{name} was written")
+
+    def test_file_objects_are_read_and_written(self):
+        path = os.path.join(hs.EXAMPLES, "shapes.wmf")
+        with open(path, "rb") as f:
+            data = f.read()
+        self.assertEqual(metafilter.render(io.BytesIO(data), dpi=120), metafilter.render(path, dpi=120))
+        with open(path, "rb") as f:
+            self.assertEqual(metafilter.info(f), metafilter.info(path))
+        picture = metafilter.render(path)
+        for background in ("#102030", "none"):  # two plays of one file object
+            with self.subTest(background=background):
+                self.assertEqual(metafilter.render(io.BytesIO(data), background=background),
+                                 metafilter.render(path, background=background))
+        with tempfile.TemporaryDirectory() as folder:
+            memory = io.BytesIO()
+            metafilter.save(picture, memory, format="wmf")
+            named = os.path.join(folder, "named.wmf")
+            with open(named, "wb") as f:
+                metafilter.save(picture, f)  # the format from the file object's name
+            with open(named, "rb") as f:
+                self.assertEqual(f.read(), memory.getvalue())
+            self.assertEqual(metafilter.render(io.BytesIO(memory.getvalue()), dpi=0).pixels, picture.pixels)
+        with self.assertRaisesRegex(ValueError, "format"):
+            metafilter.save(picture, io.BytesIO())
+
     def test_eight_bits_refuse_more_than_256_colours_and_write_nothing(self):
         pixels = bytes(v for i in range(300) for v in (i % 256, i // 256, 7))
         many = metafilter.Picture(300, 1, pixels)
@@ -136,32 +214,75 @@ class ErrorTest(unittest.TestCase):
     def test_failures_raise_one_type_with_code_and_message(self):
         before = metafilter.render(hs.SAMPLES[0])
         with tempfile.TemporaryDirectory() as folder:
-            cases = [
-                (b"this is not a metafile at all", -9),
-                (b"\xd7\xcd\xc6\x9a\x00\x00" + b"\x01" * 30, -9),  # placeable key, garbage after
-                (os.path.join(folder, "missing.emf"), -7),
-                (folder, -7),  # a directory
-                (hs.empty_frame_emf(), -1001),  # a picture of no pixels
+            missing = os.path.join(folder, "missing.emf")
+            cases = [  # (source, code, the OSError subclass and errno where a file is the cause)
+                (b"this is not a metafile at all", -9, None, None),
+                (b"\xd7\xcd\xc6\x9a\x00\x00" + b"\x01" * 30, -9, None, None),  # placeable key, garbage after
+                (missing, -7, FileNotFoundError, errno.ENOENT),
+                (os.path.join(hs.SAMPLES[0], "x.emf"), -7, NotADirectoryError, errno.ENOTDIR),
+                (folder, -7, IsADirectoryError, errno.EISDIR),
+                (hs.empty_frame_emf(), -1001, None, None),  # a picture of no pixels
             ]
-            for source, code in cases:
+            for source, code, kind, error_number in cases:
                 with self.subTest(source=source):
                     with self.assertRaises(metafilter.MetafilterError) as caught:
                         metafilter.render(source)
-                    self.assertEqual(caught.exception.code, code)
-                    self.assertTrue(str(caught.exception))
-                    self.assertIsInstance(caught.exception, OSError)
-                    again = pickle.loads(pickle.dumps(caught.exception))
-                    self.assertEqual((again.code, again.message), (code, caught.exception.message))
+                    error = caught.exception
+                    self.assertEqual(error.code, code)
+                    self.assertTrue(str(error))
+                    self.assertIsInstance(error, OSError)
+                    self.assertEqual(error.errno, error_number)
+                    if kind is None:
+                        self.assertIsNone(error.filename)
+                    else:
+                        self.assertIsInstance(error, kind)
+                        self.assertEqual(error.filename, source)
+                        self.assertEqual(error.strerror, os.strerror(error_number))
+                    again = pickle.loads(pickle.dumps(error))
+                    self.assertEqual((type(again), again.code, again.message, again.errno, again.filename),
+                                     (type(error), code, error.message, error.errno, error.filename))
         # The process goes on working.
         self.assertEqual(metafilter.render(hs.SAMPLES[0]), before)
 
+    def test_a_save_that_cannot_create_its_file_says_why(self):
+        picture = metafilter.render(hs.SAMPLES[0])
+        with tempfile.TemporaryDirectory() as folder:
+            os.mkdir(os.path.join(folder, "taken.emf"))
+            cases = [
+                (os.path.join(folder, "no", "such", "folder.emf"), FileNotFoundError, errno.ENOENT),
+                (os.path.join(folder, "taken.emf"), IsADirectoryError, errno.EISDIR),
+                (os.path.join(hs.SAMPLES[0], "x.wmf"), NotADirectoryError, errno.ENOTDIR),
+            ]
+            for path, kind, error_number in cases:
+                with self.subTest(path=path):
+                    with self.assertRaises(kind) as caught:
+                        metafilter.save(picture, path)
+                    error = caught.exception
+                    self.assertIsInstance(error, metafilter.MetafilterError)
+                    self.assertEqual((error.code, error.errno, error.filename), (-14, error_number, path))
+            self.assertEqual(os.listdir(os.path.join(folder, "taken.emf")), [])
+
+    @unittest.skipIf(os.geteuid() == 0, "permissions do not bind root")
+    def test_a_file_that_may_not_be_read_is_a_permission_error(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "locked.emf")
+            with open(hs.SAMPLES[0], "rb") as f, open(path, "wb") as out:
+                out.write(f.read())
+            os.chmod(path, 0)
+            with self.assertRaises(PermissionError) as caught:
+                metafilter.render(path)
+            self.assertEqual((caught.exception.code, caught.exception.filename), (-7, path))
+
     def test_bad_arguments_are_refused_before_the_module(self):
         for kwargs in ({"dpi": -1}, {"dpi": 1.5}, {"width": -3}, {"background": "teal-ish"},
+                       {"background": (0, 0, 256)}, {"background": "rgb(1, 2)"},
                        {"background": (0, 0, 0), "transparent": True}):
             with self.subTest(kwargs=kwargs), self.assertRaises(ValueError):
                 metafilter.render(hs.SAMPLES[0], **kwargs)
         with self.assertRaises(TypeError):
             metafilter.render(12345)
+        with open(hs.SAMPLES[0], encoding="latin-1") as text, self.assertRaises(TypeError):
+            metafilter.render(text)  # a file object in text mode
 
 
 class ConcurrencyTest(unittest.TestCase):

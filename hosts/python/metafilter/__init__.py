@@ -3,17 +3,20 @@
     import metafilter
     picture = metafilter.render("drawing.emf", dpi=150)   # a metafilter.Picture
     picture.image.save("drawing.png")                     # a PIL.Image, with Pillow
-    metafilter.save(picture, "copy.emf")
+    metafilter.save(picture, "copy.emf")                  # the format follows the name
 
 Every argument and result is a plain value, so the functions run as they are under
 multiprocessing, Dask or Spark; they may be called from several threads at once.
 `import metafilter.pillow` teaches Pillow to open and save these formats.
 """
 
-from ._errors import MetafilterError
+from ._version import __version__
+from ._errors import (MetafilterError, MetafilterFileNotFoundError, MetafilterIsADirectoryError,
+                      MetafilterNotADirectoryError, MetafilterPermissionError)
 from ._picture import Info, Picture
 from ._render import info
 from ._save import save
 from ._composite import render
 
-__all__ = ["info", "render", "save", "MetafilterError", "Info", "Picture"]
+__all__ = ["info", "render", "save", "MetafilterError", "MetafilterFileNotFoundError", "MetafilterPermissionError",
+           "MetafilterIsADirectoryError", "MetafilterNotADirectoryError", "Info", "Picture", "__version__"]

@@ -5,24 +5,31 @@ import re
 
 from ._picture import Picture
 from ._render import load_rgb
+from ._source import read_file_object
 
 WHITE, BLACK = 0xFFFFFF, 0x000000
 
 
-def _parse_colour(colour):
+def parse_colour(colour):
+    """(r, g, b, alpha) of `colour`: a string by PIL.ImageColor's rules (CSS names,
+    '#rgb', '#rrggbb', '#rrggbbaa', 'rgb(...)', 'hsl(...)'), 'none' or 'transparent'
+    (alpha 0), or an (r, g, b) or (r, g, b, alpha) tuple of 0-255."""
     if isinstance(colour, str):
-        text = colour.strip().lstrip("#")
-        if len(text) == 3:  # #rgb stands for #rrggbb
-            text = "".join(c * 2 for c in text)
-        if len(text) == 6:
-            try:
-                return tuple(int(text[i:i + 2], 16) for i in (0, 2, 4))
-            except ValueError:
-                pass
-        raise ValueError(f"background must be '#rrggbb', '#rgb' or an (r, g, b) tuple, not {colour!r}")
-    if len(colour) == 3 and all(isinstance(c, int) and 0 <= c <= 255 for c in colour):
-        return tuple(colour)
-    raise ValueError(f"background must be '#rrggbb', '#rgb' or an (r, g, b) tuple, not {colour!r}")
+        if colour.strip().lower() in ("none", "transparent"):
+            return (0, 0, 0, 0)
+        try:
+            from PIL import ImageColor
+        except ImportError:
+            raise ValueError(f"colour {colour!r}: colours given by name need Pillow; give an (r, g, b) tuple") from None
+        try:
+            found = ImageColor.getrgb(colour.strip())
+        except ValueError:
+            raise ValueError(f"unknown colour {colour!r}: a CSS name, #rrggbb, #rrggbbaa, rgb(r, g, b) or none") from None
+        return tuple(found) + (255,) * (4 - len(found))
+    if isinstance(colour, (tuple, list)) and len(colour) in (3, 4) and \
+            all(isinstance(c, int) and not isinstance(c, bool) and 0 <= c <= 255 for c in colour):
+        return tuple(colour) + (255,) * (4 - len(colour))
+    raise ValueError(f"a colour is a string (a CSS name, #rrggbb, rgb(...)) or an (r, g, b) tuple, not {colour!r}")
 
 
 def _solve(w, b):
@@ -57,21 +64,32 @@ def _coverage(white, black):
 
 
 def render(source, dpi=96, width=None, height=None, background=None, transparent=False):
-    """Renders `source` (a path, or the file's bytes) at `dpi` (0: the file's own), or at
-    `width` and/or `height` pixels (an EMF takes any size; a WMF's size follows from the
-    resolution, so the nearest one is used). Returns a metafilter.Picture: RGB on white;
-    RGB played onto `background` ('#rrggbb' or (r, g, b)) instead; or, with
-    `transparent`, RGBA whose alpha is 0 where the picture drew nothing (from two plays,
-    onto white and onto black)."""
+    """Renders `source` (a path, the file's bytes or a binary file object) at `dpi` (0: the
+    file's own), or at `width` and/or `height` pixels (an EMF takes any size; a WMF's size
+    follows from the resolution, so the nearest one is used). Returns a metafilter.Picture:
+    RGB on white; RGB played onto `background` (see parse_colour) instead; or, with
+    `transparent` (or a background of alpha 0, such as 'none'), RGBA whose alpha is 0 where
+    the picture drew nothing (from two plays, onto white and onto black). A partly
+    transparent background gives RGBA: the transparent picture over that colour."""
     if background is not None:
-        background = _parse_colour(background)
+        background = parse_colour(background)
         if transparent:
             raise ValueError("a picture is either transparent or on a background, not both")
-    if background is not None:
-        r, g, b = background
+        if background[3] == 0:
+            background, transparent = None, True
+    if hasattr(source, "read"):  # read once: the plays below each need the whole file
+        source = read_file_object(source)
+    if background is not None and background[3] == 255:
+        r, g, b, _ = background
         return load_rgb(source, dpi, width, height, fill=r << 16 | g << 8 | b)[1]
     white = load_rgb(source, dpi, width, height)[1]
-    if not transparent:
+    if not transparent and background is None:
         return white
     black = load_rgb(source, dpi, width, height, fill=BLACK)[1]
-    return Picture(white.width, white.height, _coverage(white.pixels, black.pixels), white.dpi, mode="RGBA")
+    clear = Picture(white.width, white.height, _coverage(white.pixels, black.pixels), white.dpi, mode="RGBA")
+    if background is None:
+        return clear
+    from PIL import Image  # a partly transparent colour: parse_colour needed Pillow already
+    under = Image.new("RGBA", clear.size, background)
+    return Picture(clear.width, clear.height, Image.alpha_composite(under, clear.image).tobytes(), clear.dpi,
+                   mode="RGBA")

@@ -1,4 +1,8 @@
-"""The one exception type, and words for the result codes."""
+"""The exception type (with its OSError subclasses for failures caused by a file), and
+words for the result codes."""
+
+import errno as errno_codes
+import os
 
 RESULT_SUCCESS = 1
 RESULT_FAILURE = -1
@@ -37,15 +41,52 @@ def describe(code):
 class MetafilterError(OSError):
     """A failure of the filter module or of this host: `code` is the result code (one of
     the RESULT_* values), `message` says what happened. An OSError, so that code catching
-    image-reading errors catches it too."""
+    image-reading errors catches it too; where the cause is a file, `errno` and `filename`
+    say which and why, and the error is also the matching OSError subclass
+    (FileNotFoundError, PermissionError, IsADirectoryError, NotADirectoryError)."""
 
-    def __init__(self, code, message=None):
+    def __init__(self, code, message=None, errno=None, filename=None):
         self.code = code
         self.message = message if message else describe(code)
-        super().__init__(self.message)
+        if errno is None and filename is None:
+            super().__init__(self.message)
+        else:  # strerror is the system's words, as in any OSError
+            super().__init__(errno, os.strerror(errno) if errno is not None else self.message, filename)
 
     def __str__(self):
         return self.message
 
     def __reduce__(self):  # so that it crosses process boundaries
-        return (type(self), (self.code, self.message))
+        return (type(self), (self.code, self.message, self.errno, self.filename))
+
+
+class MetafilterFileNotFoundError(MetafilterError, FileNotFoundError):
+    """A file to read, or the folder of one to write, does not exist."""
+
+
+class MetafilterPermissionError(MetafilterError, PermissionError):
+    """A file may not be read or written."""
+
+
+class MetafilterIsADirectoryError(MetafilterError, IsADirectoryError):
+    """A folder was given where a file is needed."""
+
+
+class MetafilterNotADirectoryError(MetafilterError, NotADirectoryError):
+    """A file stands where a folder of the path should be."""
+
+
+_BY_ERRNO = {
+    errno_codes.ENOENT: MetafilterFileNotFoundError,
+    errno_codes.EACCES: MetafilterPermissionError,
+    errno_codes.EPERM: MetafilterPermissionError,
+    errno_codes.EISDIR: MetafilterIsADirectoryError,
+    errno_codes.ENOTDIR: MetafilterNotADirectoryError,
+}
+
+
+def file_error(code, errno, filename, what):
+    """The error for a file that could not be read or written: `what` ("read error",
+    "cannot create file") with the system's words for `errno` and the file's name."""
+    name = os.fsdecode(filename)
+    return _BY_ERRNO.get(errno, MetafilterError)(code, f"{what}: {os.strerror(errno)}: {name}", errno, name)

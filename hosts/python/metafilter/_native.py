@@ -8,12 +8,24 @@ import threading
 
 from ._errors import MetafilterError, RESULT_FAILURE
 
-try:  # written by the install: where the module lies relative to this package
+from ._version import __version__
+
+# Written by the install: where the module lies, relative to this package (cmake --install)
+# or as found when pip built the package against an installed prefix.
+try:
     from ._location import MODULE_RELATIVE_PATH
 except ImportError:
     MODULE_RELATIVE_PATH = None
+try:
+    from ._location import MODULE_PATH
+except ImportError:
+    MODULE_PATH = None
 
 MODULE_FILE_NAME = "libmetafilter.so"
+# The module's SONAME (major.minor while the major version is 0, as the build names it),
+# which the dynamic linker finds in its own folders (ld.so.conf, LD_LIBRARY_PATH).
+_major, _minor = __version__.split(".")[:2]
+MODULE_SONAME = f"libmetafilter.so.{_major}.{_minor}" if _major == "0" else f"libmetafilter.so.{_major}"
 
 FORMAT_WMF = 15
 FORMAT_EMF = 116
@@ -135,11 +147,13 @@ class Native:
     """The loaded module's three functions and the kernel services a host calls."""
 
     def __init__(self, module_path):
-        self.module_path = module_path
         # RTLD_LOCAL (ctypes' default) keeps the module's and the platform's names out of
         # the process's global namespace; the kernel is found as the module's own
         # dependency, so host and module share one kernel and one file table.
         self.module = ctypes.CDLL(module_path)
+        if os.sep not in module_path:  # found by the dynamic linker: the file it chose
+            module_path = next(iter(_mapped_files(module_path)), module_path)
+        self.module_path = module_path
         self.kernel = ctypes.CDLL(_loaded_kernel_path(module_path))
         m, k = self.module, self.kernel
         m.fltInfo.argtypes = [P(InfoRequest)]
@@ -170,19 +184,26 @@ class Native:
             self.replace_fill.restype = None
 
 
-def _loaded_kernel_path(module_path):
-    """The imaging kernel the dynamic linker loaded for the module (whatever its versioned
-    name), so that the host calls the very same one; the one beside the module first,
-    should the process hold another."""
+def _mapped_files(name_prefix):
+    """The files mapped into this process whose names start with `name_prefix`."""
     found = []
     try:
         with open("/proc/self/maps", encoding="utf-8", errors="replace") as maps:
             for line in maps:
                 parts = line.split(None, 5)
-                if len(parts) == 6 and os.path.basename(parts[5].strip()).startswith("libimgkernel.so"):
-                    found.append(parts[5].strip())
+                if len(parts) == 6 and os.path.basename(parts[5].strip()).startswith(name_prefix):
+                    if parts[5].strip() not in found:
+                        found.append(parts[5].strip())
     except OSError:
         pass
+    return found
+
+
+def _loaded_kernel_path(module_path):
+    """The imaging kernel the dynamic linker loaded for the module (whatever its versioned
+    name), so that the host calls the very same one; the one beside the module first,
+    should the process hold another."""
+    found = _mapped_files("libimgkernel.so")
     beside = os.path.dirname(os.path.realpath(module_path))
     for path in found:
         if os.path.dirname(os.path.realpath(path)) == beside:
@@ -191,8 +212,9 @@ def _loaded_kernel_path(module_path):
 
 
 def module_search_paths():
-    """METAFILTER_MODULE when set; else where the install put the module relative to this
-    package; else the module file beside the package."""
+    """METAFILTER_MODULE when set; else where the install put the module (relative to this
+    package, or the path pip's build found); else the module file beside the package; else
+    the module by its SONAME in the dynamic linker's folders."""
     from_environment = os.environ.get("METAFILTER_MODULE")
     if from_environment:
         return [from_environment]
@@ -200,7 +222,10 @@ def module_search_paths():
     paths = []
     if MODULE_RELATIVE_PATH:
         paths.append(os.path.normpath(os.path.join(here, MODULE_RELATIVE_PATH)))
+    if MODULE_PATH:
+        paths.append(MODULE_PATH)
     paths.append(os.path.join(here, MODULE_FILE_NAME))
+    paths.append(MODULE_SONAME)
     return paths
 
 
@@ -219,7 +244,8 @@ def native():
             tried = []
             candidates = module_search_paths()
             for candidate in candidates:
-                if len(candidates) > 1 and not os.path.exists(candidate):
+                by_path = os.sep in candidate
+                if len(candidates) > 1 and by_path and not os.path.exists(candidate):
                     tried.append(candidate + ": not found")
                     continue
                 try:

@@ -4,13 +4,16 @@ pixels and, through the begin callback, a save descriptor, a row buffer and its 
 bottom row first; the end callback releases what begin handed out."""
 
 import ctypes
+import errno
 import os
 
 from . import _native as n
-from ._errors import (MetafilterError, RESULT_SUCCESS, RESULT_FAILURE, RESULT_UNSUPPORTED_DEPTH,
-                      HOST_RESULT_STOPPED, HOST_RESULT_EMPTY_PICTURE, HOST_RESULT_TOO_LARGE)
+from ._errors import (MetafilterError, RESULT_SUCCESS, RESULT_FAILURE, RESULT_CREATE_ERROR,
+                      RESULT_UNSUPPORTED_DEPTH, HOST_RESULT_STOPPED, HOST_RESULT_EMPTY_PICTURE, HOST_RESULT_TOO_LARGE,
+                      file_error)
 from ._picture import Picture
 from ._render import _size_allowed
+from ._source import output_file_name
 
 PALETTE_ENTRIES = 256
 PALETTE_HEADER = 8
@@ -197,15 +200,70 @@ class _Session:
             return 0
 
 
-def save(image, path, format="emf", bpp=24):
-    """Writes `image` (a metafilter.Picture or a PIL.Image) to `path` as an EMF or a WMF
-    holding the raster, with 24 bits per pixel or 8 (8 needs at most 256 colours; none
-    is approximated). Raises MetafilterError when the module refuses."""
-    code = FORMATS.get(str(format).lower())
-    if code is None:
-        raise ValueError(f"format must be 'emf' or 'wmf', not {format!r}")
+RASTER_EXTENSIONS = (".png", ".bmp", ".ppm", ".pgm", ".pbm", ".pnm", ".jpg", ".jpeg", ".gif", ".tif", ".tiff",
+                     ".webp", ".ico", ".tga", ".pcx")
+
+
+def _format_of(target, format):
+    """'emf' or 'wmf': `format` when given, else the target's extension."""
+    if format is not None:
+        if str(format).lower() not in FORMATS:
+            raise ValueError(f"format must be 'emf' or 'wmf', not {format!r}")
+        return str(format).lower()
+    name = getattr(target, "name", None) if hasattr(target, "write") else target
+    if not isinstance(name, (str, bytes, os.PathLike)):
+        raise ValueError("the format cannot be told from a file object without a name: give format='emf' or 'wmf'")
+    name = os.fsdecode(name)
+    extension = os.path.splitext(name)[1].lower()
+    if extension in (".emf", ".wmf"):
+        return extension[1:]
+    if extension in RASTER_EXTENSIONS:
+        raise ValueError(f"{name}: save() writes metafiles (.emf, .wmf), and {extension} names a raster image; "
+                         f"write one with picture.image.save() (Pillow)")
+    raise ValueError(f"{name}: the format cannot be told from the name; name it .emf or .wmf, or give "
+                     f"format='emf' or 'wmf'")
+
+
+def _creation_error(result, path):
+    """The module's "cannot create file" with the cause on the file system, where one
+    shows: a missing or non-folder parent, a folder in the file's place, no permission."""
+    if result != RESULT_CREATE_ERROR:
+        return MetafilterError(result)
+    path = os.fsdecode(path)
+    parent = os.path.dirname(os.path.abspath(path))
+    if os.path.isdir(path):
+        cause = errno.EISDIR
+    elif not os.path.exists(parent):
+        cause = errno.ENOENT
+    elif not os.path.isdir(parent):
+        cause = errno.ENOTDIR
+    elif not os.access(parent, os.W_OK | os.X_OK) or (os.path.exists(path) and not os.access(path, os.W_OK)):
+        cause = errno.EACCES
+    else:
+        return MetafilterError(result, f"cannot create file: {path}", filename=path)
+    return file_error(result, cause, path, "cannot create file")
+
+
+def save(image, target, format=None, bpp=24):
+    """Writes `image` (a metafilter.Picture or a PIL.Image) to `target`, a path or a
+    binary file object, as an EMF or a WMF holding the raster: `format` 'emf' or 'wmf', by
+    default the one the name's extension says (a raster extension such as .png is refused:
+    Picture.image.save() writes those). 24 bits per pixel or 8 (8 needs at most 256
+    colours; none is approximated). Raises MetafilterError when the module refuses, one
+    that is also FileNotFoundError, PermissionError, ... where the file is the cause."""
+    kind = _format_of(target, format)
     if bpp not in (8, 24):
         raise ValueError(f"bpp must be 8 or 24, not {bpp!r}")
+    if hasattr(target, "write"):
+        with output_file_name() as written:
+            _save(image, written.name, kind, bpp)
+        target.write(written.data)
+        return
+    _save(image, target, kind, bpp)
+
+
+def _save(image, path, kind, bpp):
+    code = FORMATS[kind]
     width, height, rgb, dpi, paletted = _raster_of(image)
     size = f"{width} x {height} pixels"
     if width <= 0 or height <= 0:
@@ -251,4 +309,4 @@ def save(image, path, format="emf", bpp=24):
     if result == RESULT_SUCCESS and session.rows_answered != height:
         raise MetafilterError(HOST_RESULT_STOPPED, f"only {session.rows_answered} of {height} rows asked for")
     if result != RESULT_SUCCESS:
-        raise MetafilterError(result)
+        raise _creation_error(result, path)

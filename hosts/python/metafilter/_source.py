@@ -1,21 +1,36 @@
-"""A picture given as a path or as bytes, as a file name the module can open. Bytes go
-into an anonymous memory file (a temporary file where there is none), released when done."""
+"""A picture given as a path, as bytes or as a file object, as a file name the module can
+open. Bytes, and what a file object reads, go into an anonymous memory file (a temporary
+file where there is none), released when done."""
 
 import contextlib
+import errno
 import os
 import stat
 import tempfile
 
-from ._errors import MetafilterError, RESULT_READ_ERROR
+from ._errors import RESULT_READ_ERROR, file_error
 
 
 def _check_readable(path):
+    """Raises the file's own error (missing, not readable, a folder) before the module
+    tries it, since the module's answer tells no cause."""
     try:
-        mode = os.stat(path).st_mode
+        fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | getattr(os, "O_CLOEXEC", 0))  # a FIFO must not hang
     except OSError as error:
-        raise MetafilterError(RESULT_READ_ERROR, f"read error: {error.strerror}: {os.fsdecode(path)}") from None
-    if stat.S_ISDIR(mode):
-        raise MetafilterError(RESULT_READ_ERROR, f"read error: is a directory: {os.fsdecode(path)}")
+        raise file_error(RESULT_READ_ERROR, error.errno, path, "read error") from None
+    try:
+        is_folder = stat.S_ISDIR(os.fstat(fd).st_mode)
+    finally:
+        os.close(fd)
+    if is_folder:
+        raise file_error(RESULT_READ_ERROR, errno.EISDIR, path, "read error")
+
+
+def read_file_object(source):
+    data = source.read()
+    if not isinstance(data, (bytes, bytearray, memoryview)):
+        raise TypeError(f"the file object must be opened in binary mode ('rb'): read() gave {type(data).__name__}")
+    return data
 
 
 @contextlib.contextmanager
@@ -26,8 +41,10 @@ def file_name(source):
         _check_readable(path)
         yield path
         return
+    if hasattr(source, "read"):  # a file object, read from where it stands
+        source = read_file_object(source)
     if not isinstance(source, (bytes, bytearray, memoryview)):
-        raise TypeError(f"expected a path or bytes, not {type(source).__name__}")
+        raise TypeError(f"expected a path, bytes or a binary file object, not {type(source).__name__}")
     if hasattr(os, "memfd_create"):
         fd = os.memfd_create("metafilter", os.MFD_CLOEXEC)
         try:
