@@ -32,7 +32,7 @@ struct Picture {
 void BenchInfo(benchmark::State& state, const Picture& p) {
     for (auto _ : state) {
         ImageInfo info{};
-        int32_t result = mfbench::Info(p.path, kDpi, info);
+        int32_t result = mftest::InfoOnPath(p.path, kDpi, &info);
         if (result != RESULT_SUCCESS) {
             state.SkipWithError("fltInfo failed");
             break;
@@ -74,7 +74,7 @@ void BenchSave(benchmark::State& state, int32_t side, int32_t bits, int32_t form
 // What fltInfo reports at 96 dpi, when a load of it is one to time.
 bool Measure(Picture& p) {
     ImageInfo info{};
-    if (mfbench::Info(p.path, kDpi, info) != RESULT_SUCCESS) return false;
+    if (mftest::InfoOnPath(p.path, kDpi, &info) != RESULT_SUCCESS) return false;
     if (info.width <= 0 || info.height <= 0) return false;
     if (static_cast<int64_t>(info.width) * info.height > kMaxPixels) return false;
     p.width = info.width;

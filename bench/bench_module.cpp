@@ -4,18 +4,6 @@
 
 namespace mfbench {
 
-int32_t Info(const std::string& path, int32_t dpi, ImageInfo& info) {
-    int32_t file = KernelOpenFile(path.c_str(), KERNEL_OPEN_READONLY | KERNEL_OPEN_BINARY, KERNEL_PERMISSION_READ);
-    if (file < 0) return RESULT_READ_ERROR;
-    InfoRequest request{};
-    request.fileHandle = file;
-    request.imageInfo = &info;
-    request.resolutionOverride = dpi;
-    int32_t result = fltInfo(&request);
-    KernelCloseFile(file);
-    return result;
-}
-
 namespace {
 
 int32_t TakeRow(ImageInfo*, KernelBitmap* bitmap, uint8_t* row, uint32_t, int32_t, int32_t, uintptr_t sink) {

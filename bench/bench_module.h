@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "filter_api.h"
+#include "info_on_path.h"  // fltInfo as a host asks it
 
 namespace mfbench {
-
-// fltInfo's result for the file at `dpi`, with the record it filled.
-int32_t Info(const std::string& path, int32_t dpi, ImageInfo& info);
 
 // fltLoad at `dpi`; an EMF is drawn at width x height (what fltInfo reported). Every row
 // is read once, as a host copying it would.

@@ -34,7 +34,7 @@ bool WriteFile(const std::string& path, const mftest::Bytes& bytes) {
 // The child: info, then load; the exit status carries the load's result.
 [[noreturn]] void LoadAndExit(const std::string& path) {
     ImageInfo info{};
-    int32_t result = mfbench::Info(path, 96, info);
+    int32_t result = mftest::InfoOnPath(path, 96, &info);
     if (result == RESULT_SUCCESS) result = mfbench::Load(path, 96, info.width, info.height);
     _exit(result == RESULT_SUCCESS ? 0 : 100 + (-result & 0x7F));
 }

@@ -6,6 +6,7 @@
 
 #include "filter_api.h"
 #include "fuzz_support.h"
+#include "info_on_path.h"
 
 namespace {
 
@@ -33,18 +34,6 @@ int32_t TakeRow(ImageInfo*, KernelBitmap*, uint8_t* row, uint32_t flags, int32_t
     return RESULT_SUCCESS;
 }
 
-int32_t InfoAt(const std::string& path, int32_t dpi, ImageInfo& info) {
-    int32_t file = KernelOpenFile(path.c_str(), KERNEL_OPEN_READONLY | KERNEL_OPEN_BINARY, KERNEL_PERMISSION_READ);
-    Check(file >= 0, "scratch file does not open");
-    InfoRequest request{};
-    request.fileHandle = file;
-    request.imageInfo = &info;
-    request.resolutionOverride = dpi;
-    int32_t result = fltInfo(&request);
-    KernelCloseFile(file);
-    return result;
-}
-
 // A row of no pixels still costs a callback, so an empty axis counts as one pixel.
 bool Small(const ImageInfo& info) {
     return info.width >= 0 && info.height >= 0 &&
@@ -60,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t dpi = 0;
     bool found = false;
     for (int32_t candidate : {96, 12, 1}) {
-        if (InfoAt(path, candidate, info) != RESULT_SUCCESS) return 0;
+        if (mftest::InfoOnPath(path, candidate, &info) != RESULT_SUCCESS) return 0;
         dpi = candidate;
         if (info.formatCode == FORMAT_EMF || Small(info)) {
             found = true;

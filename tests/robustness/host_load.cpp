@@ -5,6 +5,7 @@
 
 #include "filter_api.h"
 #include "gdi_surface.h"
+#include "info_on_path.h"
 #include "kernel_test.h"
 #include "platform_test.h"
 
@@ -27,18 +28,6 @@ int32_t TakeRow(ImageInfo*, KernelBitmap*, uint8_t*, uint32_t flags, int32_t ind
     return RESULT_SUCCESS;
 }
 
-int32_t Info(const std::string& path, int32_t dpi, ImageInfo& info) {
-    int32_t file = KernelOpenFile(path.c_str(), KERNEL_OPEN_READONLY | KERNEL_OPEN_BINARY, KERNEL_PERMISSION_READ);
-    if (file < 0) return RESULT_READ_ERROR;
-    InfoRequest request{};
-    request.fileHandle = file;
-    request.imageInfo = &info;
-    request.resolutionOverride = dpi;
-    int32_t result = fltInfo(&request);
-    KernelCloseFile(file);
-    return result;
-}
-
 // A row of no pixels still costs a callback, so an empty axis counts as one pixel.
 int64_t Pixels(int32_t width, int32_t height) {
     return static_cast<int64_t>(width < 1 ? 1 : width) * (height < 1 ? 1 : height);
@@ -50,7 +39,7 @@ HostLoad LoadLikeHost(const std::string& path, int64_t maxPixels) {
     HostLoad out;
     ImageInfo info{};
     out.dpi = 96;
-    out.infoResult = Info(path, out.dpi, info);
+    out.infoResult = mftest::InfoOnPath(path, out.dpi, &info);
     if (out.infoResult != RESULT_SUCCESS) return out;
     out.width = info.width;
     out.height = info.height;
@@ -67,7 +56,7 @@ HostLoad LoadLikeHost(const std::string& path, int64_t maxPixels) {
             out.dpi = static_cast<int32_t>(96 * scale);
             while (out.dpi > 0) {
                 ImageInfo lower{};
-                if (Info(path, out.dpi, lower) != RESULT_SUCCESS) return out;
+                if (mftest::InfoOnPath(path, out.dpi, &lower) != RESULT_SUCCESS) return out;
                 out.width = lower.width;
                 out.height = lower.height;
                 if (Pixels(lower.width, lower.height) <= maxPixels) break;

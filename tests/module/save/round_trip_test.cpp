@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "info_on_path.h"
 #include "kernel_test.h"
 #include "save_test_host.h"
 #include "saved_file.h"
@@ -21,17 +22,6 @@ int32_t KeepRow(ImageInfo*, KernelBitmap*, uint8_t* row, uint32_t, int32_t index
     auto* loaded = reinterpret_cast<LoadedRows*>(user);
     loaded->rows[index].assign(row, row + 3 * static_cast<size_t>(loaded->width));
     return RESULT_SUCCESS;
-}
-
-int32_t Info(const std::string& path, ImageInfo* info) {
-    const int32_t file = KernelOpenFile(path.c_str(), KERNEL_OPEN_BINARY, KERNEL_PERMISSION_READ);
-    if (file < 0) return RESULT_CREATE_ERROR;
-    InfoRequest request{};
-    request.fileHandle = file;
-    request.imageInfo = info;
-    const int32_t result = fltInfo(&request);
-    KernelCloseFile(file);
-    return result;
 }
 
 // Row k of the picture, bottom row first, as 24-bit blue, green, red.
@@ -66,7 +56,7 @@ protected:
         ASSERT_EQ(Save(host, path, c.format, c.bits), RESULT_SUCCESS);
 
         ImageInfo info{};
-        ASSERT_EQ(Info(path, &info), RESULT_SUCCESS);
+        ASSERT_EQ(mftest::InfoOnPath(path, 0, &info), RESULT_SUCCESS);
         EXPECT_EQ(info.formatCode, c.format);
         ASSERT_EQ(info.width, 13);
         ASSERT_EQ(info.height, 7);
