@@ -65,11 +65,9 @@ inline constexpr size_t kMaxPolygonEdges = size_t{1} << 22;
 
 /* ---- regions ---- */
 
-// Rectangles one region may hold (ExtCreateRegion, shape regions). Once two values that
-// disagreed (2^20 and 2^22); the larger, so that nothing drawn before is refused now.
+// Rectangles one region may hold (ExtCreateRegion). Once two values that disagreed
+// (2^20 and 2^22); the larger, so that nothing drawn before is refused now.
 inline constexpr size_t kMaxRegionRects = size_t{1} << 22;
-// Rows one shape region (ellipse, round rectangle) may span.
-inline constexpr int64_t kMaxRegionRows = int64_t{1} << 22;
 // Rows times edges that scanning one polygon region may cost, and its points.
 inline constexpr long long kMaxRegionScanWork = 1LL << 26;
 inline constexpr long long kMaxRegionPolygonPoints = 1LL << 20;

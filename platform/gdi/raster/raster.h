@@ -174,11 +174,6 @@ constexpr int kFxShift = 4;
 // the input is too large.
 bool PolygonSpans(const PointFx* pts, const int* counts, size_t polyCount, int fillMode, const RECT& limit,
                   std::vector<Span>* out) noexcept;
-// Region builders (CreatePolygonRgn, CreatePolyPolygonRgn, CreateEllipticRgn,
-// CreateRoundRectRgn). False when out of memory or the input is too large.
-bool PolygonRegion(const POINT* pts, const int* counts, size_t polyCount, int fillMode, Region* out) noexcept;
-bool EllipseRegion(RECT box, Region* out) noexcept;
-bool RoundRectRegion(RECT box, int ellipseWidth, int ellipseHeight, Region* out) noexcept;
 
 // ---- lines and shapes ------------------------------------------------------------------
 

@@ -156,14 +156,6 @@ std::vector<PixelCase> Cases() {
         {"ellipses two pixels thin are rectangles", 8, 4,
          [=](const Target& t) { Ellipse(t, def, black, SolidBrush(kBlue), RECT{1, 1, 6, 3}); },
          {"........", ".#####..", ".#####..", "........"}},
-        {"elliptic regions of 4x4, 2x5 and 3x3 boxes", 12, 5,
-         [=](const Target& t) {
-             for (RECT box : {RECT{0, 0, 4, 4}, RECT{5, 0, 7, 5}, RECT{8, 0, 11, 3}}) {
-                 gdi::Region r;
-                 if (EllipseRegion(box, &r)) FillRegion(t, def, r, SolidBrush(0));
-             }
-         },
-         {".#...#..##..", "###..#..##..", ".#...#......", ".....#......", "............"}},
         {"round rectangle whose corners lose their tips", 16, 14,
          [=](const Target& t) { RoundRect(t, def, black, NullBrush(), RECT{1, 1, 15, 13}, 4, 9); },
          {"................", "................", "..############..", ".#............#.", ".#............#.",
