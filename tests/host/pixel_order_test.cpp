@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "pixel_order.h"
+#include "test_random.h"
 
 namespace {
 
 using mfhost::CopySwappingRedBlue;
 
 std::vector<uint8_t> RandomBytes(size_t count, uint32_t seed) {
-    std::mt19937 random(seed);
+    mftest::TestRandom random{seed};
     std::vector<uint8_t> bytes(count);
-    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random.Bits32());
     return bytes;
 }
 

@@ -10,6 +10,7 @@
 
 #include "png_encode.h"
 #include "raster_io.h"
+#include "test_random.h"
 
 namespace {
 
@@ -82,13 +83,12 @@ Picture Make(int32_t width, int32_t height, int channels) {
     Picture p;
     p.layout = mfhost::PngPicture{width, height, channels, 150, 72};
     p.samples.resize(static_cast<size_t>(width) * channels * height);
-    uint32_t seed = 12345;
+    mftest::TestRandom random{12345};
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width * channels; ++x) {
-            seed = seed * 1103515245u + 12345u;
+            const uint8_t noise = static_cast<uint8_t>(random.Bits32() >> 24);
             const bool flat = (y / 7 + x / 50) % 3 == 0;
-            p.samples[static_cast<size_t>(y) * width * channels + x] =
-                flat ? static_cast<uint8_t>(y % 5) : static_cast<uint8_t>(seed >> 24);
+            p.samples[static_cast<size_t>(y) * width * channels + x] = flat ? static_cast<uint8_t>(y % 5) : noise;
         }
     return p;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "objects/region.h"
+#include "test_random.h"
 
 namespace {
 
@@ -25,11 +26,8 @@ std::string Describe(const Region& r) {
 TEST(RegionRectOps, MatchTheGeneralCombinationOverLongSequences) {
     // Many small exclusions (as clip-heavy pictures make), some intersections, and
     // rectangles that are empty, reversed or past the coordinate limit.
-    uint32_t seed = 12345;
-    auto next = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-    };
+    mftest::TestRandom random{12345};
+    auto next = [&random](int n) { return random.Next(n); };
     for (int round = 0; round < 40; ++round) {
         Region inPlace = gdi::RegionFromRect(0, 0, 60 + next(40), 60 + next(40));
         Region general = inPlace;

@@ -1,10 +1,10 @@
 // Region algebra and polygon regions.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
 #include "gdi_test_support.h"
+#include "test_random.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ TEST(RegionTest, PolyPolygonRegionsMatchACountOfCrossingsPerPixel) {
     // Each pixel decided on its own: the edges whose [top, bottom) holds its row, each
     // crossing at the first column at or right of the exact x, counted up to the pixel.
     // Polygons far apart in y leave rows with no edge between them.
-    std::mt19937 rng(31);
-    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    mftest::TestRandom rng{31};
+    auto uni = [&](int lo, int hi) { return rng.Range(lo, hi); };
     for (int round = 0; round < 200; ++round) {
         std::vector<POINT> pts;
         std::vector<INT> counts;

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "path/path.h"
+#include "test_random.h"
 
 using gdi::raster::PointFx;
 
@@ -33,8 +33,8 @@ std::vector<PointFx> Reference(PointFx p0, PointFx p1, PointFx p2, PointFx p3) {
 }
 
 void ExpectTheCurveAtEvenSteps() {
-    std::mt19937 rng(1225);
-    auto coord = [&](int range) { return std::uniform_int_distribution<int>(-range, range)(rng); };
+    mftest::TestRandom rng{1225};
+    auto coord = [&](int range) { return rng.Range(-range, range); };
     // Sizes from a few pixels (two steps) to far past the 512-step cap, and curves met
     // again (their step count's weights reused).
     for (int round = 0; round < 3000; ++round) {

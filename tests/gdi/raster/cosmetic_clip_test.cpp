@@ -16,7 +16,7 @@ using namespace gdi::raster;
 
 namespace {
 
-using Rng = gdi::raster::testing::TestRandom;
+using Rng = mftest::TestRandom;
 
 // A 24-bit picture of random colours and windows into it: device (x, y) of a window at
 // (ox, oy) is picture pixel (x + ox, y + oy).

@@ -7,7 +7,6 @@
 // between rows or edges has to give the same pixels.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "raster/raster.h"
 #include "span_text.h"
 #include "test_surface.h"
+#include "test_random.h"
 
 using namespace gdi::raster;
 using gdi::raster::testing::Describe;
@@ -119,8 +119,8 @@ TEST(PolygonScan, HandMadeShapesMatchTheCrossingCount) {
 }
 
 TEST(PolygonScan, RandomShapesMatchTheCrossingCount) {
-    std::mt19937 rng(20261225);
-    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    mftest::TestRandom rng{20261225};
+    auto uni = [&](int lo, int hi) { return rng.Range(lo, hi); };
     for (int round = 0; round < 300; ++round) {
         Shape s;
         const int polys = uni(1, 3);
@@ -152,8 +152,8 @@ TEST(PolygonScan, RandomShapesMatchTheCrossingCount) {
 
 TEST(PolygonScan, HugeCoordinatesMatchTheCrossingCount) {
     // Far beyond the limit box, so crossings need more than 64 bits of product.
-    std::mt19937 rng(7);
-    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    mftest::TestRandom rng{7};
+    auto uni = [&](int lo, int hi) { return rng.Range(lo, hi); };
     for (int round = 0; round < 60; ++round) {
         Shape s;
         const int n = uni(3, 8);
@@ -170,8 +170,8 @@ TEST(PolygonScan, HugeCoordinatesMatchTheCrossingCount) {
 TEST(PolygonFill, SolidFillsPaintTheirSpansInsideTheClip) {
     constexpr int kW = 70, kH = 48;
     constexpr uint32_t kColor = 0x123456;  // three different bytes: a store out of phase shows
-    std::mt19937 rng(1226);
-    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    mftest::TestRandom rng{1226};
+    auto uni = [&](int lo, int hi) { return rng.Range(lo, hi); };
     std::vector<Shape> shapes;
     {
         // One row per width from 1 to 47 pixels, at every offset modulo 4.

@@ -21,7 +21,7 @@ using gdi::raster::PointFx;
 using gdi::raster::Span;
 using gdi::raster::testing::Describe;
 
-using Random = gdi::raster::testing::TestRandom;
+using Random = mftest::TestRandom;
 
 std::vector<Span> ScanPiece(const PointFx* pts, int n, const RECT& limit) {
     std::vector<Span> spans;

@@ -42,7 +42,7 @@ TEST(WidePenUnion, GivesTheRunsOfTheCoveredPixels) {
         {"few", 20, 9, -40, 200, 30},    {"dense", 40, 5, -100, 5000, 200},    {"dense short", 90, 4, 5, 128, 6},
         {"sparse", 40, 3, 0, 60000, 20}, {"exactly 64s", 60, 3, -64, 256, 64},
     };
-    gdi::raster::testing::TestRandom random{5};
+    mftest::TestRandom random{5};
     auto below = [&random](int n) { return random.Next(n); };
     for (const Regime& g : regimes) {
         for (int round = 0; round < 30; ++round) {

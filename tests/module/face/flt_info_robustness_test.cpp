@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 
 #include "filter_api.h"
 #include "kernel_test.h"
 #include "record_builder.h"
 #include "kernel_file.h"
+#include "test_random.h"
 
 namespace {
 
@@ -32,16 +32,16 @@ Bytes Seeds(int which) {
 
 TEST(FltInfoRobustness, DamagedHeadersNeverFault) {
     mftest::TempDir dir;
-    std::mt19937 random(20240601u);  // fixed: the same files on every run
+    mftest::TestRandom random{20240601u};  // fixed: the same files on every run
     const uint8_t interesting[] = {0x00, 0x01, 0x02, 0x03, 0x07, 0x08, 0x09, 0x0C, 0x0E, 0x7F, 0x80, 0xFF};
     for (int round = 0; round < 600; ++round) {
         Bytes bytes = Seeds(round % 3);
-        int edits = 1 + static_cast<int>(random() % 6);
+        int edits = 1 + static_cast<int>(random.Bits32() % 6);
         for (int e = 0; e < edits; ++e) {
-            size_t at = random() % bytes.size();
-            bytes[at] = (random() % 2) ? interesting[random() % sizeof interesting] : static_cast<uint8_t>(random());
+            size_t at = random.Bits32() % bytes.size();
+            bytes[at] = (random.Bits32() % 2) ? interesting[random.Bits32() % sizeof interesting] : static_cast<uint8_t>(random.Bits32());
         }
-        if (random() % 4 == 0) bytes.resize(random() % (bytes.size() + 1));
+        if (random.Bits32() % 4 == 0) bytes.resize(random.Bits32() % (bytes.size() + 1));
         SCOPED_TRACE(testing::Message() << "round " << round);
         mftest::KernelFile file(dir, "damaged", bytes);
 
@@ -52,7 +52,7 @@ TEST(FltInfoRobustness, DamagedHeadersNeverFault) {
         std::memset(&request, 0, sizeof request);
         request.fileHandle = file.handle();
         request.imageInfo = &info;
-        request.resolutionOverride = static_cast<int32_t>(random() % 4) * 150 - 150;
+        request.resolutionOverride = static_cast<int32_t>(random.Bits32() % 4) * 150 - 150;
         int32_t result = fltInfo(&request);
         ASSERT_TRUE(result == RESULT_SUCCESS || result == RESULT_BAD_FORMAT || result == RESULT_READ_ERROR) << result;
         if (result != RESULT_SUCCESS) {
