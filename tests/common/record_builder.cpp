@@ -9,6 +9,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "little_endian.h"
+
 namespace mftest {
 
 void PutU8(Bytes& b, uint8_t v) { b.push_back(v); }
@@ -25,17 +27,28 @@ void PutF32(Bytes& b, float v) {
     PutU32(b, u);
 }
 void PutBytes(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+// The patchers and readers use the product's byte order helpers, checked against the
+// bytes: a test that reads or patches past its fixture fails loudly.
+namespace {
+void Require(const Bytes& b, size_t offset, size_t bytes) {
+    if (!le::Fits(b.size(), offset, bytes)) throw std::out_of_range("fixture read or patch past its bytes");
+}
+}  // namespace
 void SetU16(Bytes& b, size_t offset, uint16_t v) {
-    b.at(offset) = static_cast<uint8_t>(v);
-    b.at(offset + 1) = static_cast<uint8_t>(v >> 8);
+    Require(b, offset, 2);
+    le::StoreU16(b.data() + offset, v);
 }
 void SetU32(Bytes& b, size_t offset, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.at(offset + i) = static_cast<uint8_t>(v >> (8 * i));
+    Require(b, offset, 4);
+    le::StoreU32(b.data() + offset, v);
 }
-uint16_t GetU16(const Bytes& b, size_t offset) { return static_cast<uint16_t>(b.at(offset) | (b.at(offset + 1) << 8)); }
+uint16_t GetU16(const Bytes& b, size_t offset) {
+    Require(b, offset, 2);
+    return le::U16(b.data(), b.size(), offset);
+}
 uint32_t GetU32(const Bytes& b, size_t offset) {
-    return static_cast<uint32_t>(b.at(offset)) | (static_cast<uint32_t>(b.at(offset + 1)) << 8) |
-           (static_cast<uint32_t>(b.at(offset + 2)) << 16) | (static_cast<uint32_t>(b.at(offset + 3)) << 24);
+    Require(b, offset, 4);
+    return le::U32(b.data(), b.size(), offset);
 }
 
 uint32_t DibRowBytes(int32_t width, uint16_t bitCount) {
