@@ -107,23 +107,6 @@ size_t BitsBytes(const BITMAPINFO* bmi, UINT usage) {
     return static_cast<size_t>(d.bitsSize);
 }
 
-// A copy of a DC's pixels as an image (rows top-down).
-bool CaptureSurface(const Dc& src, RECT area, raster::Image* out) {
-    int w = area.right - area.left, h = area.bottom - area.top;
-    if (w <= 0 || h <= 0 || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxDibPixels) return false;
-    out->width = w;
-    out->height = h;
-    out->bottomUp = false;
-    out->monochrome = false;
-    out->pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0xFFFFFF);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t c = raster::ReadPixel(src.surface, area.left + x, area.top + y);
-            out->pixels[static_cast<size_t>(y) * w + x] = c == CLR_INVALID ? 0 : c;
-        }
-    return true;
-}
-
 }  // namespace
 
 extern "C" {
@@ -165,7 +148,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
         POINT b = ToDevice(src->state, static_cast<double>(xSrc) + wSrc, static_cast<double>(ySrc) + hSrc);
         RECT area{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
         raster::Image image;
-        if (!CaptureSurface(*src, area, &image)) return FALSE;
+        if (!raster::ReadImage(TargetOf(*src), area, &image)) return FALSE;
         const DcState& s = dc->state;
         POINT da = ToDevice(s, xDest, yDest);
         POINT db = ToDevice(s, static_cast<double>(xDest) + wDest, static_cast<double>(yDest) + hDest);

@@ -1,10 +1,5 @@
-// AlphaBlend onto the DC's pixels.
-//
-// It stretches by picking one source pixel per destination pixel (CompositeSourceIndex)
-// and touch each destination pixel inside the clip once. Blending works per channel on
-// bytes, as GDI does: with a premultiplied source, D = S + D * (255 - A) / 255 rounded to
-// nearest and kept to its low 8 bits, so a source colour above its alpha wraps around
-// exactly as the reference renders show.
+// AlphaBlend: the source decoded (with its alpha bytes when it has them) and the
+// destination mapped to device pixels; the raster engine picks and blends the pixels.
 #include "dc/draw_composite.h"
 
 #include <algorithm>
@@ -17,8 +12,6 @@ namespace gdi {
 namespace {
 
 constexpr uint32_t kAcSrcAlpha = 0x01;
-
-uint32_t Div255(uint32_t v) { return (v + 127) / 255; }
 
 struct Decoded {
     raster::Image image;
@@ -53,16 +46,11 @@ bool DecodeSource(const Dc& dc, const CompositeSource& src, bool wantAlpha, Deco
 
 // The destination rectangle in device pixels, normalised, with the mirroring the mapping
 // gave it.
-struct DeviceRect {
-    RECT rc;
-    bool mirrorX, mirrorY;
-};
-
-DeviceRect MapDestination(const DcState& s, int x, int y, int w, int h) {
+raster::BlendDestination MapDestination(const DcState& s, int x, int y, int w, int h) {
     POINT a = ToDevice(s, x, y);
     POINT b = ToDevice(s, static_cast<double>(x) + w, static_cast<double>(y) + h);
-    return DeviceRect{RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}, b.x < a.x,
-                      b.y < a.y};
+    return raster::BlendDestination{
+        RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}, b.x < a.x, b.y < a.y};
 }
 
 bool SourceInside(const CompositeSource& s, const raster::Image& img) {
@@ -70,52 +58,7 @@ bool SourceInside(const CompositeSource& s, const raster::Image& img) {
            s.y <= img.height - s.height;
 }
 
-// Calls op(pixel, sourceIndex) for every destination pixel inside the surface and clip.
-// Rows count from the top of the source rectangle whatever the bitmap's orientation:
-// enlarging picks them as columns, shrinking takes round(i * source / dest) (48 -> 32
-// takes 0, 2, 3, 5, 6, ...), as measured.
-template <typename Op>
-void ForEachPixel(const Dc& dc, const DeviceRect& d, const CompositeSource& src, const raster::Image& image, Op op) {
-    int dw = d.rc.right - d.rc.left, dh = d.rc.bottom - d.rc.top;
-    if (dw <= 0 || dh <= 0) return;
-    RECT surface{0, 0, dc.surface.width, dc.surface.height};
-    std::vector<RECT> areas;
-    if (dc.effectiveClip) areas = dc.effectiveClip->rects;
-    else areas.push_back(surface);
-    for (const RECT& c : areas) {
-        RECT r{std::max({c.left, d.rc.left, surface.left}), std::max({c.top, d.rc.top, surface.top}),
-               std::min({c.right, d.rc.right, surface.right}), std::min({c.bottom, d.rc.bottom, surface.bottom})};
-        for (int y = r.top; y < r.bottom; ++y) {
-            int iy = y - d.rc.top;
-            if (d.mirrorY) iy = dh - 1 - iy;
-            int sy = src.y + (src.height > dh ? CompositeShrinkRow(iy, src.height, dh)
-                                              : CompositeSourceIndex(iy, src.height, dh));
-            for (int x = r.left; x < r.right; ++x) {
-                int ix = x - d.rc.left;
-                int sx = src.x + CompositeSourceIndex(d.mirrorX ? dw - 1 - ix : ix, src.width, dw);
-                uint8_t* px = raster::PixelAddress(dc.surface, x, y);
-                if (px != nullptr) op(px, static_cast<size_t>(sy) * static_cast<size_t>(image.width) + sx);
-            }
-        }
-    }
-}
-
 }  // namespace
-
-int CompositeSourceIndex(int x, int source, int dest) noexcept {
-    if (dest <= 0 || source <= 0) return 0;
-    int64_t s = source, d = dest, i = x;
-    // Shrinking takes the pixel under the right half of each destination step,
-    // enlarging the one under its centre, ties going to the lower.
-    int64_t index = source > dest ? ((2 * i + 2) * s - d) / (2 * d) : ((2 * i + 1) * s - 1) / (2 * d);
-    return static_cast<int>(std::clamp<int64_t>(index, 0, s - 1));
-}
-
-int CompositeShrinkRow(int y, int source, int dest) noexcept {
-    if (dest <= 0 || source <= 0) return 0;
-    int64_t index = (2 * static_cast<int64_t>(y) * source + dest) / (2 * static_cast<int64_t>(dest));
-    return static_cast<int>(std::clamp<int64_t>(index, 0, source - 1));
-}
 
 bool AlphaBlendChecked(Dc& dc, int xDst, int yDst, int wDst, int hDst, const CompositeSource& src,
                        uint32_t blend) noexcept {
@@ -127,19 +70,10 @@ bool AlphaBlendChecked(Dc& dc, int xDst, int yDst, int wDst, int hDst, const Com
     try {
         Decoded d;
         if (!DecodeSource(dc, src, perPixel, &d) || !SourceInside(src, d.image)) return false;
-        DeviceRect rect = MapDestination(dc.state, xDst, yDst, wDst, hDst);
-        const std::vector<uint32_t>& colors = d.image.pixels;
-        const std::vector<uint8_t>& alpha = d.alpha;
-        ForEachPixel(dc, rect, src, d.image, [&](uint8_t* px, size_t i) {
-            uint32_t c = colors[i];
-            uint32_t s[3] = {(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF};  // blue, green, red
-            uint32_t a = perPixel ? alpha[i] : 255;
-            if (sca != 255) {
-                for (uint32_t& v : s) v = Div255(v * sca);
-                a = Div255(a * sca);
-            }
-            for (int k = 0; k < 3; ++k) px[k] = static_cast<uint8_t>(s[k] + Div255(px[k] * (255 - a)));
-        });
+        const raster::BlendDestination rect = MapDestination(dc.state, xDst, yDst, wDst, hDst);
+        const raster::BlendSource from{d.image,  perPixel ? d.alpha.data() : nullptr,
+                                       d.alpha.size(), src.x, src.y, src.width, src.height};
+        raster::BlendImage(TargetOf(dc), rect, from, sca);
         return true;
     } catch (...) {
         return false;

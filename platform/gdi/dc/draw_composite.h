@@ -29,13 +29,6 @@ struct CompositeSource {
 bool AlphaBlendChecked(Dc& dc, int xDst, int yDst, int wDst, int hDst, const CompositeSource& src,
                        uint32_t blend) noexcept;
 
-// Which source column (or row) destination column x of a stretch from `source` to
-// `dest` pixels takes, as GDI picks them for these blits: shrinking and enlarging round
-// differently.
-int CompositeSourceIndex(int x, int source, int dest) noexcept;
-// Which source row, counted from the top, destination row y of a shrinking stretch takes.
-int CompositeShrinkRow(int y, int source, int dest) noexcept;
-
 }  // namespace gdi
 
 #endif

@@ -155,6 +155,10 @@ void SetPixel(const Target& t, int x, int y, uint32_t color) noexcept;
 // A coverage mask (1 = draw) in one colour without ROP2, for glyphs. Mask rows are top-down,
 // `stride` bytes apart, one byte per pixel.
 void FillMask(const Target& t, int x, int y, const uint8_t* mask, int w, int h, int stride, uint32_t color) noexcept;
+// Smoothed glyph coverage (0..15 per byte, larger values count as 15) blended in the
+// text colour without ROP2; same mask layout as FillMask.
+void BlendCoverage(const Target& t, int x, int y, const uint8_t* coverage, int w, int h, int stride,
+                   uint32_t color) noexcept;
 // ExtFloodFill (FLOODFILLBORDER 0 / FLOODFILLSURFACE 1) with the brush and ROP2.
 bool FloodFill(const Target& t, const DrawState& st, int x, int y, uint32_t color, UINT type,
                const Brush& brush) noexcept;
@@ -212,6 +216,48 @@ void ArcShape(const Target& t, const DrawState& st, const Pen& pen, const Brush&
 // P. Shrinking follows the state's stretch mode.
 void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int wDst, int hDst, const Image& src,
                   int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop3, const Brush& brush) noexcept;
+
+// ---- composites and gradients ------------------------------------------------------------
+
+// Which source column (or row) destination column x of a stretch from `source` to
+// `dest` pixels takes, as GDI picks them for AlphaBlend: shrinking and enlarging round
+// differently.
+int CompositeSourceIndex(int x, int source, int dest) noexcept;
+// Which source row, counted from the top, destination row y of a shrinking stretch takes.
+int CompositeShrinkRow(int y, int source, int dest) noexcept;
+
+// AlphaBlend: the destination box in device pixels (normalised) and whether the mapping
+// mirrored it; the source rectangle in image pixels counted from the top row, with
+// per-pixel alpha (one byte per image pixel, rows top-down) or null for opaque.
+struct BlendDestination {
+    RECT box;
+    bool mirrorX;
+    bool mirrorY;
+};
+struct BlendSource {
+    const Image& image;
+    const uint8_t* alpha;
+    size_t alphaCount;
+    int x, y, width, height;
+};
+void BlendImage(const Target& t, const BlendDestination& dst, const BlendSource& src, uint8_t constantAlpha) noexcept;
+
+// A gradient vertex's colour: red, green, blue in 16 bits.
+struct GradientColor {
+    int64_t rgb[3];
+};
+// GRADIENT_FILL_RECT_H/V between two device corners ([left, right) x [top, bottom)).
+void GradientRect(const Target& t, POINT a, POINT b, const GradientColor& ca, const GradientColor& cb,
+                  bool vertical) noexcept;
+// GRADIENT_FILL_TRIANGLE over the pixels a polygon fill of the corners lights. False when
+// out of memory.
+bool GradientTriangle(const Target& t, const POINT corners[3], const GradientColor colors[3]) noexcept;
+
+// ---- read-back ---------------------------------------------------------------------------
+
+// The pixels of `area` (device pixels) as an image, rows top-down; pixels outside the
+// surface read as black. False when the area is empty, too large or memory runs out.
+bool ReadImage(const Target& t, RECT area, Image* out) noexcept;
 
 // ---- raster operations -----------------------------------------------------------------
 
