@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dc/shared_value.h"
+#include "device/device.h"
 #include "dc/transform.h"
 #include "objects/objects.h"
 #include "path/path.h"
@@ -158,14 +159,18 @@ struct Dc {
     std::vector<DcState> saved;
     // EMF playback forbids RestoreDC below the level it started at.
     size_t restoreFloor = 0;
-    // Effective clip (clip ∩ meta region), recomputed when either changes.
+    // Effective clip (clip ∩ meta region) and its bounds, recomputed when either changes.
     SharedValue<Region> effectiveClip;
+    RECT effectiveClipBounds{0, 0, 0, 0};
+    // What draws the surface: the raster engine, or a device this DC owns.
+    device::Device* device = &device::RasterDevice();
+    std::unique_ptr<device::Device> ownDevice;
     mutable DrawObjectCache drawObjects;
 };
 
 std::shared_ptr<Dc> LookupDc(HDC hdc) noexcept;
 
-// Recomputes dc.effectiveClip from the clip and meta regions.
+// Recomputes dc.effectiveClip and its bounds from the clip and meta regions.
 void UpdateEffectiveClip(Dc& dc);
 // The raster target of the DC with its effective clip.
 raster::Target TargetOf(const Dc& dc) noexcept;

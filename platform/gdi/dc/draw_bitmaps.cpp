@@ -23,7 +23,7 @@ int PatternOnly(Dc& dc, int xDst, int yDst, int wDst, int hDst, DWORD rop) {
     POINT a = ToDevice(s, xDst, yDst);
     POINT b = ToDevice(s, static_cast<double>(xDst) + wDst, static_cast<double>(yDst) + hDst);
     DrawContext c = MakeDrawContext(dc);
-    raster::PatBlt(c.target, c.state, RECT{a.x, a.y, b.x, b.y}, rop, c.brush);
+    c.device->PatBlt(c.target, c.state, RECT{a.x, a.y, b.x, b.y}, rop, c.brush);
     return 1;
 }
 
@@ -46,7 +46,7 @@ int StretchDibChecked(Dc& dc, int xDst, int yDst, int wDst, int hDst, int xSrc, 
         POINT a = ToDevice(s, xDst, yDst);
         POINT b = ToDevice(s, static_cast<double>(xDst) + wDst, static_cast<double>(yDst) + hDst);
         DrawContext c = MakeDrawContext(dc);
-        raster::StretchImage(c.target, c.state, a.x, a.y, b.x - a.x, b.y - a.y, image, xSrc, ySrc, wSrc, hSrc, rop,
+        c.device->StretchImage(c.target, c.state, a.x, a.y, b.x - a.x, b.y - a.y, image, xSrc, ySrc, wSrc, hSrc, rop,
                              c.brush);
         return hSrc < 0 ? -hSrc : hSrc;
     } catch (...) {
@@ -79,7 +79,7 @@ int SetDibToDeviceChecked(Dc& dc, int xDst, int yDst, DWORD w, DWORD h, int xSrc
         POINT a = ToDevice(s, xDst, yDst);
         DrawContext c = MakeDrawContext(dc);
         int sourceY = ySrc - static_cast<int>(startScan);
-        raster::StretchImage(c.target, c.state, a.x, a.y, static_cast<int>(w), static_cast<int>(h), image, xSrc,
+        c.device->StretchImage(c.target, c.state, a.x, a.y, static_cast<int>(w), static_cast<int>(h), image, xSrc,
                              sourceY, static_cast<int>(w), static_cast<int>(h), SRCCOPY, c.brush);
         return static_cast<int>(rows);
     } catch (...) {
@@ -148,13 +148,18 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
         POINT b = ToDevice(src->state, static_cast<double>(xSrc) + wSrc, static_cast<double>(ySrc) + hSrc);
         RECT area{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
         raster::Image image;
-        if (!raster::ReadImage(TargetOf(*src), area, &image)) return FALSE;
+        // A device that keeps no pixels cannot be blitted from, except onto itself: there
+        // what it records needs only the size, so it gets a blank image of that size.
+        const bool blankSelf = src == dc && !src->device->ServesReadBack();
+        if (blankSelf ? !raster::ReadImage(raster::Target{}, area, &image)
+                      : !src->device->ReadImage(TargetOf(*src), area, &image))
+            return FALSE;
         const DcState& s = dc->state;
         POINT da = ToDevice(s, xDest, yDest);
         POINT db = ToDevice(s, static_cast<double>(xDest) + wDest, static_cast<double>(yDest) + hDest);
         int sw = b.x - a.x, sh = b.y - a.y;
         DrawContext c = MakeDrawContext(*dc);
-        raster::StretchImage(c.target, c.state, da.x, da.y, db.x - da.x, db.y - da.y, image, sw < 0 ? -sw : 0,
+        c.device->StretchImage(c.target, c.state, da.x, da.y, db.x - da.x, db.y - da.y, image, sw < 0 ? -sw : 0,
                              sh < 0 ? -sh : 0, sw, sh, rop, c.brush);
     } catch (...) {
         return FALSE;

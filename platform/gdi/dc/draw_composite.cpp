@@ -73,7 +73,7 @@ bool AlphaBlendChecked(Dc& dc, int xDst, int yDst, int wDst, int hDst, const Com
         const raster::BlendDestination rect = MapDestination(dc.state, xDst, yDst, wDst, hDst);
         const raster::BlendSource from{d.image,  perPixel ? d.alpha.data() : nullptr,
                                        d.alpha.size(), src.x, src.y, src.width, src.height};
-        raster::BlendImage(TargetOf(dc), rect, from, sca);
+        dc.device->BlendImage(TargetOf(dc), rect, from, sca);
         return true;
     } catch (...) {
         return false;

@@ -12,7 +12,7 @@ namespace {
 raster::GradientColor ColorOf(const TRIVERTEX& v) { return raster::GradientColor{{v.Red, v.Green, v.Blue}}; }
 
 void FillRect(const Dc& dc, const TRIVERTEX& a, const TRIVERTEX& b, bool vertical) {
-    raster::GradientRect(TargetOf(dc), ToDevice(dc.state, a.x, a.y), ToDevice(dc.state, b.x, b.y), ColorOf(a),
+    dc.device->GradientRect(TargetOf(dc), ToDevice(dc.state, a.x, a.y), ToDevice(dc.state, b.x, b.y), ColorOf(a),
                          ColorOf(b), vertical);
 }
 
@@ -23,7 +23,7 @@ bool FillTriangle(const Dc& dc, const TRIVERTEX* v[3]) {
         p[i] = ToDevice(dc.state, v[i]->x, v[i]->y);
         c[i] = ColorOf(*v[i]);
     }
-    return raster::GradientTriangle(TargetOf(dc), p, c);
+    return dc.device->GradientTriangle(TargetOf(dc), p, c);
 }
 
 }  // namespace

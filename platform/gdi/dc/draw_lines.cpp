@@ -18,7 +18,7 @@ bool StrokeDevice(Dc& dc, const std::vector<POINT>& pts, bool continueStyle) {
     if (pts.size() < 2 || PenIsNull(dc.state.pen.get())) return true;
     DrawContext c = MakeDrawContext(dc);
     raster::LineStyleState fresh;
-    raster::Polyline(c.target, c.state, c.pen, pts.data(), pts.size(), false,
+    c.device->Polyline(c.target, c.state, c.pen, pts.data(), pts.size(), false,
                      continueStyle ? &dc.state.lineStyle : &fresh);
     return true;
 }
@@ -26,7 +26,7 @@ bool StrokeDevice(Dc& dc, const std::vector<POINT>& pts, bool continueStyle) {
 bool StrokeFx(Dc& dc, const std::vector<raster::PointFx>& pts) {
     if (pts.size() < 2 || PenIsNull(dc.state.pen.get())) return true;
     DrawContext c = MakeDrawContext(dc);
-    raster::PolylineFx(c.target, c.state, c.pen, pts.data(), pts.size(), false, nullptr);
+    c.device->PolylineFx(c.target, c.state, c.pen, pts.data(), pts.size(), false, nullptr);
     return true;
 }
 

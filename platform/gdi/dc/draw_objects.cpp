@@ -62,6 +62,7 @@ raster::Pen RasterPen(const Dc& dc, const PenObject* p) noexcept {
 
 DrawContext MakeDrawContext(const Dc& dc) noexcept {
     DrawContext c;
+    c.device = dc.device;
     c.target = TargetOf(dc);
     c.state = DrawStateOf(dc);
     DrawObjectCache& cache = dc.drawObjects;

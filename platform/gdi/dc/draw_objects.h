@@ -13,6 +13,7 @@ bool PenIsNull(const PenObject* pen) noexcept;
 
 // Everything one drawing call needs, gathered once.
 struct DrawContext {
+    device::Device* device;
     raster::Target target;
     raster::DrawState state;
     raster::Pen pen;

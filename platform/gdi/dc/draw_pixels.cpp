@@ -39,7 +39,7 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     if (p.x < 0 || p.y < 0 || p.x >= dc->surface.width || p.y >= dc->surface.height ||
         (t.clip && !RegionContains(*t.clip, p.x, p.y)))
         return CLR_INVALID;
-    raster::SetPixel(t, p.x, p.y, c);
+    dc->device->SetPixel(t, p.x, p.y, c);
     return c;
 }
 
@@ -50,7 +50,7 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     if (!dc) return CLR_INVALID;
     POINT p = ToDevice(dc->state, x, y);
     if (dc->effectiveClip && !RegionContains(*dc->effectiveClip, p.x, p.y)) return CLR_INVALID;
-    return raster::ReadPixel(dc->surface, p.x, p.y);
+    return dc->device->ReadPixel(TargetOf(*dc), p.x, p.y);
 }
 
 BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
@@ -59,7 +59,7 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     const DcState& s = dc->state;
     POINT a = ToDevice(s, x, y), b = ToDevice(s, static_cast<double>(x) + w, static_cast<double>(y) + h);
     DrawContext c = MakeDrawContext(*dc);
-    raster::PatBlt(c.target, c.state, RECT{a.x, a.y, b.x, b.y}, rop, c.brush);
+    c.device->PatBlt(c.target, c.state, RECT{a.x, a.y, b.x, b.y}, rop, c.brush);
     return TRUE;
 }
 
@@ -70,7 +70,7 @@ BOOL WINAPI FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) {
     if (!dc || !rgn || !brush) return FALSE;
     try {
         Region dev = RegionToDevice(dc->state, rgn->region);
-        raster::FillRegion(TargetOf(*dc), DrawStateOf(*dc), dev, RasterBrush(*dc, brush.get()));
+        dc->device->FillRegion(TargetOf(*dc), DrawStateOf(*dc), dev, RasterBrush(*dc, brush.get()));
     } catch (...) {
         return FALSE;
     }
@@ -91,7 +91,7 @@ BOOL WINAPI FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h) {
     try {
         Region dev = RegionToDevice(dc->state, rgn->region);
         SIZE frame = SizeToDevice(dc->state, w, h);
-        raster::FrameRegion(TargetOf(*dc), DrawStateOf(*dc), dev, RasterBrush(*dc, brush.get()), frame.cx, frame.cy);
+        dc->device->FrameRegion(TargetOf(*dc), DrawStateOf(*dc), dev, RasterBrush(*dc, brush.get()), frame.cx, frame.cy);
     } catch (...) {
         return FALSE;
     }
@@ -103,7 +103,7 @@ BOOL WINAPI InvertRgn(HDC hdc, HRGN hrgn) {
     auto rgn = LookupRegion(hrgn);
     if (!dc || !rgn) return FALSE;
     try {
-        raster::InvertRegion(TargetOf(*dc), RegionToDevice(dc->state, rgn->region));
+        dc->device->InvertRegion(TargetOf(*dc), RegionToDevice(dc->state, rgn->region));
     } catch (...) {
         return FALSE;
     }
@@ -116,7 +116,7 @@ int WINAPI FillRect(HDC hdc, const RECT* lprc, HBRUSH hbr) {
     if (!dc || !brush || lprc == nullptr) return FALSE;
     const DcState& s = dc->state;
     POINT a = ToDevice(s, lprc->left, lprc->top), b = ToDevice(s, lprc->right, lprc->bottom);
-    raster::PatBlt(TargetOf(*dc), DrawStateOf(*dc), RECT{a.x, a.y, b.x, b.y}, PATCOPY, RasterBrush(*dc, brush.get()));
+    dc->device->PatBlt(TargetOf(*dc), DrawStateOf(*dc), RECT{a.x, a.y, b.x, b.y}, PATCOPY, RasterBrush(*dc, brush.get()));
     return TRUE;
 }
 
@@ -125,7 +125,7 @@ BOOL WINAPI ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type) {
     if (!dc || type > 1) return FALSE;
     POINT p = ToDevice(dc->state, x, y);
     DrawContext c = MakeDrawContext(*dc);
-    return raster::FloodFill(c.target, c.state, p.x, p.y, ResolveColor(*dc, color), type, c.brush) ? TRUE : FALSE;
+    return c.device->FloodFill(c.target, c.state, p.x, p.y, ResolveColor(*dc, color), type, c.brush) ? TRUE : FALSE;
 }
 
 }  // extern "C"

@@ -68,7 +68,7 @@ BOOL ArcCommon(HDC hdc, int l, int t, int r, int b, int x3, int y3, int x4, int 
     if (kind == raster::ArcKind::Arc) c.brush.style = BS_NULL;
     RECT box = DeviceBox(s, l, t, r, b);
     POINT start = ToDevice(s, x3, y3), end = ToDevice(s, x4, y4);
-    raster::ArcShape(c.target, c.state, c.pen, c.brush, box, start, end, kind);
+    c.device->ArcShape(c.target, c.state, c.pen, c.brush, box, start, end, kind);
     return TRUE;
 }
 
@@ -101,7 +101,7 @@ BOOL WINAPI PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
     std::vector<POINT> dev;
     if (!ToDevicePoints(dc->state, apt, total, &dev)) return FALSE;
     DrawContext c = MakeDrawContext(*dc);
-    raster::PolyPolygon(c.target, c.state, c.pen, c.brush, dev.data(), asz, static_cast<size_t>(csz));
+    c.device->PolyPolygon(c.target, c.state, c.pen, c.brush, dev.data(), asz, static_cast<size_t>(csz));
     return TRUE;
 }
 
@@ -120,10 +120,10 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         POINT corners[4];
         BoxCorners(s, left, top, right, bottom, corners);
         int four = 4;
-        raster::PolyPolygon(c.target, c.state, c.pen, c.brush, corners, &four, 1);
+        c.device->PolyPolygon(c.target, c.state, c.pen, c.brush, corners, &four, 1);
         return TRUE;
     }
-    raster::Rectangle(c.target, c.state, c.pen, c.brush, DeviceBox(s, left, top, right, bottom));
+    c.device->Rectangle(c.target, c.state, c.pen, c.brush, DeviceBox(s, left, top, right, bottom));
     return TRUE;
 }
 
@@ -137,7 +137,7 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
     const DcState& s = dc->state;
     DrawContext c = MakeDrawContext(*dc);
     SIZE corner = SizeToDevice(s, width, height);
-    raster::RoundRect(c.target, c.state, c.pen, c.brush, DeviceBox(s, left, top, right, bottom), corner.cx, corner.cy);
+    c.device->RoundRect(c.target, c.state, c.pen, c.brush, DeviceBox(s, left, top, right, bottom), corner.cx, corner.cy);
     return TRUE;
 }
 
@@ -149,7 +149,7 @@ BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         return TRUE;
     }
     DrawContext c = MakeDrawContext(*dc);
-    raster::Ellipse(c.target, c.state, c.pen, c.brush, DeviceBox(dc->state, left, top, right, bottom));
+    c.device->Ellipse(c.target, c.state, c.pen, c.brush, DeviceBox(dc->state, left, top, right, bottom));
     return TRUE;
 }
 

@@ -29,7 +29,7 @@ bool TakeClosedPath(Dc& dc, Flat* out) {
 void Fill(Dc& dc, const Flat& f) {
     if (f.counts.empty()) return;
     DrawContext c = MakeDrawContext(dc);
-    raster::FillPolygonsFx(c.target, c.state, c.brush, f.pts.data(), f.counts.data(), f.counts.size(),
+    c.device->FillPolygonsFx(c.target, c.state, c.brush, f.pts.data(), f.counts.data(), f.counts.size(),
                            dc.state.polyFillMode);
 }
 
@@ -38,7 +38,7 @@ void Stroke(Dc& dc, const Flat& f) {
     DrawContext c = MakeDrawContext(dc);
     size_t start = 0;
     for (size_t i = 0; i < f.counts.size(); ++i) {
-        raster::PolylineFx(c.target, c.state, c.pen, f.pts.data() + start, static_cast<size_t>(f.counts[i]),
+        c.device->PolylineFx(c.target, c.state, c.pen, f.pts.data() + start, static_cast<size_t>(f.counts[i]),
                            f.closed[i], nullptr);
         start += static_cast<size_t>(f.counts[i]);
     }

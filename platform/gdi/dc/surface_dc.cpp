@@ -47,6 +47,7 @@ void ResetDcState(Dc& dc) {
     dc.saved.clear();
     dc.restoreFloor = 0;
     dc.effectiveClip.reset();
+    dc.effectiveClipBounds = RECT{0, 0, 0, 0};
 }
 
 void UpdateEffectiveClip(Dc& dc) {
@@ -59,12 +60,14 @@ void UpdateEffectiveClip(Dc& dc) {
     } else if (s.clip) dc.effectiveClip = s.clip;
     else if (s.metaRegion) dc.effectiveClip = s.metaRegion;
     else dc.effectiveClip.reset();
+    dc.effectiveClipBounds = dc.effectiveClip ? RegionBounds(*dc.effectiveClip) : RECT{0, 0, 0, 0};
 }
 
 raster::Target TargetOf(const Dc& dc) noexcept {
     raster::Target t;
     t.surface = dc.surface;
     t.clip = dc.effectiveClip ? &*dc.effectiveClip : nullptr;
+    t.clipBounds = dc.effectiveClipBounds;
     return t;
 }
 

@@ -53,10 +53,19 @@ void WritePixel(const Surface& s, int x, int y, uint32_t color) noexcept;
 
 // What every drawing call draws into: the surface and the device clip region (null: the
 // whole surface). The clip is used as given; callers keep it within the 27-bit range.
+// The clip's bounds travel with it (worked out when the clip changes, not per call), so
+// every primitive rejects what lies outside them before looking at a rectangle: set the
+// clip through ClipTarget, or set both fields from a region whose bounds are known.
 struct Target {
     Surface surface;
     const Region* clip = nullptr;
+    RECT clipBounds{0, 0, 0, 0};  // RegionBounds(*clip); unused without a clip
 };
+// Sets the clip (null: none) and its bounds, which costs one pass over its rectangles.
+void ClipTarget(Target& t, const Region* clip) noexcept;
+// The box that primitives draw within: the surface's size cut to the clip's bounds
+// (whether or not the surface has pixels).
+RECT ClipBox(const Target& t) noexcept;
 
 // The DC modes that affect pixels. Values are the Windows constants.
 struct DrawState {
@@ -255,6 +264,8 @@ bool GradientTriangle(const Target& t, const POINT corners[3], const GradientCol
 
 // ---- read-back ---------------------------------------------------------------------------
 
+// GetPixel: the pixel at (x, y) whatever the clip; CLR_INVALID outside the surface.
+uint32_t ReadPixel(const Target& t, int x, int y) noexcept;
 // The pixels of `area` (device pixels) as an image, rows top-down; pixels outside the
 // surface read as black. False when the area is empty, too large or memory runs out.
 bool ReadImage(const Target& t, RECT area, Image* out) noexcept;

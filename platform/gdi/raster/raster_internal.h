@@ -27,7 +27,8 @@ inline uint8_t* RowAddress(const Surface& s, int y) noexcept {
     return s.pixels + static_cast<ptrdiff_t>(row) * s.stride;
 }
 
-// The visible box of a target: the surface, cut to the clip region's bounds.
+// The visible box of a target: the surface, cut to the clip region's bounds; empty for a
+// surface without pixels.
 RECT VisibleBounds(const Target& t) noexcept;
 
 // Calls fn(x0, x1) for each visible piece of span [x0, x1) on row y.
@@ -41,6 +42,11 @@ void ForEachVisible(const Target& t, int y, int x0, int x1, Fn&& fn) noexcept {
         fn(x0, x1);
         return;
     }
+    const RECT& box = t.clipBounds;
+    if (y < box.top || y >= box.bottom) return;
+    if (x0 < box.left) x0 = box.left;
+    if (x1 > box.right) x1 = box.right;
+    if (x0 >= x1) return;
     const std::vector<RECT>& rects = t.clip->rects;
     // Bottoms never decrease along a banded list: binary search the first band below y.
     size_t lo = 0, hi = rects.size();

@@ -5,6 +5,8 @@
 
 namespace gdi::raster {
 
+uint32_t ReadPixel(const Target& t, int x, int y) noexcept { return ReadPixel(t.surface, x, y); }
+
 bool ReadImage(const Target& t, RECT area, Image* out) noexcept {
     const int64_t w = static_cast<int64_t>(area.right) - area.left, h = static_cast<int64_t>(area.bottom) - area.top;
     if (w <= 0 || h <= 0 || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxDibPixels) return false;

@@ -1,5 +1,7 @@
 // Pixel access on a 24-bit surface. Device row y is memory row y for a top-down surface
 // and height - 1 - y for a bottom-up one; x counts 3 bytes per pixel (blue, green, red).
+#include <algorithm>
+
 #include "raster/raster_internal.h"
 
 namespace gdi::raster {
@@ -18,11 +20,15 @@ void WritePixel(const Surface& s, int x, int y, uint32_t color) noexcept {
     if (uint8_t* p = PixelAddress(s, x, y)) StoreBgr(p, color);
 }
 
-RECT VisibleBounds(const Target& t) noexcept {
-    RECT r{0, 0, t.surface.pixels ? t.surface.width : 0, t.surface.pixels ? t.surface.height : 0};
+void ClipTarget(Target& t, const Region* clip) noexcept {
+    t.clip = clip;
+    t.clipBounds = clip != nullptr ? RegionBounds(*clip) : RECT{0, 0, 0, 0};
+}
+
+RECT ClipBox(const Target& t) noexcept {
+    RECT r{0, 0, std::max(t.surface.width, 0), std::max(t.surface.height, 0)};
     if (t.clip != nullptr) {
-        if (t.clip->rects.empty()) return RECT{0, 0, 0, 0};
-        RECT b = RegionBounds(*t.clip);
+        const RECT& b = t.clipBounds;
         if (b.left > r.left) r.left = b.left;
         if (b.top > r.top) r.top = b.top;
         if (b.right < r.right) r.right = b.right;
@@ -31,6 +37,8 @@ RECT VisibleBounds(const Target& t) noexcept {
     if (r.left >= r.right || r.top >= r.bottom) return RECT{0, 0, 0, 0};
     return r;
 }
+
+RECT VisibleBounds(const Target& t) noexcept { return t.surface.pixels ? ClipBox(t) : RECT{0, 0, 0, 0}; }
 
 bool IsVisible(const Target& t, int x, int y) noexcept {
     bool seen = false;

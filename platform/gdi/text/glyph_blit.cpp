@@ -4,7 +4,7 @@
 
 namespace gdi::text {
 
-void DrawGlyph(const raster::Target& t, const GlyphImage& g, int x, int y, int ox16, int oy16, uint32_t color,
+void DrawGlyph(device::Device& d, const raster::Target& t, const GlyphImage& g, int x, int y, int ox16, int oy16, uint32_t color,
                bool smoothed) noexcept {
     if (g.isOutline) {
         if (g.points.empty()) return;
@@ -20,7 +20,7 @@ void DrawGlyph(const raster::Target& t, const GlyphImage& g, int x, int y, int o
             raster::Brush brush;
             brush.style = BS_SOLID;
             brush.color = color;
-            raster::FillPolygonsFx(t, st, brush, pts.data(), g.counts.data(), g.counts.size(), WINDING);
+            d.FillPolygonsFx(t, st, brush, pts.data(), g.counts.data(), g.counts.size(), WINDING);
         } catch (...) {
         }
         return;
@@ -28,10 +28,10 @@ void DrawGlyph(const raster::Target& t, const GlyphImage& g, int x, int y, int o
     if (g.width <= 0 || g.height <= 0) return;
     int gx = x + g.left, gy = y + g.top;
     if (!smoothed) {
-        raster::FillMask(t, gx, gy, g.coverage.data(), g.width, g.height, g.width, color);
+        d.FillMask(t, gx, gy, g.coverage.data(), g.width, g.height, g.width, color);
         return;
     }
-    raster::BlendCoverage(t, gx, gy, g.coverage.data(), g.width, g.height, g.width, color);
+    d.BlendCoverage(t, gx, gy, g.coverage.data(), g.width, g.height, g.width, color);
 }
 
 }  // namespace gdi::text

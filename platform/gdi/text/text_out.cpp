@@ -27,7 +27,7 @@ raster::Brush SolidBrush(uint32_t color) {
 
 // A band along the baseline, from `from` to `to` pixels along it and from `top` to
 // `bottom` pixels across it (down positive), filled with a colour.
-void FillBand(const raster::Target& t, const RealizedFont& f, double ox, double oy, double from, double to, double top,
+void FillBand(device::Device& d, const raster::Target& t, const RealizedFont& f, double ox, double oy, double from, double to, double top,
               double bottom, uint32_t color) {
     raster::DrawState st;
     st.rop2 = R2_COPYPEN;
@@ -35,7 +35,7 @@ void FillBand(const raster::Target& t, const RealizedFont& f, double ox, double 
     if (f.axisAligned) {
         RECT rc{static_cast<LONG>(std::lround(ox + from)), static_cast<LONG>(std::lround(oy + top)),
                 static_cast<LONG>(std::lround(ox + to)), static_cast<LONG>(std::lround(oy + bottom))};
-        raster::PatBlt(t, st, rc, PATCOPY, brush);
+        d.PatBlt(t, st, rc, PATCOPY, brush);
         return;
     }
     auto corner = [&](double a, double d) {
@@ -44,7 +44,7 @@ void FillBand(const raster::Target& t, const RealizedFont& f, double ox, double 
     };
     raster::PointFx pts[4] = {corner(from, top), corner(to, top), corner(to, bottom), corner(from, bottom)};
     int four = 4;
-    raster::FillPolygonsFx(t, st, brush, pts, &four, 1, WINDING);
+    d.FillPolygonsFx(t, st, brush, pts, &four, 1, WINDING);
 }
 
 bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16_t* text, UINT count, const INT* dx,
@@ -62,11 +62,11 @@ bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16
         if (options & ETO_OPAQUE) {
             raster::DrawState st = DrawStateOf(dc);
             st.rop2 = R2_COPYPEN;
-            raster::FillRegion(target, st, box, SolidBrush(ResolveColor(dc, s.bkColor)));
+            dc.device->FillRegion(target, st, box, SolidBrush(ResolveColor(dc, s.bkColor)));
         }
         if (options & ETO_CLIPPED) {
             clipped = target.clip != nullptr ? CombineRegions(*target.clip, box, RGN_AND) : std::move(box);
-            target.clip = &clipped;
+            raster::ClipTarget(target, &clipped);
         }
     }
     if (count == 0) return true;
@@ -117,20 +117,20 @@ bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16
 
     uint32_t textColor = ResolveColor(dc, s.textColor);
     if (s.bkMode == OPAQUE)
-        FillBand(target, font, ox, oy, 0, layout.width, -fm.ascent, fm.descent, ResolveColor(dc, s.bkColor));
+        FillBand(*dc.device, target, font, ox, oy, 0, layout.width, -fm.ascent, fm.descent, ResolveColor(dc, s.bkColor));
     for (UINT i = 0; i < count; ++i) {
         const GlyphImage* g = layout.images[i].get();
         if (g == nullptr) continue;
         double gx = ox + layout.offsetX[i], gy = oy + layout.offsetY[i];
-        DrawGlyph(target, *g, static_cast<int>(std::lround(gx)), static_cast<int>(std::lround(gy)),
+        DrawGlyph(*dc.device, target, *g, static_cast<int>(std::lround(gx)), static_cast<int>(std::lround(gy)),
                   static_cast<int>(std::lround(gx * 16)), static_cast<int>(std::lround(gy * 16)), textColor,
                   font.smoothed);
     }
     if (font.underline)
-        FillBand(target, font, ox, oy, 0, layout.width, fm.underlinePosition,
+        FillBand(*dc.device, target, font, ox, oy, 0, layout.width, fm.underlinePosition,
                  fm.underlinePosition + fm.underlineThickness, textColor);
     if (font.strikeOut)
-        FillBand(target, font, ox, oy, 0, layout.width, -fm.strikeoutPosition,
+        FillBand(*dc.device, target, font, ox, oy, 0, layout.width, -fm.strikeoutPosition,
                  -fm.strikeoutPosition + fm.strikeoutThickness, textColor);
 
     if (updateCp) {

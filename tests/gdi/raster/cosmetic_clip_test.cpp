@@ -157,7 +157,7 @@ TEST(CosmeticClip, ClippedLinesAreUnclippedLinesMasked) {
         const gdi::Region clip = RandomClip(rng, w, h);
         Target part;
         part.surface = clipped.Window(ox, oy, w, h);
-        part.clip = withClip ? &clip : nullptr;
+        ClipTarget(part, withClip ? &clip : nullptr);
         Draw(part, f, ox, oy);
 
         for (int y = 0; y < size; ++y)

@@ -206,7 +206,7 @@ TEST(PolygonFill, SolidFillsPaintTheirSpansInsideTheClip) {
                 clip = gdi::RegionFromRects(rects.data(), rects.size());
             }
             rastertest::TestSurface got(kW, kH);
-            if (clipped) got.target.clip = &clip;
+            if (clipped) gdi::raster::ClipTarget(got.target, &clip);
             FillPolygonsFx(got.target, DrawState{}, SolidBrush(kColor), s.pts.data(), s.counts.data(), s.counts.size(),
                            ALTERNATE);
             std::vector<Span> spans;

@@ -1,0 +1,105 @@
+// The device table: the drawing primitives a device context hands to whatever draws its
+// surface. The DC (mapping, clipping, the selected objects) decides what is drawn; a device
+// decides how. The raster engine is the first device (RasterDevice); the bounds device
+// (bounds_device.h) records only where a playback would draw.
+//
+// What every primitive receives:
+// - device coordinates only (pixels, or 1/16 pixel for the *Fx points), y growing
+//   downwards, after the DC's mapping and world transform; nothing logical, no record;
+// - the pen and brush resolved for this device: widths in device pixels, colours as
+//   0x00BBGGRR with palette indexes resolved, pattern brushes decoded into images;
+// - the draw state (ROP2, background mode and colours, brush origin, fill, stretch and arc
+//   modes, miter limit) with colours resolved;
+// - the target: the surface's size (and, for the raster device, its pixels) and the
+//   effective clip region with its box, which every primitive must honour; nothing may
+//   show outside the clip.
+// Shapes arrive as shapes (boxes, polygons, polylines with the pen), so a device that
+// wants outlines rather than spans strokes and fills them itself; it finds GDI's own
+// geometry (wide-pen outlines, dash patterns: raster/stroke.h; curve flattening:
+// path/path.h; glyph ids and positions: text/text_layout.h) above or beside the table.
+//
+// Read-back primitives (ReadPixel, ReadImage, FloodFill, whose result depends on pixels
+// already drawn) may be declined: ServesReadBack() says whether a device answers them.
+// A device that declines returns CLR_INVALID / false from them and the DC call fails as
+// it would on a pixel outside the surface. Every other primitive must be served.
+#ifndef METAFILTER_GDI_DEVICE_DEVICE_H
+#define METAFILTER_GDI_DEVICE_DEVICE_H
+
+#include "raster/raster.h"
+
+namespace gdi::device {
+
+using raster::Brush;
+using raster::DrawState;
+using raster::Image;
+using raster::Pen;
+using raster::PointFx;
+using raster::Target;
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // Region fills: FillRgn/PaintRgn with the brush and ROP2, FrameRgn (a border w across
+    // and h down inside the region's edges), InvertRgn. The region is in device pixels.
+    virtual void FillRegion(const Target& t, const DrawState& st, const Region& rgn, const Brush& brush) noexcept = 0;
+    virtual void FrameRegion(const Target& t, const DrawState& st, const Region& rgn, const Brush& brush, int w,
+                             int h) noexcept = 0;
+    virtual void InvertRegion(const Target& t, const Region& rgn) noexcept = 0;
+    // A box (any corner order, right/bottom excluded) with a ROP3 of pattern and
+    // destination only.
+    virtual void PatBlt(const Target& t, const DrawState& st, RECT box, DWORD rop3, const Brush& brush) noexcept = 0;
+    // One pixel stored as it is, no ROP2.
+    virtual void SetPixel(const Target& t, int x, int y, uint32_t color) noexcept = 0;
+
+    // Lines and shapes, as raster/raster.h describes them: polylines with the pen (a null
+    // `style` starts the dash pattern afresh), polygons filled with the state's fill mode
+    // and outlined, sub-pixel polygon fills, and the bounding-box figures.
+    virtual void Polyline(const Target& t, const DrawState& st, const Pen& pen, const POINT* pts, size_t count,
+                          bool closed, raster::LineStyleState* style) noexcept = 0;
+    virtual void PolylineFx(const Target& t, const DrawState& st, const Pen& pen, const PointFx* pts, size_t count,
+                            bool closed, raster::LineStyleState* style) noexcept = 0;
+    virtual void PolyPolygon(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush,
+                             const POINT* pts, const int* counts, size_t polyCount) noexcept = 0;
+    virtual void FillPolygonsFx(const Target& t, const DrawState& st, const Brush& brush, const PointFx* pts,
+                                const int* counts, size_t polyCount, int fillMode) noexcept = 0;
+    virtual void Rectangle(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush,
+                           RECT box) noexcept = 0;
+    virtual void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box,
+                           int ellipseWidth, int ellipseHeight) noexcept = 0;
+    virtual void Ellipse(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush,
+                         RECT box) noexcept = 0;
+    virtual void ArcShape(const Target& t, const DrawState& st, const Pen& pen, const Brush& brush, RECT box,
+                          POINT start, POINT end, raster::ArcKind kind) noexcept = 0;
+
+    // Images: a stretched blit with any ROP3 (the brush is P), a one-colour mask (glyphs),
+    // smoothed coverage, AlphaBlend, and gradient fills.
+    virtual void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int wDst, int hDst,
+                              const Image& src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop3,
+                              const Brush& brush) noexcept = 0;
+    virtual void FillMask(const Target& t, int x, int y, const uint8_t* mask, int w, int h, int stride,
+                          uint32_t color) noexcept = 0;
+    virtual void BlendCoverage(const Target& t, int x, int y, const uint8_t* coverage, int w, int h, int stride,
+                               uint32_t color) noexcept = 0;
+    virtual void BlendImage(const Target& t, const raster::BlendDestination& dst, const raster::BlendSource& src,
+                            uint8_t constantAlpha) noexcept = 0;
+    virtual void GradientRect(const Target& t, POINT a, POINT b, const raster::GradientColor& ca,
+                              const raster::GradientColor& cb, bool vertical) noexcept = 0;
+    virtual bool GradientTriangle(const Target& t, const POINT corners[3],
+                                  const raster::GradientColor colors[3]) noexcept = 0;
+
+    // Read-back (may be declined, see above).
+    virtual bool ServesReadBack() const noexcept = 0;
+    virtual uint32_t ReadPixel(const Target& t, int x, int y) noexcept = 0;
+    virtual bool ReadImage(const Target& t, RECT area, Image* out) noexcept = 0;
+    virtual bool FloodFill(const Target& t, const DrawState& st, int x, int y, uint32_t color, UINT type,
+                           const Brush& brush) noexcept = 0;
+};
+
+// The raster engine as a device: draws into the target's pixels. One shared instance;
+// it keeps no state of its own.
+Device& RasterDevice() noexcept;
+
+}  // namespace gdi::device
+
+#endif
