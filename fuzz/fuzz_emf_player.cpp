@@ -1,6 +1,7 @@
 // The EMF player: any bytes GDI takes as an EMF are played into a small canvas through
 // the playback rectangle, with the metafile's palette selected when it has one, as a load
-// does it; nothing may stay alive afterwards.
+// does it, and again without pixels (the bounds device must hold all the ink); nothing
+// may stay alive afterwards.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,16 +24,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (GetEnhMetaFilePaletteEntries(metafile, count, logical->palPalEntry) == count)
                 palette = CreatePalette(logical);
         }
-        HPALETTE kept = palette ? SelectPalette(canvas.dc, palette, FALSE) : nullptr;
-        if (palette) RealizePalette(canvas.dc);
-        SetMapMode(canvas.dc, MM_ANISOTROPIC);
-        SetWindowExtEx(canvas.dc, canvas.width, canvas.height, nullptr);
-        SetViewportExtEx(canvas.dc, canvas.width, canvas.height, nullptr);
-        SetStretchBltMode(canvas.dc, COLORONCOLOR);
-        RECT frame{0, 0, canvas.width, canvas.height};
-        PlayEnhMetaFile(canvas.dc, metafile, &frame);
+        auto play = [&](HDC dc) {
+            if (palette) {
+                SelectPalette(dc, palette, FALSE);
+                RealizePalette(dc);
+            }
+            SetMapMode(dc, MM_ANISOTROPIC);
+            SetWindowExtEx(dc, canvas.width, canvas.height, nullptr);
+            SetViewportExtEx(dc, canvas.width, canvas.height, nullptr);
+            SetStretchBltMode(dc, COLORONCOLOR);
+            RECT frame{0, 0, canvas.width, canvas.height};
+            PlayEnhMetaFile(dc, metafile, &frame);
+        };
+        HGDIOBJ kept = GetCurrentObject(canvas.dc, OBJ_PAL);
+        play(canvas.dc);
+        mffuzz::RequireInkInsideBounds(canvas, play);
         if (palette) {
-            SelectPalette(canvas.dc, kept, FALSE);
+            SelectPalette(canvas.dc, static_cast<HPALETTE>(kept), FALSE);
             DeleteObject(palette);
         }
     }

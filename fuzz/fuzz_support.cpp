@@ -21,6 +21,28 @@ Canvas::Canvas(int w, int h) : width(w), height(h), pixels(static_cast<size_t>((
 
 Canvas::~Canvas() { DeleteDC(dc); }
 
+void RequireInkInsideBounds(const Canvas& canvas, const std::function<void(HDC)>& play) {
+    HDC bounds = GdiCreateBoundsDC(canvas.width, canvas.height);
+    if (bounds == nullptr) return;  // out of memory: nothing to compare
+    play(bounds);
+    RECT box{0, 0, 0, 0};
+    GdiGetBoundsDCBox(bounds, &box);
+    DeleteDC(bounds);
+    const int stride = (canvas.width * 3 + 3) / 4 * 4;
+    for (int row = 0; row < canvas.height; ++row) {
+        const int y = canvas.height - 1 - row;  // the canvas is bottom-up
+        for (int x = 0; x < canvas.width; ++x) {
+            const uint8_t* p = &canvas.pixels[static_cast<size_t>(row) * stride + static_cast<size_t>(x) * 3];
+            if (p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF) continue;
+            if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) continue;
+            std::fprintf(stderr, "ink at (%d, %d) outside the bounds device's box (%ld, %ld, %ld, %ld)\n", x, y,
+                         static_cast<long>(box.left), static_cast<long>(box.top), static_cast<long>(box.right),
+                         static_cast<long>(box.bottom));
+            std::abort();
+        }
+    }
+}
+
 GdiLive GdiLiveNow() { return {GdiTestLiveObjects(), GdiTestLiveDCs(), GdiTestLiveMetafiles()}; }
 
 void RequireSameGdi(const GdiLive& before, const char* what) {

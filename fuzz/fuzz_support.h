@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct Canvas {
     std::vector<uint8_t> pixels;
     HDC dc = nullptr;
 };
+
+// Plays the same input without pixels, into a bounds DC of the canvas's size (`play` sets
+// the DC up as it set up the canvas and plays), and stops the run when the canvas holds
+// ink (any pixel not white) outside the box the bounds DC recorded.
+void RequireInkInsideBounds(const Canvas& canvas, const std::function<void(HDC)>& play);
 
 // GDI objects, DCs and metafile handles alive now.
 struct GdiLive {

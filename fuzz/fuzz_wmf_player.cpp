@@ -1,5 +1,6 @@
 // The WMF player: any bytes GDI takes as a WMF are played into a small canvas under an
-// anisotropic mapping, as a load sets it up; nothing may stay alive afterwards.
+// anisotropic mapping, as a load sets it up, and again without pixels (the bounds device
+// must hold all the ink); nothing may stay alive afterwards.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,11 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (metafile == nullptr) return 0;
     {
         mffuzz::Canvas canvas(48, 32);
-        SetMapMode(canvas.dc, MM_ANISOTROPIC);
-        SetWindowExtEx(canvas.dc, 1000, 700, nullptr);
-        SetViewportExtEx(canvas.dc, canvas.width, canvas.height, nullptr);
-        SetStretchBltMode(canvas.dc, COLORONCOLOR);
-        PlayMetaFile(canvas.dc, metafile);
+        auto play = [&](HDC dc) {
+            SetMapMode(dc, MM_ANISOTROPIC);
+            SetWindowExtEx(dc, 1000, 700, nullptr);
+            SetViewportExtEx(dc, canvas.width, canvas.height, nullptr);
+            SetStretchBltMode(dc, COLORONCOLOR);
+            PlayMetaFile(dc, metafile);
+        };
+        play(canvas.dc);
+        mffuzz::RequireInkInsideBounds(canvas, play);
     }
     DeleteMetaFile(metafile);
     mffuzz::RequireSameGdi(before, "WMF playback");

@@ -17,6 +17,14 @@ extern "C" {
  * the measures of a display device (GetDeviceCaps). Null on failure. */
 MF_PLATFORM_API HDC GdiCreateSurfaceDC(uint8_t* pixels, int width, int height, int stride, BOOL bottomUp);
 
+/* A DC of width x height pixels that draws nothing and keeps the box of every pixel that
+ * drawing on it would touch (a picture's ink box, or playback without pixels). Reading
+ * pixels back (GetPixel, a blit from it) fails on it. Null on failure. */
+MF_PLATFORM_API HDC GdiCreateBoundsDC(int width, int height);
+/* The box so far of a DC from GdiCreateBoundsDC (right and bottom excluded; all zero when
+ * nothing was drawn). FALSE for any other DC. */
+MF_PLATFORM_API BOOL GdiGetBoundsDCBox(HDC hdc, RECT* box);
+
 /* Deletes any DC the engine made. */
 MF_PLATFORM_API BOOL WINAPI DeleteDC(HDC hdc) MF_PLATFORM_NAME(DeleteDC);
 

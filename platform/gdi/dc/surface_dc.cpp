@@ -2,6 +2,7 @@
 #include <new>
 
 #include "dc/dc.h"
+#include "device/bounds_device.h"
 #include "gdi_surface.h"
 #include "objects/stock_objects.h"
 #include "platform_test.h"
@@ -123,6 +124,31 @@ HDC GdiCreateSurfaceDC(uint8_t* pixels, int width, int height, int stride, BOOL 
     } catch (...) {
         return nullptr;
     }
+}
+
+HDC GdiCreateBoundsDC(int width, int height) {
+    if (PlatformTestShouldFail("CreateDC")) return nullptr;
+    if (width < 0 || height < 0 || width > kRegionCoordLimit || height > kRegionCoordLimit) return nullptr;
+    try {
+        auto dc = std::make_shared<Dc>();
+        dc->surface = raster::Surface{nullptr, width, height, 0, false};
+        dc->ownDevice = std::make_unique<device::BoundsDevice>();
+        dc->device = dc->ownDevice.get();
+        dc->capsPixels = SIZE{kHorzRes, kVertRes};
+        dc->capsMillimeters = SIZE{kHorzSize, kVertSize};
+        ResetDcState(*dc);
+        return reinterpret_cast<HDC>(InsertObject(ObjectKind::Dc, std::move(dc)));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+BOOL GdiGetBoundsDCBox(HDC hdc, RECT* box) {
+    auto dc = LookupDc(hdc);
+    const auto* bounds = dc ? dynamic_cast<const device::BoundsDevice*>(dc->device) : nullptr;
+    if (bounds == nullptr || box == nullptr) return FALSE;
+    *box = bounds->Box();
+    return TRUE;
 }
 
 BOOL WINAPI DeleteDC(HDC hdc) { return RemoveObject(reinterpret_cast<uintptr_t>(hdc), ObjectKind::Dc) ? TRUE : FALSE; }
