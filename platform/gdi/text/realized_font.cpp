@@ -17,29 +17,14 @@
 
 #include "gdi_diagnostics.h"
 #include "playback_stats.h"
+#include "text/font_geometry.h"
 #include "text/font_map.h"
 #include "text/glyph_render.h"
-#include "input_limits.h"
 
 namespace gdi::text {
 
 namespace {
 
-// Fonts above this em size in device pixels draw nothing: no page shows such a glyph
-// and FreeType's 26.6 outlines would overflow.
-constexpr double kMaxEmPixels = mf_limits::kMaxEmPixels;
-
-// A metric in whole pixels. A font hinted at a vast logical size can give metrics far
-// past any picture; they are held to 2^24 pixels, so sums of two (ascent and descent
-// make the height) stay in an int.
-long RoundMetric(double pixels) {
-    constexpr double kMaxMetric = double(1 << 24);
-    if (!(pixels == pixels)) return 0;
-    return std::lround(std::clamp(pixels, -kMaxMetric, kMaxMetric));
-}
-
-// Hinting at a logical size stops here: above it the grid no longer shows.
-constexpr double kMaxHintPpem = 2048.0;
 // FreeType faces kept open (one per file and size), realized fonts kept with their glyphs
 // (one per file, size and transform), glyphs kept per realized font and in all.
 constexpr size_t kMaxSizedFaces = 24;
@@ -88,24 +73,6 @@ struct FaceEntry {
 
 namespace {
 
-// Design measures of a face in font units.
-struct Design {
-    double upem = 2048;
-    double winAscent = 0, winDescent = 0;
-    double lineGap = 0, hheaAscent = 0, hheaDescent = 0;
-    double avgWidth = 0, maxWidth = 0;
-    double underlinePos = 0, underlineThick = 0;
-    double strikePos = 0, strikeThick = 0;
-    bool fixedPitch = false;
-    uint16_t firstChar = 0x20, lastChar = 0xFFFC, defaultChar = 0, breakChar = 0x20;
-    bool symbol = false;
-    uint32_t codePages = 1;  // OS/2 ulCodePageRange1; Latin 1 alone when the face has none
-    std::vector<FT_Byte> gasp;
-    // A symbol face (code page bit 31) without a Windows symbol map: its glyphs by symbol
-    // code, from its Macintosh map, which such faces keep in the symbol encoding.
-    std::vector<uint16_t> symbolCodes;
-};
-
 constexpr uint32_t kSymbolCodePage = 0x80000000u;
 
 std::vector<uint16_t> ReadSymbolCodes(FT_Face face) {
@@ -141,7 +108,7 @@ struct FreeTypeState {
     std::list<std::shared_ptr<SizedFace>> sizedFaces;       // most recently used first
     std::list<std::shared_ptr<FaceEntry>> faces;            // most recently used first
     size_t glyphsInAll = 0;                                 // glyphs held by the listed fonts
-    std::map<std::pair<std::string, int>, Design> designs;  // one per installed file
+    std::map<std::pair<std::string, int>, FaceDesign> designs;  // one per installed file
     SpareFace spare;
 };
 
@@ -176,8 +143,8 @@ std::string Utf8Face(const WCHAR* name) {
     return out;
 }
 
-Design ReadDesign(FT_Face face) {
-    Design d;
+FaceDesign ReadDesign(FT_Face face) {
+    FaceDesign d;
     d.upem = face->units_per_EM > 0 ? face->units_per_EM : 2048;
     d.hheaAscent = face->ascender;
     d.hheaDescent = -face->descender;
@@ -214,28 +181,15 @@ Design ReadDesign(FT_Face face) {
     return d;
 }
 
-// Whether the face's grid-fitting table allows grey-scale at this size (no table: yes).
-std::vector<FT_Byte> ReadGasp(FT_Face face) {
+// The face's grid-fitting table, which says where grey-scale is allowed.
+std::vector<uint8_t> ReadGasp(FT_Face face) {
     FT_ULong length = 0;
     if (FT_Load_Sfnt_Table(face, FT_MAKE_TAG('g', 'a', 's', 'p'), 0, nullptr, &length) != 0 || length < 4 ||
         length > 4096)
         return {};
-    std::vector<FT_Byte> table(length);
+    std::vector<uint8_t> table(length);
     if (FT_Load_Sfnt_Table(face, FT_MAKE_TAG('g', 'a', 's', 'p'), 0, table.data(), &length) != 0) return {};
     return table;
-}
-
-bool GaspAllowsGrey(const std::vector<FT_Byte>& table, unsigned ppem) {
-    size_t length = table.size();
-    if (length < 4) return true;
-    unsigned ranges = (table[2] << 8) | table[3];
-    for (unsigned i = 0; i < ranges && 4 + i * 4 + 4 <= length; ++i) {
-        const FT_Byte* r = &table[4 + i * 4];
-        unsigned maxPpem = (r[0] << 8) | r[1];
-        unsigned behaviour = (r[2] << 8) | r[3];
-        if (ppem <= maxPpem) return (behaviour & 0x0002) != 0;  // GASP_DOGRAY
-    }
-    return true;
 }
 
 void SelectCharmap(FT_Face face, bool* symbol) {
@@ -250,8 +204,6 @@ void SelectCharmap(FT_Face face, bool* symbol) {
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
         FT_Set_Charmap(face, face->charmaps[0]);
 }
-
-long Fixed16(double v) { return std::lround(std::clamp(v, -32767.0, 32767.0) * 65536.0); }
 
 void KeepSpareLocked(FreeTypeState& st, std::string&& path, int index, FT_Face face) noexcept {
     if (st.spare.face != nullptr) FT_Done_Face(st.spare.face);
@@ -350,7 +302,7 @@ void UseTransformLocked(const FaceEntry& entry, SizedFace& sized) {
 }
 
 // The design measures of a file, read once from an unsized face.
-const Design* DesignLocked(FreeTypeState& st, const FontFile& file) {
+const FaceDesign* DesignLocked(FreeTypeState& st, const FontFile& file) {
     auto key = std::make_pair(file.path, file.index);
     auto it = st.designs.find(key);
     if (it != st.designs.end()) return &it->second;
@@ -359,7 +311,7 @@ const Design* DesignLocked(FreeTypeState& st, const FontFile& file) {
     std::string path = file.path;
     if (lib == nullptr || FT_New_Face(lib, path.c_str(), file.index, &face) != 0) return nullptr;
     KeepSpareLocked(st, std::move(path), file.index, face);  // held from here on, whatever throws
-    Design d = ReadDesign(face);
+    FaceDesign d = ReadDesign(face);
     if ((d.codePages & kSymbolCodePage) != 0) {
         bool hasSymbolMap = false;
         for (int i = 0; i < face->num_charmaps; ++i)
@@ -371,21 +323,18 @@ const Design* DesignLocked(FreeTypeState& st, const FontFile& file) {
     return &st.designs.emplace(key, std::move(d)).first->second;
 }
 
-double Length(double x, double y) { return std::sqrt(x * x + y * y); }
-
 }  // namespace
 
-bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFont* out) noexcept {
+bool ChooseFace(const LOGFONTW& lf, FaceChoice* out) noexcept {
     try {
-        std::string face = Utf8Face(lf.lfFaceName);
-        int weight = lf.lfWeight == 0 ? 400 : static_cast<int>(lf.lfWeight);
+        const std::string face = Utf8Face(lf.lfFaceName);
+        const int weight = lf.lfWeight == 0 ? 400 : static_cast<int>(lf.lfWeight);
         FreeTypeState& st = State();
         std::unique_lock<std::mutex> hold(st.lock, std::defer_lock);
         // The first installed candidate that serves the character set; the first
         // installed one at all when none does.
-        FontFile file;
-        const Design* design = nullptr;
-        bool haveAny = false, named = false;
+        FaceChoice choice;
+        bool haveAny = false;
         const std::vector<std::string> candidates = CandidateFamilies(face, lf.lfCharSet, lf.lfPitchAndFamily);
         for (size_t i = 0; i < candidates.size(); ++i) {
             const std::string& family = candidates[i];
@@ -394,215 +343,90 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
                 strcasecmp(candidate.family.c_str(), family.c_str()) != 0)
                 continue;
             hold.lock();
-            const Design* cd = DesignLocked(st, candidate);
+            const FaceDesign* cd = DesignLocked(st, candidate);
             hold.unlock();
             if (cd == nullptr) continue;
             const bool fromName = i == 0 && !face.empty();
-            if (!haveAny) file = candidate, design = cd, haveAny = true, named = fromName;
+            if (!haveAny) choice.file = candidate, choice.design = cd, haveAny = true, choice.named = fromName;
             // The Symbol face serves every set on the reference.
             if (ServesCharset(cd->codePages, lf.lfCharSet) || strcasecmp(family.c_str(), "Symbol") == 0) {
-                file = candidate, design = cd, named = fromName;
+                choice.file = candidate, choice.design = cd, choice.named = fromName;
                 break;
             }
         }
-        uint32_t match = named ? GDI_FONT_NAMED : GDI_FONT_SUBSTITUTE;
-        if (!haveAny && !FindFontFile(DefaultFamily(), weight, lf.lfItalic != 0, &file)) {
+        choice.match = choice.named ? GDI_FONT_NAMED : GDI_FONT_SUBSTITUTE;
+        if (!haveAny && !FindFontFile(DefaultFamily(), weight, lf.lfItalic != 0, &choice.file)) {
             // Nothing the mapper knows is installed: any font beats text that vanishes.
-            match = GDI_FONT_CLOSEST;
-            if (!FindClosestFontFile(face, lf.lfPitchAndFamily, weight, lf.lfItalic != 0, &file)) {
+            choice.match = GDI_FONT_CLOSEST;
+            if (!FindClosestFontFile(face, lf.lfPitchAndFamily, weight, lf.lfItalic != 0, &choice.file)) {
                 NoteFontUse(face, {}, GDI_FONT_MISSING);
                 return false;
             }
         }
-        NoteFontUse(face, file.family, match);
-        hold.lock();
-        if (!haveAny) design = DesignLocked(st, file);
-        if (design == nullptr) return false;
-        const Design& d = *design;
-        bool symbol = d.symbol;
+        NoteFontUse(face, choice.file.family, choice.match);
+        if (!haveAny) {
+            hold.lock();
+            choice.design = DesignLocked(st, choice.file);
+            hold.unlock();
+        }
+        if (choice.design == nullptr) return false;
+        *out = std::move(choice);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
-        // Height: negative is the em, positive the cell (ascent + descent), zero a default.
-        double cell = d.winAscent + d.winDescent;
-        double heightL = std::fabs(static_cast<double>(lf.lfHeight));
-        double emL;
-        if (lf.lfHeight < 0) emL = heightL;
-        else if (lf.lfHeight > 0) emL = heightL * d.upem / cell;
-        else emL = 16.0 * d.upem / cell;  // the default: a cell of 16 logical units
-
-        // Escapement turns the baseline, counter-clockwise as seen on the page; upright
-        // text under a mapping that flips one axis turns the other way (measured).
-        double esc = static_cast<double>(lf.lfEscapement % 3600) * M_PI / 1800.0;
-        if (!advanced && m.m11 * m.m22 - m.m12 * m.m21 < 0) esc = -esc;
-        double orient = advanced ? static_cast<double>(lf.lfOrientation % 3600) * M_PI / 1800.0 : esc;
-        // Logical directions, y down: the baseline and the glyph's up vector.
-        double bx = std::cos(esc), by = -std::sin(esc);
-        // Device linear map: dev = L * logical.
-        double l11 = m.m11, l12 = m.m21, l21 = m.m12, l22 = m.m22;
-        double sx = Length(m.m11, m.m12), sy = Length(m.m21, m.m22);
-        // Upright glyphs take their scales from the diagonal alone, so a turning transform
-        // shrinks them as it does on the reference; a diagonal of zero keeps the lengths.
-        if (!advanced) {
-            if (std::fabs(m.m11) > 1e-12) sx = std::fabs(m.m11);
-            if (std::fabs(m.m22) > 1e-12) sy = std::fabs(m.m22);
-        }
-
-        double alongX, alongY, alongLen, downX, downY, downLen;
-        // Glyph space (y up, one em per unit) to device (y down), as two column vectors.
-        double gxX, gxY, gyX, gyY;
-        // lfWidth: the average width asked for over the natural one, which is the whole
-        // pixel average GDI reports for the unstretched font.
-        double widthFactor = 1.0;
-        if (lf.lfWidth != 0) {
-            double natural = std::round(d.avgWidth * emL * sy / d.upem);
-            if (natural >= 1) widthFactor = std::fabs(static_cast<double>(lf.lfWidth)) * sy / natural;
-        }
-        if (advanced) {
-            double ox = std::cos(orient), oy = -std::sin(orient);  // glyph x axis in logical space
-            // Glyph up: the x axis turned a quarter counter-clockwise on the page, which in
-            // a y-down space is (x, y) -> (y, -x).
-            double ux = oy, uy = -ox;
-            gxX = (l11 * ox + l12 * oy) * emL * widthFactor;
-            gxY = (l21 * ox + l22 * oy) * emL * widthFactor;
-            gyX = (l11 * ux + l12 * uy) * emL;
-            gyY = (l21 * ux + l22 * uy) * emL;
-            alongX = l11 * bx + l12 * by;
-            alongY = l21 * bx + l22 * by;
-        } else {
-            // Glyphs stay upright whatever the axes' signs and keep their shape: the font
-            // is realised with the scale across the baseline on both axes, only the
-            // positions follow the x scale.
-            double c = std::cos(orient), s = std::sin(orient);
-            gxX = c * sy * emL * widthFactor;
-            gxY = -s * sy * emL * widthFactor;
-            gyX = -s * sy * emL;
-            gyY = -c * sy * emL;
-            alongX = bx * sx;
-            alongY = by * sy;
-        }
-        alongLen = Length(alongX, alongY);
-        double ppemX = Length(gxX, gxY), ppemY = Length(gyX, gyY);
-        // GM_ADVANCED under anything but a uniform scale (an exact comparison, as GDI
-        // makes it) hints the font at its logical size and transforms the hinted outline:
-        // the glyph axes before the em is cut to whole device pixels.
-        const bool logicalHinting = advanced && !(m.m11 == m.m22 && m.m12 == 0 && m.m21 == 0);
-        const double logicalGxX = gxX, logicalGxY = gxY, logicalGyX = gyX, logicalGyY = gyY;
-        // The device em is whole pixels: the height through the transform is cut to whole
-        // device units first (not rounded: 10 units at 96/74 draw a 12 pixel em; a little
-        // slack keeps the float error of a turning transform from costing a pixel), and a
-        // cell height then gives the em by the face's cell ratio, rounded.
-        // Pixels per logical unit across the baseline, before the em is cut to whole pixels.
-        double unitDown = emL > 0 ? ppemY / emL : 0;
-        if (ppemY > 0 && emL > 0) {
-            double heightD = std::floor((lf.lfHeight != 0 ? heightL : 16.0) * ppemY / emL + 1e-3);
-            double target = lf.lfHeight < 0 ? heightD : std::round(heightD * d.upem / cell);
-            if (target >= 1) {
-                double k = target / ppemY;
-                gxX *= k, gxY *= k, gyX *= k, gyY *= k, ppemX *= k, ppemY *= k;
-            }
-        }
-        bool degenerate = !(alongLen > 0) || !(ppemX > 0) || !(ppemY > 0);
-        if (degenerate) {
-            ppemX = ppemY = 1;
-            alongLen = 1;
-            alongX = 1, alongY = 0;
-            gxX = 1, gxY = 0, gyX = 0, gyY = -1;
-        }
-        alongX /= alongLen, alongY /= alongLen;
-        downX = -gyX / ppemY, downY = -gyY / ppemY;
-        downLen = degenerate ? ppemY / emL : unitDown;
+bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFont* out) noexcept {
+    try {
+        FaceChoice choice;
+        if (!ChooseFace(lf, &choice)) return false;
+        const FontFile& file = choice.file;
+        const FaceDesign& d = *choice.design;  // designs stay while the process runs
+        const GlyphAxes axes = FontGlyphAxes(lf, m, advanced, d);
 
         RealizedFont r;
         r.family = file.family;
-        r.namedFace = named;
-        r.symbolMap = symbol || !d.symbolCodes.empty();
+        r.namedFace = choice.named;
+        r.symbolMap = d.symbol || !d.symbolCodes.empty();
         r.symbolCodes = d.symbolCodes.empty() ? nullptr : d.symbolCodes.data();
         r.underline = lf.lfUnderline != 0;
         r.strikeOut = lf.lfStrikeOut != 0;
-        r.drawable = !degenerate && ppemY <= kMaxEmPixels && ppemX <= kMaxEmPixels;
-        r.alongX = alongX, r.alongY = alongY;
-        r.downX = downX, r.downY = downY;
-        r.logicalToAlong = alongLen;
-        r.logicalToDown = downLen;
-        r.axisAligned = std::fabs(alongX - 1) < 1e-9 && std::fabs(alongY) < 1e-9 && std::fabs(downX) < 1e-9 &&
-                        std::fabs(downY - 1) < 1e-9 && std::fabs(gxY) < 1e-9 && std::fabs(gyX) < 1e-9;
-
-        double scaleY = std::min(ppemY, kMaxEmPixels) / d.upem;
-        double scaleX = std::min(ppemX, kMaxEmPixels) / d.upem;
-        // Design units to whole device pixels across and along the baseline. A font hinted
-        // at its logical size has its metrics there, in whole logical units, then scaled.
-        const double logicalEm = lf.lfHeight > 0 ? std::round(heightL * d.upem / cell) : std::round(emL);
-        const double perDown = emL > 0 ? Length(logicalGyX, logicalGyY) / emL : 0;
-        const double perAlong = emL > 0 ? Length(logicalGxX, logicalGxY) / emL : 0;
-        auto metricY = [&](double units) {
-            if (!logicalHinting) return RoundMetric(units * scaleY);
-            return RoundMetric(std::round(units * logicalEm / d.upem) * perDown);
-        };
-        auto metricX = [&](double units) {
-            if (!logicalHinting) return RoundMetric(units * scaleX);
-            return RoundMetric(std::round(units * logicalEm / d.upem) * perAlong);
-        };
-        FontMetrics& fm = r.metrics;
-        fm.ascent = static_cast<int>(metricY(d.winAscent));
-        fm.descent = static_cast<int>(metricY(d.winDescent));
-        fm.height = fm.ascent + fm.descent;
-        fm.internalLeading = std::max(0, fm.height - static_cast<int>(std::lround(ppemY)));
-        fm.externalLeading = std::max(0L, metricY(d.lineGap - (cell - (d.hheaAscent + d.hheaDescent))));
-        // An explicit width is the average width reported.
-        fm.aveCharWidth = lf.lfWidth != 0 && widthFactor != 1.0
-                              ? static_cast<int>(std::lround(std::fabs(static_cast<double>(lf.lfWidth)) * sy))
-                              : static_cast<int>(metricX(d.avgWidth));
-        fm.maxCharWidth = static_cast<int>(metricX(d.maxWidth));
-        fm.weight = file.synthesizeBold ? weight : std::max(weight, 400);
-        fm.underlinePosition = static_cast<int>(metricY(d.underlinePos - d.underlineThick / 2));
-        fm.underlineThickness = std::max(1, static_cast<int>(metricY(d.underlineThick)));
-        fm.strikeoutPosition = static_cast<int>(metricY(d.strikePos));
-        fm.strikeoutThickness = std::max(1, static_cast<int>(metricY(d.strikeThick)));
-        fm.fixedPitch = d.fixedPitch;
-        fm.firstChar = d.firstChar;
-        fm.lastChar = d.lastChar;
-        fm.defaultChar = d.defaultChar;
-        fm.breakChar = d.breakChar;
-
-        // The reference GDI smooths every quality but NONANTIALIASED_QUALITY, within
-        // what the face's grid-fitting table allows.
-        bool smoothed = lf.lfQuality != 3;
+        r.drawable = DrawableSize(axes);
+        r.alongX = axes.alongX, r.alongY = axes.alongY;
+        r.downX = axes.downX, r.downY = axes.downY;
+        r.logicalToAlong = axes.logicalToAlong;
+        r.logicalToDown = axes.logicalToDown;
+        r.axisAligned = std::fabs(axes.alongX - 1) < 1e-9 && std::fabs(axes.alongY) < 1e-9 &&
+                        std::fabs(axes.downX) < 1e-9 && std::fabs(axes.downY - 1) < 1e-9 &&
+                        std::fabs(axes.gxY) < 1e-9 && std::fabs(axes.gyX) < 1e-9;
+        const int weight = lf.lfWeight == 0 ? 400 : static_cast<int>(lf.lfWeight);
+        r.metrics = FontMetricsFor(lf, axes, d, weight, file.synthesizeBold);
         if (!r.drawable) {
             *out = std::move(r);
             return true;
         }
 
+        const FaceScale scale = FontFaceScale(lf, axes, d);
         FaceKey key;
         key.path = file.path;
         key.index = file.index;
-        double hintX = ppemX, hintY = ppemY;
-        double toDevX = gxX, toDevY = gxY, upDevX = gyX, upDevY = gyY;
-        if (logicalHinting) {
-            // The logical em, whole units; past kMaxHintPpem the hinting no longer shows
-            // and the rest of the scale goes to the transform.
-            hintY = lf.lfHeight > 0 ? std::round(heightL * d.upem / cell) : std::round(emL);
-            hintY = std::max(hintY, 1.0);
-            hintX = hintY * widthFactor;
-            const double cap = std::max(hintX, hintY) > kMaxHintPpem ? kMaxHintPpem / std::max(hintX, hintY) : 1.0;
-            hintX *= cap, hintY *= cap;
-            toDevX = logicalGxX, toDevY = logicalGxY, upDevX = logicalGyX, upDevY = logicalGyY;
-        }
-        key.ppemX = std::lround(hintX * 64);
-        key.ppemY = std::lround(hintY * 64);
-        // What is left after the scales, in FreeType's y-up output space.
-        key.xx = Fixed16(toDevX / hintX);
-        key.yx = Fixed16(-toDevY / hintX);
-        key.xy = Fixed16(upDevX / hintY);
-        key.yy = Fixed16(-upDevY / hintY);
-        key.logicalHinting = logicalHinting;
-        key.deviceEmY = std::lround(ppemY * 64);
-        if (smoothed) smoothed = GaspAllowsGrey(d.gasp, static_cast<unsigned>(std::lround(hintY)));
-        key.smoothed = smoothed;
+        key.ppemX = scale.ppemX, key.ppemY = scale.ppemY;
+        key.xx = scale.xx, key.xy = scale.xy, key.yx = scale.yx, key.yy = scale.yy;
+        key.logicalHinting = axes.logicalHinting;
+        key.deviceEmY = scale.deviceEmY;
+        // The reference GDI smooths every quality but NONANTIALIASED_QUALITY, within
+        // what the face's grid-fitting table allows.
+        key.smoothed = lf.lfQuality != 3 && GaspAllowsGrey(d.gasp, static_cast<unsigned>(std::lround(scale.hintPpem)));
         key.bold = file.synthesizeBold;
         key.italic = file.synthesizeItalic;
-        r.smoothed = smoothed;
-        r.face = OpenFaceLocked(st, key);
+        r.smoothed = key.smoothed;
+        {
+            FreeTypeState& st = State();
+            std::lock_guard<std::mutex> hold(st.lock);
+            r.face = OpenFaceLocked(st, key);
+        }
         if (!r.face) return false;
-        hold.unlock();
         if (strcasecmp(r.family.c_str(), CjkFallbackFamily()) == 0) {
             LOGFONTW latin = lf;
             std::memset(latin.lfFaceName, 0, sizeof latin.lfFaceName);

@@ -15,6 +15,7 @@
 
 #include "dc/transform.h"
 #include "raster/raster.h"
+#include "text/font_map.h"
 
 namespace gdi::text {
 
@@ -81,6 +82,20 @@ struct RealizedFont {
     double logicalToAlong = 1;  // device pixels per logical unit along the baseline
     double logicalToDown = 1;   // device pixels per logical unit across it
 };
+
+struct FaceDesign;
+
+// The file that draws a logical font: the first installed candidate of the font mapper
+// that serves the character set, the first installed one when none does, else the
+// closest installed font. `design` is the file's design, kept for the process's life.
+struct FaceChoice {
+    FontFile file;
+    const FaceDesign* design = nullptr;
+    bool named = false;  // the file's family is the LOGFONT's face (or its substitute)
+    uint32_t match = 0;  // how it was found, as the font-use notes report it (GDI_FONT_...)
+};
+// False when no font file at all can be opened.
+bool ChooseFace(const LOGFONTW& lf, FaceChoice* out) noexcept;
 
 // Realizes `lf` for a DC whose logical→device transform has the linear part `m`
 // (translation ignored). `advanced` is GM_ADVANCED: glyphs follow the whole transform
