@@ -14,6 +14,7 @@
 // the image and moves the destination to match; that is not reproduced). Only visible
 // destination pixels are visited.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "raster/raster_internal.h"
@@ -133,6 +134,154 @@ void MakeExtentPositive(int64_t& origin, int64_t& extent, bool& mirror) noexcept
     mirror = !mirror;
 }
 
+// Whether every source pixel the nearest-pixel axes read lies inside the image.
+bool CentresInside(const AxisMap& a, int64_t size) noexcept {
+    for (int64_t c : a.centre)
+        if (c < 0 || c >= size) return false;
+    return true;
+}
+
+// One pixel under any ROP3, as the general loop does it.
+inline uint32_t ApplyStretchRop(uint8_t idx, bool usesP, const Brush& brush, const DrawState& st, int x, int y,
+                                uint32_t s, uint32_t d) noexcept {
+    uint32_t p = 0;
+    if (usesP && !BrushColorAt(brush, st, x, y, &p)) p = 0;
+    switch (idx) {
+        case 0x88: return s & d;  // SRCAND
+        case 0xEE: return s | d;  // SRCPAINT
+        case 0x66: return s ^ d;  // SRCINVERT
+        case 0xF0: return p;      // PATCOPY
+        default: return ApplyRop3(idx, p, s, d);
+    }
+}
+
+// The row paths, for a source every read pixel of which exists (no pixel left out by RLE,
+// none past the image): `source(ky, &fresh)` gives destination row ky's source colours
+// over [x0, x1), fresh when they differ from the previous row's, and each visible run is
+// written with the ROP in a loop of its own. A SRCCOPY row is turned into stored bytes
+// once per distinct row and copied.
+template <typename RowSource>
+void WriteRows(const Target& t, const DrawState& st, int64_t x0, int64_t x1, int64_t y0, int64_t y1, uint8_t idx,
+               const Brush& brush, RowSource&& source) {
+    const size_t count = static_cast<size_t>(x1 - x0);
+    const bool usesP = ((idx >> 4) & 0x0F) != (idx & 0x0F);
+    std::vector<uint8_t> bytes(idx == 0xCC ? 3 * count : 0);
+    for (int64_t y = y0; y < y1; ++y) {
+        bool fresh = false;
+        const uint32_t* colours = source(static_cast<size_t>(y - y0), &fresh);
+        if (idx == 0xCC && fresh)
+            for (size_t k = 0; k < count; ++k) StoreBgr(&bytes[3 * k], colours[k]);
+        uint8_t* row = RowAddress(t.surface, static_cast<int>(y));
+        ForEachVisible(t, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), [&](int a, int b) {
+            const size_t from = static_cast<size_t>(a - x0), n = static_cast<size_t>(b - a);
+            uint8_t* q = row + static_cast<ptrdiff_t>(a) * 3;
+            const uint32_t* s = colours + from;
+            switch (idx) {
+                case 0xCC: std::memcpy(q, &bytes[3 * from], 3 * n); break;
+                case 0x88:
+                    for (size_t i = 0; i < n; ++i, q += 3) StoreBgr(q, s[i] & LoadBgr(q));
+                    break;
+                case 0xEE:
+                    for (size_t i = 0; i < n; ++i, q += 3) StoreBgr(q, s[i] | LoadBgr(q));
+                    break;
+                case 0x66:
+                    for (size_t i = 0; i < n; ++i, q += 3) StoreBgr(q, s[i] ^ LoadBgr(q));
+                    break;
+                default:
+                    for (size_t i = 0; i < n; ++i, q += 3)
+                        StoreBgr(q, ApplyStretchRop(idx, usesP, brush, st, a + static_cast<int>(i), static_cast<int>(y),
+                                                    s[i], LoadBgr(q)));
+                    break;
+            }
+        });
+    }
+}
+
+// Nearest-pixel stretches (every mode when enlarging or at 1:1, COLORONCOLOR always):
+// each source row's pixels are looked up once, and rows repeated by an enlargement reuse
+// them.
+bool StretchNearestRows(const Target& t, const DrawState& st, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+                        const Image& src, const AxisMap& ax, const AxisMap& ay, uint8_t idx,
+                        const Brush& brush) noexcept {
+    try {
+        const size_t count = static_cast<size_t>(x1 - x0), width = static_cast<size_t>(src.width);
+        std::vector<uint32_t> colours(count);
+        bool contiguous = true;  // 1:1 across, unmirrored
+        for (size_t k = 1; k < count && contiguous; ++k)
+            contiguous = ax.centre[k] == ax.centre[0] + static_cast<int64_t>(k);
+        const uint32_t mono[2] = {st.textColor, st.bkColor};
+        int64_t lastRow = -1;
+        WriteRows(t, st, x0, x1, y0, y1, idx, brush, [&](size_t ky, bool* fresh) {
+            const int64_t sy = ay.centre[ky];
+            *fresh = sy != lastRow;
+            if (!*fresh) return colours.data();
+            lastRow = sy;
+            const uint32_t* in = &src.pixels[static_cast<size_t>(sy) * width];
+            if (src.monochrome) {
+                for (size_t k = 0; k < count; ++k) colours[k] = mono[in[ax.centre[k]] != 0] & 0xFFFFFF;
+            } else if (contiguous) {
+                in += ax.centre[0];
+                for (size_t k = 0; k < count; ++k) colours[k] = in[k] & 0xFFFFFF;
+            } else {
+                for (size_t k = 0; k < count; ++k) colours[k] = in[ax.centre[k]] & 0xFFFFFF;
+            }
+            return colours.data();
+        });
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// HALFTONE from a plain colour image whose every read pixel exists: each source row is
+// blended across x once (kept for the next destination rows, which mostly read the same
+// two), then each destination row blends its two rows across y. A weight of zero leaves
+// the near pixel as it is, so a 1:1 axis is a copy.
+bool StretchHalftoneRows(const Target& t, const DrawState& st, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+                         const Image& src, const HalftoneAxis& hx, const HalftoneAxis& hy, uint8_t idx,
+                         const Brush& brush) noexcept {
+    try {
+        const size_t count = static_cast<size_t>(x1 - x0), width = static_cast<size_t>(src.width);
+        std::vector<uint32_t> blended[2] = {std::vector<uint32_t>(count), std::vector<uint32_t>(count)};
+        int64_t blendedRow[2] = {-1, -1};
+        // The source row `sy` blended across x, kept in the slot that does not hold `keep`.
+        auto acrossX = [&](int64_t sy, int64_t keep) -> const uint32_t* {
+            for (int i = 0; i < 2; ++i)
+                if (blendedRow[i] == sy) return blended[i].data();
+            const int slot = blendedRow[0] == keep ? 1 : 0;
+            blendedRow[slot] = sy;
+            uint32_t* out = blended[slot].data();
+            const uint32_t* in = &src.pixels[static_cast<size_t>(sy) * width];
+            for (size_t k = 0; k < count; ++k) {
+                const uint32_t a = in[hx.near[k]] & 0xFFFFFF;
+                out[k] = hx.frac[k] == 0 ? a : Blend(a, in[hx.next[k]] & 0xFFFFFF, hx.frac[k]);
+            }
+            return out;
+        };
+        std::vector<uint32_t> colours(count);
+        int64_t lastNear = -1, lastNext = -1;
+        uint32_t lastFrac = 0;
+        WriteRows(t, st, x0, x1, y0, y1, idx, brush, [&](size_t ky, bool* fresh) {
+            const int64_t nearRow = hy.near[ky], nextRow = hy.next[ky];
+            const uint32_t frac = hy.frac[ky];
+            *fresh = nearRow != lastNear || nextRow != lastNext || frac != lastFrac;
+            if (!*fresh) return colours.data();
+            lastNear = nearRow, lastNext = nextRow, lastFrac = frac;
+            const uint32_t* a = acrossX(nearRow, -1);
+            if (frac == 0) {
+                std::memcpy(colours.data(), a, count * sizeof(uint32_t));
+            } else {
+                const uint32_t* b = acrossX(nextRow, nearRow);  // leaves the near row's slot alone
+                for (size_t k = 0; k < count; ++k) colours[k] = Blend(a[k], b[k], frac);
+            }
+            return colours.data();
+        });
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int wDst, int hDst, const Image& src,
@@ -176,6 +325,12 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
     // checks of `sample`.
     const bool direct = halftone && src.written.empty() && !src.monochrome && AxisInside(hx, src.width) &&
                         AxisInside(hy, src.height);
+    if (direct) {
+        if (StretchHalftoneRows(t, st, x0, x1, y0, y1, src, hx, hy, idx, brush)) return;
+    } else if (!halftone && !combineX && !combineY && src.written.empty() && CentresInside(ax, src.width) &&
+               CentresInside(ay, src.height)) {
+        if (StretchNearestRows(t, st, x0, x1, y0, y1, src, ax, ay, idx, brush)) return;
+    }
     const size_t width = static_cast<size_t>(src.width);
     for (int64_t y = y0; y < y1; ++y) {
         size_t ky = static_cast<size_t>(y - y0);
