@@ -49,6 +49,63 @@ uint32_t U32(const uint8_t* p) noexcept {
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// A channel of 16- and 32-bit pixels read as Expand reads it, without its loop: eight
+// bits or more keep their top eight, fewer are widened through a table of their values.
+// A mask with gaps (bits set above its lowest run) keeps Expand itself.
+struct ChannelReader {
+    Channel channel;
+    int drop = 0;
+    bool widened = false, gaps = false;
+    uint8_t widen[256] = {};
+
+    explicit ChannelReader(const Channel& c) noexcept : channel(c) {
+        if (c.bits >= 8) {
+            drop = c.bits - 8;
+            return;
+        }
+        gaps = (c.mask >> c.shift) >> c.bits != 0;
+        widened = true;
+        for (uint32_t v = 0; v < (1u << c.bits); ++v) widen[v] = static_cast<uint8_t>(Expand(c, v << c.shift));
+    }
+    uint32_t Read(uint32_t px) const noexcept {
+        if (gaps) return Expand(channel, px);
+        const uint32_t v = (px & channel.mask) >> channel.shift;
+        return widened ? widen[v] : v >> drop;
+    }
+};
+
+// One row of an uncompressed DIB, a loop per depth. `lookup` maps the indexes of 1-, 4-
+// and 8-bit pixels.
+void DecodeRow(int bitCount, const uint8_t* src, int width, const uint32_t* lookup, const ChannelReader* ch,
+               uint32_t* dst) noexcept {
+    switch (bitCount) {
+        case 1:
+            for (int x = 0; x < width; ++x) dst[x] = lookup[(src[x >> 3] >> (7 - (x & 7))) & 1];
+            break;
+        case 4:
+            for (int x = 0; x < width; ++x) dst[x] = lookup[(src[x >> 1] >> (x & 1 ? 0 : 4)) & 0x0F];
+            break;
+        case 8:
+            for (int x = 0; x < width; ++x) dst[x] = lookup[src[x]];
+            break;
+        case 16:
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = U16(src + 2 * x);
+                dst[x] = RGB(ch[0].Read(p), ch[1].Read(p), ch[2].Read(p));
+            }
+            break;
+        case 24:
+            for (int x = 0; x < width; ++x, src += 3) dst[x] = RGB(src[2], src[1], src[0]);
+            break;
+        default:
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = U32(src + 4 * x);
+                dst[x] = RGB(ch[0].Read(p), ch[1].Read(p), ch[2].Read(p));
+            }
+            break;
+    }
+}
+
 bool DecodeRle(const DibLayout& d, const uint8_t* bits, size_t n, const std::vector<uint32_t>& colors,
                Image* img) noexcept {
     bool four = d.compression == BI_RLE4;
@@ -176,32 +233,16 @@ bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_
         if (!ChargeWork(pixels)) return false;
         img.pixels.assign(pixels, 0);
         bool mono = monoAsDcColours && d.bitCount == 1;
-        Channel ch[3] = {MakeChannel(d.masks[0]), MakeChannel(d.masks[1]), MakeChannel(d.masks[2])};
+        const ChannelReader ch[3] = {ChannelReader(MakeChannel(d.masks[0])), ChannelReader(MakeChannel(d.masks[1])),
+                                     ChannelReader(MakeChannel(d.masks[2]))};
+        // Indexes past the colour table give black; a monochrome image keeps 0 and 1.
+        uint32_t lookup[256];
+        for (uint32_t k = 0; k < 256; ++k) lookup[k] = mono ? k : k < colors.size() ? colors[k] : 0;
         for (int r = 0; r < d.height; ++r) {
             const uint8_t* src = bits + static_cast<size_t>(r) * rowBytes;
             int dy = d.topDown ? r : d.height - 1 - r;
             uint32_t* dst = img.pixels.data() + static_cast<size_t>(dy) * static_cast<size_t>(d.width);
-            for (int x = 0; x < d.width; ++x) {
-                uint32_t v;
-                switch (d.bitCount) {
-                    case 1: v = (src[x >> 3] >> (7 - (x & 7))) & 1; break;
-                    case 4: v = (src[x >> 1] >> (x & 1 ? 0 : 4)) & 0x0F; break;
-                    case 8: v = src[x]; break;
-                    case 16: {
-                        uint32_t p = U16(src + 2 * x);
-                        v = RGB(Expand(ch[0], p), Expand(ch[1], p), Expand(ch[2], p));
-                        break;
-                    }
-                    case 24: v = RGB(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
-                    default: {
-                        uint32_t p = U32(src + 4 * x);
-                        v = RGB(Expand(ch[0], p), Expand(ch[1], p), Expand(ch[2], p));
-                        break;
-                    }
-                }
-                if (d.bitCount <= 8 && !mono) v = v < colors.size() ? colors[v] : 0;
-                dst[x] = v;
-            }
+            DecodeRow(d.bitCount, src, d.width, lookup, ch, dst);
         }
         img.monochrome = mono;
         *out = std::move(img);

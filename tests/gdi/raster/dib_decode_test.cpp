@@ -80,6 +80,42 @@ TEST(DibDecode, EveryDepthAndCompression) {
     }
 }
 
+// 16- and 32-bit channels of every width come to 8 bits by repeating their high bits
+// (5 bits v: v << 3 | v >> 2), keep their top 8 bits when wider, and a mask with a gap
+// widens its masked value as a whole.
+TEST(DibDecode, ChannelsWidenByRepeatingTheirHighBits) {
+    const struct {
+        const char* name;
+        int bits;
+        uint32_t redMask;
+        std::vector<uint32_t> values;  // red channel values, shifted into the mask
+        std::vector<uint32_t> reds;    // what each decodes to
+    } cases[] = {
+        {"5 bits", 16, 0x7C00, {0, 1, 0x10, 0x15, 0x1F}, {0x00, 0x08, 0x84, 0xAD, 0xFF}},
+        {"6 bits", 16, 0xFC00, {0, 1, 0x20, 0x3F}, {0x00, 0x04, 0x82, 0xFF}},
+        {"3 bits", 16, 0x00E0, {0, 1, 4, 7}, {0x00, 0x24, 0x92, 0xFF}},
+        {"1 bit", 16, 0x8000, {0, 1}, {0x00, 0xFF}},
+        {"10 bits of 32", 32, 0x3FF00000, {0, 0x3FF, 0x200, 0x0FF}, {0x00, 0xFF, 0x80, 0x3F}},
+        {"a mask with a gap", 16, 0x0005, {0, 1, 4, 5}, {0x00, 0xFF, 0xFC, 0xFF}},
+    };
+    for (const auto& c : cases) {
+        const int w = static_cast<int>(c.values.size());
+        std::vector<uint8_t> info = Info(w, 1, c.bits, BI_BITFIELDS, {}, {c.redMask, 0, 0});
+        const int bytes = c.bits / 8;
+        std::vector<uint8_t> bits((static_cast<size_t>(w) * bytes + 3) & ~size_t{3}, 0);
+        int shift = 0;
+        while (!((c.redMask >> shift) & 1)) ++shift;
+        for (int x = 0; x < w; ++x)
+            for (int b = 0; b < bytes; ++b)
+                bits[x * bytes + b] = static_cast<uint8_t>((c.values[x] << shift) >> (8 * b));
+        Image img;
+        ASSERT_TRUE(DecodeDib(info.data(), info.size(), bits.data(), bits.size(), DIB_RGB_COLORS, nullptr, 0, false,
+                              &img))
+            << c.name;
+        EXPECT_EQ(img.pixels, c.reds) << c.name;
+    }
+}
+
 TEST(DibDecode, RleSkipsLeavePixelsUnwritten) {
     // Delta of (2, 0) then one pixel; the first two pixels are never set.
     std::vector<uint8_t> info = Info(3, 1, 8, BI_RLE8, {0, 0x0000FF});
