@@ -233,6 +233,56 @@ bool StretchNearestRows(const Target& t, const DrawState& st, int64_t x0, int64_
     }
 }
 
+// BLACKONWHITE and WHITEONBLACK shrinks: each destination pixel ANDs (ORs) the source
+// pixels of its block, which, as the blocks of one axis do not overlap, visits each source
+// pixel of the stretch once. The axis that is not shrunk takes its centre pixel.
+bool StretchCombinedRows(const Target& t, const DrawState& st, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+                         const Image& src, const AxisMap& ax, const AxisMap& ay, bool combineX, bool combineY,
+                         uint8_t idx, const Brush& brush) noexcept {
+    try {
+        const size_t count = static_cast<size_t>(x1 - x0), width = static_cast<size_t>(src.width);
+        std::vector<int64_t> first(count), last(count);
+        for (size_t k = 0; k < count; ++k) {
+            first[k] = combineX ? ax.first[k] : ax.centre[k];
+            last[k] = combineX ? ax.last[k] : ax.centre[k] + 1;
+        }
+        const bool orMode = st.stretchMode == WHITEONBLACK;
+        const uint32_t mono[2] = {st.textColor & 0xFFFFFF, st.bkColor & 0xFFFFFF};
+        std::vector<uint32_t> colours(count);
+        int64_t lastFirst = -1, lastLast = -1;
+        WriteRows(t, st, x0, x1, y0, y1, idx, brush, [&](size_t ky, bool* fresh) {
+            const int64_t fy = combineY ? ay.first[ky] : ay.centre[ky], ly = combineY ? ay.last[ky] : ay.centre[ky] + 1;
+            *fresh = fy != lastFirst || ly != lastLast;
+            if (!*fresh) return colours.data();
+            lastFirst = fy, lastLast = ly;
+            std::fill(colours.begin(), colours.end(), orMode ? 0u : 0xFFFFFFu);
+            for (int64_t py = fy; py < ly; ++py) {
+                const uint32_t* in = &src.pixels[static_cast<size_t>(py) * width];
+                for (size_t k = 0; k < count; ++k) {
+                    uint32_t acc = colours[k];
+                    for (int64_t px = first[k]; px < last[k]; ++px) {
+                        const uint32_t v = src.monochrome ? mono[in[px] != 0] : in[px] & 0xFFFFFF;
+                        acc = orMode ? acc | v : acc & v;
+                    }
+                    colours[k] = acc;
+                }
+            }
+            return colours.data();
+        });
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Whether every block a combining axis reads lies inside [0, size) and holds a pixel.
+bool BlocksInside(const AxisMap& a, bool combine, int64_t size) noexcept {
+    if (!combine) return CentresInside(a, size);
+    for (size_t k = 0; k < a.first.size(); ++k)
+        if (a.first[k] < 0 || a.last[k] > size || a.first[k] >= a.last[k]) return false;
+    return true;
+}
+
 // HALFTONE from a plain colour image whose every read pixel exists: each source row is
 // blended across x once (kept for the next destination rows, which mostly read the same
 // two), then each destination row blends its two rows across y. A weight of zero leaves
@@ -330,6 +380,9 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
     } else if (!halftone && !combineX && !combineY && src.written.empty() && CentresInside(ax, src.width) &&
                CentresInside(ay, src.height)) {
         if (StretchNearestRows(t, st, x0, x1, y0, y1, src, ax, ay, idx, brush)) return;
+    } else if (!halftone && src.written.empty() && BlocksInside(ax, combineX, src.width) &&
+               BlocksInside(ay, combineY, src.height)) {
+        if (StretchCombinedRows(t, st, x0, x1, y0, y1, src, ax, ay, combineX, combineY, idx, brush)) return;
     }
     const size_t width = static_cast<size_t>(src.width);
     for (int64_t y = y0; y < y1; ++y) {
