@@ -32,6 +32,9 @@ RECT RegionBounds(const Region& r);
 int RegionComplexity(const Region& r);
 bool RegionContains(const Region& r, int x, int y);
 bool RegionsEqual(const Region& a, const Region& b);
+// The invariant above, checked: null when it holds, else what is wrong. With `bounds`, also
+// that they are the region's extent (all zero for the empty region).
+const char* RegionProblem(const Region& r, const RECT* bounds = nullptr) noexcept;
 
 }  // namespace gdi
 

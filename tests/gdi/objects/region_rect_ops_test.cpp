@@ -39,6 +39,8 @@ TEST(RegionRectOps, MatchTheGeneralCombinationOverLongSequences) {
             if (mode == RGN_AND) rc = RECT{next(20), next(20), 60 + next(50), 60 + next(50)};
             general = gdi::CombineRegions(general, gdi::RegionFromRect(rc.left, rc.top, rc.right, rc.bottom), mode);
             gdi::CombineRegionWithRect(inPlace, rc, mode);
+            const char* problem = gdi::RegionProblem(inPlace);
+            ASSERT_EQ(problem, nullptr) << "round " << round << " step " << step << ": " << problem;
             ASSERT_TRUE(gdi::RegionsEqual(inPlace, general))
                 << "round " << round << " step " << step << "\n in place " << Describe(inPlace) << "\n general  "
                 << Describe(general);
