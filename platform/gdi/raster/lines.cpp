@@ -115,21 +115,18 @@ inline void PutPixel(const PixelInk& ink, const Surface& s, int x, int y) noexce
         q[2] = ink.bytes[2];
         return;
     }
-    uint32_t c;
-    if (!BrushColorAt(*ink.painter.brush, *ink.painter.state, x, y, &c)) return;
-    StoreBgr(q, ink.painter.rop2 == R2_COPYPEN ? c : ApplyRop2(ink.painter.rop2, c, LoadBgr(q)));
+    PaintVisibleRun(ink.painter, q - static_cast<ptrdiff_t>(x) * 3, y, x, x + 1);
 }
 
 PixelInk MakePixelInk(const Painter* p) noexcept {
     PixelInk ink;
     if (p == nullptr || !PainterPaints(*p)) return ink;
     ink.painter = *p;
-    if (p->brush->style == BS_SOLID && p->rop2 == R2_COPYPEN) {
-        const uint32_t c = p->brush->color;
+    if (p->kind == Painter::Kind::Solid && p->ink.copies) {
         ink.kind = PixelInk::Kind::Solid;
-        ink.bytes[0] = static_cast<uint8_t>(c >> 16);
-        ink.bytes[1] = static_cast<uint8_t>(c >> 8);
-        ink.bytes[2] = static_cast<uint8_t>(c);
+        ink.bytes[0] = p->ink.xorBytes[0];
+        ink.bytes[1] = p->ink.xorBytes[1];
+        ink.bytes[2] = p->ink.xorBytes[2];
     } else {
         ink.kind = PixelInk::Kind::Brush;
     }

@@ -46,10 +46,6 @@ Brush SolidBrush(uint32_t color) noexcept {
     return b;
 }
 
-Painter MakePainter(const Target& t, const DrawState& st, const Brush& b) noexcept {
-    return Painter{&t, &st, &b, st.rop2};
-}
-
 bool BrushColorAt(const Brush& b, const DrawState& st, int x, int y, uint32_t* color) noexcept {
     if (b.style == BS_SOLID) {
         *color = b.color & 0xFFFFFF;
@@ -80,35 +76,128 @@ bool BrushColorAt(const Brush& b, const DrawState& st, int x, int y, uint32_t* c
     return false;  // BS_NULL and anything unusable
 }
 
-bool PainterPaints(const Painter& p) noexcept {
-    const Brush& b = *p.brush;
-    if (b.style == BS_NULL || p.rop2 == R2_NOP) return false;
-    return b.style == BS_SOLID || b.style == BS_HATCHED || IsPattern(b);
+Rop2Masks MasksOfRop2(int rop2) noexcept {
+    // Result bit = t[(P << 1) | D]: for P = 0 it is t0 when D = 0 and t1 when D = 1, that is
+    // (D & (t0 ^ t1)) ^ t0; for P = 1 the same with t2 and t3.
+    const unsigned t = static_cast<unsigned>(rop2 - 1) & 0xF;
+    auto all = [](unsigned bit) { return bit ? 0xFFFFFFu : 0u; };
+    return Rop2Masks{all((t ^ (t >> 1)) & 1), all(((t >> 2) ^ (t >> 3)) & 1), all(t & 1), all((t >> 2) & 1)};
+}
+
+PixelOp PixelOpOf(const Rop2Masks& m, uint32_t color) noexcept {
+    const uint32_t a = AndOf(m, color), x = XorOf(m, color);
+    return PixelOp{{static_cast<uint8_t>(a >> 16), static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a)},
+                   {static_cast<uint8_t>(x >> 16), static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(x)},
+                   a == 0};
+}
+
+Painter MakePainter(const Target& t, const DrawState& st, const Brush& b) noexcept {
+    Painter p;
+    p.target = &t;
+    p.state = &st;
+    p.brush = &b;
+    p.rop2 = st.rop2;
+    if (b.style == BS_NULL || st.rop2 == R2_NOP) return p;
+    p.masks = MasksOfRop2(st.rop2);
+    p.copies = st.rop2 == R2_COPYPEN;
+    if (b.style == BS_SOLID) {
+        p.kind = Painter::Kind::Solid;
+        p.ink = PixelOpOf(p.masks, b.color & 0xFFFFFF);
+    } else if (b.style == BS_HATCHED) {
+        p.kind = Painter::Kind::Hatch;
+        p.ink = PixelOpOf(p.masks, b.color & 0xFFFFFF);
+        p.gapPaints = st.bkMode != TRANSPARENT;
+        p.gap = PixelOpOf(p.masks, st.bkColor & 0xFFFFFF);
+        for (int py = 0; py < 8; ++py)
+            for (int px = 0; px < 8; ++px)
+                if (HatchBit(b.hatch, px, py)) p.hatchRows[py] |= static_cast<uint8_t>(1u << px);
+    } else if (IsPattern(b)) {
+        p.kind = Painter::Kind::Pattern;
+        // Monochrome patterns have two colours: their operations are worked out here.
+        p.ink = PixelOpOf(p.masks, st.textColor & 0xFFFFFF);
+        p.gap = PixelOpOf(p.masks, st.bkColor & 0xFFFFFF);
+    }
+    return p;
+}
+
+namespace {
+
+inline void Store(uint8_t* q, const PixelOp& op) noexcept {
+    if (op.copies) {
+        q[0] = op.xorBytes[0];
+        q[1] = op.xorBytes[1];
+        q[2] = op.xorBytes[2];
+    } else {
+        ApplyPixelOp(op, q);
+    }
+}
+
+void SolidRun(const PixelOp& op, uint8_t* q, uint8_t* end) noexcept {
+    if (op.copies) {
+        const uint8_t c0 = op.xorBytes[0], c1 = op.xorBytes[1], c2 = op.xorBytes[2];
+        for (; q < end; q += 3) {
+            q[0] = c0;
+            q[1] = c1;
+            q[2] = c2;
+        }
+        return;
+    }
+    for (; q < end; q += 3) ApplyPixelOp(op, q);
+}
+
+void HatchRun(const Painter& p, uint8_t* row, int y, int a, int e) noexcept {
+    const POINT org = p.state->brushOrigin;
+    const unsigned bits = p.hatchRows[Wrap(static_cast<int64_t>(y) - org.y, 8)];
+    int px = Wrap(static_cast<int64_t>(a) - org.x, 8);
+    uint8_t* q = row + static_cast<ptrdiff_t>(a) * 3;
+    for (int x = a; x < e; ++x, q += 3, px = (px + 1) & 7) {
+        if (bits & (1u << px)) Store(q, p.ink);
+        else if (p.gapPaints) Store(q, p.gap);
+    }
+}
+
+void PatternRun(const Painter& p, uint8_t* row, int y, int a, int e) noexcept {
+    const Image& img = *p.brush->pattern;
+    const POINT org = p.state->brushOrigin;
+    const int w = img.width;
+    const size_t rowStart = static_cast<size_t>(Wrap(static_cast<int64_t>(y) - org.y, img.height)) * static_cast<size_t>(w);
+    if (rowStart >= img.pixels.size()) return;
+    // Pixels past the end of a short pattern leave the destination alone.
+    const int avail = static_cast<int>(std::min<size_t>(static_cast<size_t>(w), img.pixels.size() - rowStart));
+    const uint32_t* src = img.pixels.data() + rowStart;
+    int px = Wrap(static_cast<int64_t>(a) - org.x, w);
+    uint8_t* q = row + static_cast<ptrdiff_t>(a) * 3;
+    for (int x = a; x < e; ++x, q += 3) {
+        if (px < avail) {
+            if (img.monochrome) {
+                Store(q, src[px] ? p.gap : p.ink);
+            } else {
+                const uint32_t c = src[px] & 0xFFFFFF;
+                if (p.copies) StoreBgr(q, c);
+                else StoreBgr(q, (LoadBgr(q) & AndOf(p.masks, c)) ^ XorOf(p.masks, c));
+            }
+        }
+        if (++px == w) px = 0;
+    }
+}
+
+}  // namespace
+
+void PaintVisibleRun(const Painter& p, uint8_t* row, int y, int a, int e) noexcept {
+    switch (p.kind) {
+        case Painter::Kind::Solid:
+            SolidRun(p.ink, row + static_cast<ptrdiff_t>(a) * 3, row + static_cast<ptrdiff_t>(e) * 3);
+            break;
+        case Painter::Kind::Hatch: HatchRun(p, row, y, a, e); break;
+        case Painter::Kind::Pattern: PatternRun(p, row, y, a, e); break;
+        case Painter::Kind::None: break;
+    }
 }
 
 void PaintRun(const Painter& p, int y, int x0, int x1) noexcept {
-    const Brush& b = *p.brush;
-    if (!PainterPaints(p)) return;
+    if (p.kind == Painter::Kind::None) return;
     const Target& t = *p.target;
-    ForEachVisible(t, y, x0, x1, [&](int a, int e) {
-        uint8_t* row = RowAddress(t.surface, y);
-        if (b.style == BS_SOLID && p.rop2 == R2_COPYPEN) {
-            uint8_t c0 = static_cast<uint8_t>(b.color >> 16), c1 = static_cast<uint8_t>(b.color >> 8),
-                    c2 = static_cast<uint8_t>(b.color);
-            for (uint8_t* q = row + a * 3; q < row + e * 3; q += 3) {
-                q[0] = c0;
-                q[1] = c1;
-                q[2] = c2;
-            }
-            return;
-        }
-        for (int x = a; x < e; ++x) {
-            uint32_t c;
-            if (!BrushColorAt(b, *p.state, x, y, &c)) continue;
-            uint8_t* q = row + x * 3;
-            StoreBgr(q, p.rop2 == R2_COPYPEN ? c : ApplyRop2(p.rop2, c, LoadBgr(q)));
-        }
-    });
+    ForEachVisible(t, y, x0, x1, [&](int a, int e) { PaintVisibleRun(p, RowAddress(t.surface, y), y, a, e); });
 }
 
 void PaintPixel(const Painter& p, int x, int y) noexcept { PaintRun(p, y, x, x + 1); }

@@ -447,9 +447,9 @@ void FillPolygonsFx(const Target& t, const DrawState& st, const Brush& brush, co
     // Bands are painted as they come, so no list of spans is built.
     BandPainter bp{Target{t.surface, nullptr}, Painter{}, t.clip ? &t.clip->rects : nullptr};
     bp.painter = MakePainter(bp.open, st, brush);
-    if (brush.style == BS_SOLID && st.rop2 == R2_COPYPEN) {
+    if (bp.painter.kind == Painter::Kind::Solid && bp.painter.ink.copies) {
         bp.solidCopy = true;
-        for (int i = 0; i < 48; i += 3) StoreBgr(bp.pattern + i, brush.color);
+        for (int i = 0; i < 48; i += 3) std::memcpy(bp.pattern + i, bp.painter.ink.xorBytes, 3);
     }
     Scan(pts, counts, polyCount, fillMode, VisibleBounds(t),
          [&bp](int y0, int y1, const std::vector<Span>& row) noexcept { return PaintBand(bp, y0, y1, row); });

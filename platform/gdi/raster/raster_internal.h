@@ -68,20 +68,57 @@ void ForEachVisible(const Target& t, int y, int x0, int x1, Fn&& fn) noexcept {
 // True for a pixel of the surface that the clip lets through.
 bool IsVisible(const Target& t, int x, int y) noexcept;
 
+// A ROP2 as masks: for a pen or brush colour P, D becomes (D & And(P)) ^ Xor(P), where
+// every bit of And and Xor takes the `one` mask where P has a 1 and the `zero` mask where
+// it has a 0. Worked out once per painter; per pixel only the and, the xor and the store.
+struct Rop2Masks {
+    uint32_t andZero, andOne, xorZero, xorOne;
+};
+Rop2Masks MasksOfRop2(int rop2) noexcept;
+inline uint32_t AndOf(const Rop2Masks& m, uint32_t p) noexcept { return ((p & m.andOne) | (~p & m.andZero)) & 0xFFFFFF; }
+inline uint32_t XorOf(const Rop2Masks& m, uint32_t p) noexcept { return ((p & m.xorOne) | (~p & m.xorZero)) & 0xFFFFFF; }
+
+// One colour through the ROP2, as bytes in surface order (blue, green, red): the pixel
+// becomes (byte & and) ^ xor. A copy has and all zero.
+struct PixelOp {
+    uint8_t andBytes[3];
+    uint8_t xorBytes[3];
+    bool copies;
+};
+PixelOp PixelOpOf(const Rop2Masks& m, uint32_t color) noexcept;
+inline void ApplyPixelOp(const PixelOp& op, uint8_t* q) noexcept {
+    q[0] = static_cast<uint8_t>((q[0] & op.andBytes[0]) ^ op.xorBytes[0]);
+    q[1] = static_cast<uint8_t>((q[1] & op.andBytes[1]) ^ op.xorBytes[1]);
+    q[2] = static_cast<uint8_t>((q[2] & op.andBytes[2]) ^ op.xorBytes[2]);
+}
+
 // Paints visible runs with a brush and a ROP2. Null brushes paint nothing; hatch gaps
-// are painted with the background colour only in OPAQUE mode.
+// are painted with the background colour only in OPAQUE mode. What kind of brush it is,
+// its colours through the ROP2 and the hatch rows are worked out when the painter is
+// made, so that a run's loop does nothing per pixel but find the pattern's next pixel
+// and store.
 struct Painter {
-    const Target* target;
-    const DrawState* state;
-    const Brush* brush;
-    int rop2;
+    enum class Kind : uint8_t { None, Solid, Hatch, Pattern };
+    const Target* target = nullptr;
+    const DrawState* state = nullptr;
+    const Brush* brush = nullptr;
+    int rop2 = R2_NOP;
+    Kind kind = Kind::None;
+    PixelOp ink{};         // solid colour, or the hatch lines
+    PixelOp gap{};         // hatch gaps (background colour)
+    bool gapPaints = false;
+    uint8_t hatchRows[8]{};  // bit px of row py: a hatch line at (px, py)
+    Rop2Masks masks{};     // patterns: the ROP2 for each pattern colour
+    bool copies = false;   // R2_COPYPEN
 };
 Painter MakePainter(const Target& t, const DrawState& st, const Brush& b) noexcept;
 // False when the painter paints nothing at all (null or unusable brush, R2_NOP).
-bool PainterPaints(const Painter& p) noexcept;
+inline bool PainterPaints(const Painter& p) noexcept { return p.kind != Painter::Kind::None; }
 // Paints [x0, x1) on row y, clipping included.
 void PaintRun(const Painter& p, int y, int x0, int x1) noexcept;
 void PaintPixel(const Painter& p, int x, int y) noexcept;
+// Paints [x0, x1) of row y, already clipped, starting at the row's first byte.
+void PaintVisibleRun(const Painter& p, uint8_t* row, int y, int x0, int x1) noexcept;
 
 // The brush colour at device (x, y); false where the brush leaves the pixel alone.
 bool BrushColorAt(const Brush& b, const DrawState& st, int x, int y, uint32_t* color) noexcept;

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "raster/raster.h"
+#include "raster/raster_internal.h"
 
 using namespace gdi::raster;
 
-TEST(Rop, Rop2MatchesTheNamedFormulas) {
+TEST(Rop, Rop2AndItsMaskPairMatchTheNamedFormulas) {
     using F = std::function<uint32_t(uint32_t, uint32_t)>;
     const F formulas[16] = {
         [](uint32_t, uint32_t) { return 0u; },            // R2_BLACK
@@ -29,9 +29,20 @@ TEST(Rop, Rop2MatchesTheNamedFormulas) {
         [](uint32_t, uint32_t) { return 0xFFFFFFu; },     // R2_WHITE
     };
     const uint32_t values[][2] = {{0x123456, 0xABCDEF}, {0, 0xFFFFFF}, {0xF0F0F0, 0x0FF00F}, {0xFFFFFF, 0xFFFFFF}};
-    for (int code = 1; code <= 16; ++code)
-        for (const auto& v : values)
-            EXPECT_EQ(ApplyRop2(code, v[0], v[1]), formulas[code - 1](v[0], v[1]) & 0xFFFFFF) << "ROP2 " << code;
+    for (int code = 1; code <= 16; ++code) {
+        // The painters' form: the pen colour picks an and/xor pair, the destination only
+        // goes through it.
+        const Rop2Masks masks = MasksOfRop2(code);
+        for (const auto& v : values) {
+            const uint32_t want = formulas[code - 1](v[0], v[1]) & 0xFFFFFF;
+            EXPECT_EQ(ApplyRop2(code, v[0], v[1]), want) << "ROP2 " << code;
+            EXPECT_EQ((v[1] & AndOf(masks, v[0])) ^ XorOf(masks, v[0]), want) << "ROP2 masks " << code;
+            uint8_t bytes[3] = {static_cast<uint8_t>(v[1] >> 16), static_cast<uint8_t>(v[1] >> 8),
+                                static_cast<uint8_t>(v[1])};
+            ApplyPixelOp(PixelOpOf(masks, v[0]), bytes);
+            EXPECT_EQ(LoadBgr(bytes), want) << "ROP2 bytes " << code;
+        }
+    }
 }
 
 TEST(Rop, Rop3MatchesTheNamedFormulas) {
