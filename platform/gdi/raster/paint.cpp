@@ -8,6 +8,7 @@
 // colour in OPAQUE mode and are left alone in TRANSPARENT mode. Monochrome patterns draw
 // 0 bits in the text colour and 1 bits in the background colour.
 #include <algorithm>
+#include <cstring>
 
 #include "raster/raster_internal.h"
 
@@ -132,6 +133,33 @@ inline void Store(uint8_t* q, const PixelOp& op) noexcept {
     }
 }
 
+// n pixels from q through ops that repeat every 8 pixels: and[] and xor[] hold 8 pixels'
+// bytes twice over (48 bytes), and the run starts at pixel `phase` of them. Eight pixels
+// (24 bytes) go through three 64-bit words at a time.
+void PeriodicRun(uint8_t* q, int n, const uint8_t (&andBytes)[48], const uint8_t (&xorBytes)[48], int phase) noexcept {
+    const uint8_t* a = andBytes + 3 * phase;
+    const uint8_t* x = xorBytes + 3 * phase;
+    uint64_t aw[3], xw[3];
+    std::memcpy(aw, a, 24);
+    std::memcpy(xw, x, 24);
+    for (; n >= 8; n -= 8, q += 24)
+        for (int w = 0; w < 3; ++w) {
+            uint64_t v;
+            std::memcpy(&v, q + 8 * w, 8);
+            v = (v & aw[w]) ^ xw[w];
+            std::memcpy(q + 8 * w, &v, 8);
+        }
+    for (int i = 0; i < 3 * n; ++i) q[i] = static_cast<uint8_t>((q[i] & a[i]) ^ x[i]);
+}
+
+void PutOp(uint8_t (&andBytes)[48], uint8_t (&xorBytes)[48], int pixel, const PixelOp& op) noexcept {
+    for (int copy = 0; copy < 2; ++copy)
+        for (int c = 0; c < 3; ++c) {
+            andBytes[24 * copy + 3 * pixel + c] = op.copies ? 0 : op.andBytes[c];
+            xorBytes[24 * copy + 3 * pixel + c] = op.xorBytes[c];
+        }
+}
+
 void SolidRun(const PixelOp& op, uint8_t* q, uint8_t* end) noexcept {
     if (op.copies) {
         const uint8_t c0 = op.xorBytes[0], c1 = op.xorBytes[1], c2 = op.xorBytes[2];
@@ -142,7 +170,14 @@ void SolidRun(const PixelOp& op, uint8_t* q, uint8_t* end) noexcept {
         }
         return;
     }
-    for (; q < end; q += 3) ApplyPixelOp(op, q);
+    const int n = static_cast<int>((end - q) / 3);
+    if (n < 8) {
+        for (; q < end; q += 3) ApplyPixelOp(op, q);
+        return;
+    }
+    uint8_t andBytes[48], xorBytes[48];
+    for (int i = 0; i < 8; ++i) PutOp(andBytes, xorBytes, i, op);
+    PeriodicRun(q, n, andBytes, xorBytes, 0);
 }
 
 void HatchRun(const Painter& p, uint8_t* row, int y, int a, int e) noexcept {
@@ -150,6 +185,14 @@ void HatchRun(const Painter& p, uint8_t* row, int y, int a, int e) noexcept {
     const unsigned bits = p.hatchRows[Wrap(static_cast<int64_t>(y) - org.y, 8)];
     int px = Wrap(static_cast<int64_t>(a) - org.x, 8);
     uint8_t* q = row + static_cast<ptrdiff_t>(a) * 3;
+    if (e - a >= 8) {
+        // A gap left alone is the operation that keeps every bit.
+        static constexpr PixelOp kKeep{{0xFF, 0xFF, 0xFF}, {0, 0, 0}, false};
+        uint8_t andBytes[48], xorBytes[48];
+        for (int i = 0; i < 8; ++i) PutOp(andBytes, xorBytes, i, bits & (1u << i) ? p.ink : p.gapPaints ? p.gap : kKeep);
+        PeriodicRun(q, e - a, andBytes, xorBytes, px);
+        return;
+    }
     for (int x = a; x < e; ++x, q += 3, px = (px + 1) & 7) {
         if (bits & (1u << px)) Store(q, p.ink);
         else if (p.gapPaints) Store(q, p.gap);
