@@ -292,6 +292,48 @@ Bytes ChartEmf(int series) {
     return emf.Build();
 }
 
+Bytes Rop2FillEmf(int count) {
+    EmfBuilder emf = NewEmf(3);
+    emf.CreateBrushIndirect(1, 0, 0x00336699, 0);  // BS_SOLID
+    emf.CreateBrushIndirect(2, 2, 0x00993366, 5);  // BS_HATCHED, HS_DIAGCROSS
+    emf.SelectObject(0x80000008u);                 // the stock NULL_PEN
+    emf.Record(20, {7});                           // EMR_SETROP2, R2_XORPEN
+    for (int k = 0; k < count; ++k) {
+        emf.SelectObject(1);
+        emf.Rectangle(0, 0, kPictureWidth + 1, kPictureHeight + 1);
+        emf.SelectObject(2);
+        emf.Rectangle(0, 0, kPictureWidth + 1, kPictureHeight + 1);
+    }
+    emf.Eof();
+    return emf.Build();
+}
+
+Bytes ManyRectClipEmf(int count) {
+    EmfBuilder emf = NewEmf(1);
+    constexpr int kSide = 200;
+    Bytes rgn;
+    mftest::PutU32(rgn, 32);  // RGNDATAHEADER: size, RDH_RECTANGLES, count, bytes, bounds
+    mftest::PutU32(rgn, 1);
+    mftest::PutU32(rgn, kSide * kSide);
+    mftest::PutU32(rgn, kSide * kSide * 16);
+    for (int v : {0, 0, 5 * kSide, 3 * kSide}) mftest::PutI32(rgn, v);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            for (int v : {5 * x, 3 * y, 5 * x + 3, 3 * y + 2}) mftest::PutI32(rgn, v);
+    Bytes record;
+    mftest::PutU32(record, static_cast<uint32_t>(rgn.size()));
+    mftest::PutU32(record, 5);  // RGN_COPY
+    mftest::PutBytes(record, rgn);
+    emf.RecordBytes(75, record);  // EMR_EXTSELECTCLIPRGN
+    Lcg rng;
+    for (int k = 0; k < count; ++k) {
+        const int x = rng.Next(5 * kSide), y = rng.Next(3 * kSide);
+        emf.Rectangle(x, y, x + 3, y + 3);
+    }
+    emf.Eof();
+    return emf.Build();
+}
+
 std::vector<Fixture> AllFixtures() {
     std::vector<Fixture> all;
     for (int count : {1000, 5000}) {
@@ -308,6 +350,8 @@ std::vector<Fixture> AllFixtures() {
     for (int bits : {1, 4}) all.push_back({"bitmap/emf/1024px/" + std::to_string(bits) + "bpp", BitmapEmf(1024, bits)});
     all.push_back({"chart/wmf/6series", ChartWmf(6)});
     all.push_back({"chart/emf/6series", ChartEmf(6)});
+    all.push_back({"rop2-fill/emf/xor", Rop2FillEmf(8)});
+    all.push_back({"clip-40000/emf/3x3", ManyRectClipEmf(20000)});
     return all;
 }
 

@@ -31,6 +31,14 @@ mftest::Bytes BitmapEmf(int side, int bitCount);
 mftest::Bytes ChartWmf(int series);
 mftest::Bytes ChartEmf(int series);
 
+// Full-picture fills through a ROP2 that reads the destination (R2_XORPEN), with a solid
+// and a hatched brush, `count` of each.
+mftest::Bytes Rop2FillEmf(int count);
+
+// A clip of 40,000 small rectangles (200 bands of 200), then `count` rectangles of 3 x 3
+// pixels drawn under it.
+mftest::Bytes ManyRectClipEmf(int count);
+
 // The whole set, in a fixed order.
 std::vector<Fixture> AllFixtures();
 

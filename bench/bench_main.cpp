@@ -4,6 +4,8 @@
 //     build/bench/metafilter_bench [--benchmark_filter=REGEX]
 //
 // METAFILTER_BENCH_CORPUS names another corpus folder (one holding dev/files).
+// METAFILTER_BENCH_KEEP names a folder that keeps a copy of every fixture, so that another
+// build's player can time the same files (bench/vs_gdi.py FOLDER --before ...).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -119,6 +121,12 @@ int main(int argc, char** argv) {
         std::string file = f.name;
         std::replace(file.begin(), file.end(), '/', '_');
         Picture p{f.name, dir.Write(file, f.bytes)};
+        if (const char* keep = std::getenv("METAFILTER_BENCH_KEEP")) {
+            std::error_code ignored;
+            const char* ext = f.name.find("/wmf/") != std::string::npos ? ".wmf" : ".emf";
+            std::filesystem::copy_file(p.path, std::filesystem::path(keep) / (file + ext),
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
         if (!Measure(p)) {
             std::fprintf(stderr, "fixture %s is not loadable\n", f.name.c_str());
             return 1;
