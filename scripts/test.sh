@@ -34,6 +34,18 @@ ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     run_suite asan
 
+# --- Debian packages ------------------------------------------------------------------
+# dpkg-buildpackage of the products alone, lintian, then dpkg -i, a conversion, Pillow
+# and a thumbnail through the installed packages, and their purge (scripts/deb-test.sh;
+# it skips with a message where a tool is missing or not run as root).
+echo "=== packages: Debian build, lintian, install and use"
+deb_start=$(date +%s)
+if ! sh "$root/scripts/deb-test.sh"; then
+    failed="$failed packages"
+fi
+echo "=== packages: $(( $(date +%s) - deb_start )) s"
+# -------------------------------------------------------------------------------------
+
 # --- Windows cross build under Wine -------------------------------------------------
 # The 32-bit Windows build, its tests under Wine, and the differential run of the
 # rendering fixtures against the release build (windows/ci.sh).

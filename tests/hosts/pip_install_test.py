@@ -67,7 +67,9 @@ class PipInstallTest(unittest.TestCase):
         width, height, pixels = hs.command_render(hs.SAMPLES[0])
         cases = [  # (how the module is found, build environment, run environment)
             ("pkg-config at build time", {"PKG_CONFIG_PATH": os.path.join(PREFIX, LIBDIR, "pkgconfig")}, {}),
-            ("SONAME at run time", {}, {"LD_LIBRARY_PATH": os.path.join(PREFIX, LIBDIR)}),
+            # pkg-config sees no metafilter at all, not even a system one
+            ("SONAME at run time", {"PKG_CONFIG_LIBDIR": self.folder},
+             {"LD_LIBRARY_PATH": os.path.join(PREFIX, LIBDIR)}),
         ]
         for index, (how, build_environment, run_environment) in enumerate(cases):
             with self.subTest(how=how):
