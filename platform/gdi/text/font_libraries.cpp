@@ -134,6 +134,9 @@ FcResult FcPatternGetBool(const FcPattern* p, const char* object, int n, FcBool*
 FcResult FcPatternGetInteger(const FcPattern* p, const char* object, int n, int* i) {
     MF_FORWARD(Fontconfig, FcPatternGetInteger, FcResultNoMatch, p, object, n, i);
 }
+FcResult FcPatternGetMatrix(const FcPattern* p, const char* object, int n, FcMatrix** m) {
+    MF_FORWARD(Fontconfig, FcPatternGetMatrix, FcResultNoMatch, p, object, n, m);
+}
 FcResult FcPatternGetString(const FcPattern* p, const char* object, int n, FcChar8** s) {
     MF_FORWARD(Fontconfig, FcPatternGetString, FcResultNoMatch, p, object, n, s);
 }

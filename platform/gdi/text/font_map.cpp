@@ -103,6 +103,22 @@ FcConfig* ConfigLocked(FontLibrary& lib) {
     return lib.config;
 }
 
+// Whether the file found lacks the weight or slant asked for. fontconfig's own rules for
+// synthetic styles may already have marked the match bold or oblique, with embolden set
+// or a slanting matrix added: such a match is still an upright or light file.
+void NoteSynthesis(FcPattern* font, int weight, bool italic, FontFile* out) {
+    int matchedWeight = FC_WEIGHT_REGULAR, matchedSlant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &matchedWeight);
+    FcPatternGetInteger(font, FC_SLANT, 0, &matchedSlant);
+    FcBool embolden = FcFalse;
+    FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden);
+    FcMatrix* matrix = nullptr;
+    const bool slanted = FcPatternGetMatrix(font, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix != nullptr &&
+                         (matrix->xy != 0 || matrix->yx != 0);
+    out->synthesizeBold = weight >= 600 && (matchedWeight < FC_WEIGHT_DEMIBOLD || embolden == FcTrue);
+    out->synthesizeItalic = italic && (matchedSlant == FC_SLANT_ROMAN || slanted);
+}
+
 bool MatchLocked(FcConfig* config, const std::string& family, int weight, bool italic, FontFile* out) {
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) return false;
@@ -119,19 +135,16 @@ bool MatchLocked(FcConfig* config, const std::string& family, int weight, bool i
     bool ok = false;
     FcChar8* file = nullptr;
     FcChar8* matchedFamily = nullptr;
-    int index = 0, matchedWeight = FC_WEIGHT_REGULAR, matchedSlant = FC_SLANT_ROMAN;
+    int index = 0;
     // fontconfig always answers with something; only the family asked for counts.
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
         FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
         strcasecmp(reinterpret_cast<const char*>(matchedFamily), family.c_str()) == 0) {
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &matchedWeight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &matchedSlant);
         out->path = reinterpret_cast<const char*>(file);
         out->index = index;
         out->family = reinterpret_cast<const char*>(matchedFamily);
-        out->synthesizeBold = weight >= 600 && matchedWeight < FC_WEIGHT_DEMIBOLD;
-        out->synthesizeItalic = italic && matchedSlant == FC_SLANT_ROMAN;
+        NoteSynthesis(match, weight, italic, out);
         ok = true;
     }
     FcPatternDestroy(match);
@@ -271,15 +284,12 @@ bool ClosestLocked(FcConfig* config, const char* generic, int weight, bool itali
             FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
             FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch)
             continue;
-        int index = 0, matchedWeight = FC_WEIGHT_REGULAR, matchedSlant = FC_SLANT_ROMAN;
+        int index = 0;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        FcPatternGetInteger(font, FC_WEIGHT, 0, &matchedWeight);
-        FcPatternGetInteger(font, FC_SLANT, 0, &matchedSlant);
         out->path = reinterpret_cast<const char*>(file);
         out->index = index;
         out->family = reinterpret_cast<const char*>(family);
-        out->synthesizeBold = weight >= 600 && matchedWeight < FC_WEIGHT_DEMIBOLD;
-        out->synthesizeItalic = italic && matchedSlant == FC_SLANT_ROMAN;
+        NoteSynthesis(font, weight, italic, out);
         ok = true;
     }
     FcFontSetDestroy(sorted);

@@ -67,6 +67,10 @@ int AdvanceLength(FT_Vector v, long embolden, bool up) {
     return static_cast<int>(up ? std::ceil(length / 64.0 - 1e-6) : std::lround(length / 64.0));
 }
 
+// A synthetic bold glyph moves the pen one whole pixel further, however strongly its
+// outline was thickened.
+long BoldExtra(const GlyphRenderOptions& options) { return options.emboldenStrength > 0 ? 64 : 0; }
+
 bool OutlineToPolygons(FT_Outline* outline, GlyphImage* out) {
     FT_BBox box;
     FT_Outline_Get_CBox(outline, &box);
@@ -88,23 +92,25 @@ bool RenderFaceGlyph(FT_Face face, uint32_t glyph, const GlyphRenderOptions& opt
         if (options.transformed || options.emboldenStrength > 0 || options.oblique) extraFlags |= FT_LOAD_NO_BITMAP;
         if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | extraFlags) != 0) glyph = 0;
         if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | extraFlags) != 0) return false;
-        out->metricAdvance = AdvanceLength(face->glyph->advance, options.emboldenStrength, options.advanceUp);
+        out->metricAdvance = AdvanceLength(face->glyph->advance, BoldExtra(options), options.advanceUp);
         FT_Int32 flags = (options.smoothed ? FT_LOAD_DEFAULT : FT_LOAD_TARGET_MONO) | extraFlags;
         if (!options.smoothed && FT_Load_Glyph(face, glyph, flags) != 0) return false;
         FT_GlyphSlot slot = face->glyph;
         FT_Vector advance = slot->advance;
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
             if (options.oblique) {
-                FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees
+                FT_Matrix shear{0x10000, 0x4000, 0, 0x10000};  // a quarter of the height, as GDI slants
                 FT_Outline_Transform(&slot->outline, &shear);
             }
-            if (options.emboldenStrength > 0) FT_Outline_EmboldenXY(&slot->outline, options.emboldenStrength, 0);
+            // Thickened on both axes alike, so a bold glyph also grows above and below.
+            if (options.emboldenStrength > 0)
+                FT_Outline_EmboldenXY(&slot->outline, options.emboldenStrength, options.emboldenStrength);
         }
-        out->advance = AdvanceLength(advance, options.emboldenStrength, options.advanceUp);
+        out->advance = AdvanceLength(advance, BoldExtra(options), options.advanceUp);
         if (options.turned) {
             // Turned text moves by the unhinted width, rounded.
             const double linear = static_cast<double>(slot->linearHoriAdvance) / 65536.0 +
-                                  static_cast<double>(options.emboldenStrength) / 64.0;
+                                  static_cast<double>(BoldExtra(options)) / 64.0;
             out->advance = out->metricAdvance = static_cast<int>(std::lround(linear));
         }
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
