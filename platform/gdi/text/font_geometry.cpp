@@ -26,6 +26,14 @@ long RoundMetric(double pixels) {
 
 double Length(double x, double y) { return std::sqrt(x * x + y * y); }
 
+// A size on the device cut to whole pixels: 11.9996 is 11. A hair of slack keeps the
+// float error of a turning transform from costing a pixel.
+double WholePixels(double v) { return std::floor(v + 1e-6); }
+
+// The cell of a font whose height comes to less than a pixel on the device, or of a
+// LOGFONT of height 0: 16 units (device pixels for the first).
+constexpr double kDefaultCell = 16.0;
+
 long Fixed16(double v) { return std::lround(std::clamp(v, -32767.0, 32767.0) * 65536.0); }
 
 // The logical em in whole units, which a font hinted at its logical size is hinted at.
@@ -42,7 +50,7 @@ GlyphAxes FontGlyphAxes(const LOGFONTW& lf, const Matrix& m, bool advanced, cons
     a.heightL = std::fabs(static_cast<double>(lf.lfHeight));
     if (lf.lfHeight < 0) a.emL = a.heightL;
     else if (lf.lfHeight > 0) a.emL = a.heightL * d.upem / a.cell;
-    else a.emL = 16.0 * d.upem / a.cell;  // the default: a cell of 16 logical units
+    else a.emL = kDefaultCell * d.upem / a.cell;  // the default: a cell of 16 logical units
     const double emL = a.emL;
 
     // Escapement turns the baseline, counter-clockwise as seen on the page; upright
@@ -65,21 +73,13 @@ GlyphAxes FontGlyphAxes(const LOGFONTW& lf, const Matrix& m, bool advanced, cons
 
     double alongX, alongY;
     double gxX, gxY, gyX, gyY;
-    // lfWidth: the average width asked for over the natural one, which is the whole
-    // pixel average GDI reports for the unstretched font.
-    double widthFactor = 1.0;
-    if (lf.lfWidth != 0) {
-        double natural = std::round(d.avgWidth * emL * sy / d.upem);
-        if (natural >= 1) widthFactor = std::fabs(static_cast<double>(lf.lfWidth)) * sy / natural;
-    }
-    a.widthFactor = widthFactor;
     if (advanced) {
         double ox = std::cos(orient), oy = -std::sin(orient);  // glyph x axis in logical space
         // Glyph up: the x axis turned a quarter counter-clockwise on the page, which in
         // a y-down space is (x, y) -> (y, -x).
         double ux = oy, uy = -ox;
-        gxX = (l11 * ox + l12 * oy) * emL * widthFactor;
-        gxY = (l21 * ox + l22 * oy) * emL * widthFactor;
+        gxX = (l11 * ox + l12 * oy) * emL;
+        gxY = (l21 * ox + l22 * oy) * emL;
         gyX = (l11 * ux + l12 * uy) * emL;
         gyY = (l21 * ux + l22 * uy) * emL;
         alongX = l11 * bx + l12 * by;
@@ -89,8 +89,8 @@ GlyphAxes FontGlyphAxes(const LOGFONTW& lf, const Matrix& m, bool advanced, cons
         // is realised with the scale across the baseline on both axes, only the
         // positions follow the x scale.
         double c = std::cos(orient), s = std::sin(orient);
-        gxX = c * sy * emL * widthFactor;
-        gxY = -s * sy * emL * widthFactor;
+        gxX = c * sy * emL;
+        gxY = -s * sy * emL;
         gyX = -s * sy * emL;
         gyY = -c * sy * emL;
         alongX = bx * sx;
@@ -102,21 +102,33 @@ GlyphAxes FontGlyphAxes(const LOGFONTW& lf, const Matrix& m, bool advanced, cons
     // makes it) hints the font at its logical size and transforms the hinted outline:
     // the glyph axes before the em is cut to whole device pixels.
     a.logicalHinting = advanced && !(m.m11 == m.m22 && m.m12 == 0 && m.m21 == 0);
-    a.logicalGxX = gxX, a.logicalGxY = gxY, a.logicalGyX = gyX, a.logicalGyY = gyY;
+    double logicalGxX = gxX, logicalGxY = gxY;
+    a.logicalGyX = gyX, a.logicalGyY = gyY;
     // The device em is whole pixels: the height through the transform is cut to whole
-    // device units first (not rounded: 10 units at 96/74 draw a 12 pixel em; a little
-    // slack keeps the float error of a turning transform from costing a pixel), and a
+    // device units first (not rounded: 10 units at 96/74 draw a 12 pixel em), and a
     // cell height then gives the em by the face's cell ratio, rounded.
     // Pixels per logical unit across the baseline, before the em is cut to whole pixels.
     double unitDown = emL > 0 ? ppemY / emL : 0;
     if (ppemY > 0 && emL > 0) {
-        double heightD = std::floor((lf.lfHeight != 0 ? a.heightL : 16.0) * ppemY / emL + 1e-3);
+        double heightD = WholePixels((lf.lfHeight != 0 ? a.heightL : kDefaultCell) * ppemY / emL);
         double target = lf.lfHeight < 0 ? heightD : std::round(heightD * d.upem / a.cell);
+        // Text that would be smaller than a pixel is drawn at the default size instead.
+        if (heightD < 1) target = std::round(kDefaultCell * d.upem / a.cell);
         if (target >= 1) {
             double k = target / ppemY;
             gxX *= k, gxY *= k, gyX *= k, gyY *= k, ppemX *= k, ppemY *= k;
         }
     }
+    // lfWidth: the average width asked for, cut to whole device pixels by the y scale,
+    // over the natural one, the whole pixel average GDI reports for the font unstretched
+    // at this em. The glyphs are hinted at the natural size and then stretched.
+    if (lf.lfWidth != 0 && ppemY > 0) {
+        const double natural = std::round(d.avgWidth * ppemY / d.upem);
+        const double wanted = WholePixels(std::fabs(static_cast<double>(lf.lfWidth)) * sy);
+        if (natural >= 1 && wanted >= 1) a.widthFactor = wanted / natural;
+    }
+    gxX *= a.widthFactor, gxY *= a.widthFactor, ppemX *= a.widthFactor;
+    a.logicalGxX = logicalGxX * a.widthFactor, a.logicalGxY = logicalGxY * a.widthFactor;
     a.degenerate = !(alongLen > 0) || !(ppemX > 0) || !(ppemY > 0);
     if (a.degenerate) {
         ppemX = ppemY = 1;
@@ -158,7 +170,7 @@ FontMetrics FontMetricsFor(const LOGFONTW& lf, const GlyphAxes& a, const FaceDes
     fm.externalLeading = std::max(0L, metricY(d.lineGap - (a.cell - (d.hheaAscent + d.hheaDescent))));
     // An explicit width is the average width reported.
     fm.aveCharWidth = lf.lfWidth != 0 && a.widthFactor != 1.0
-                          ? static_cast<int>(std::lround(std::fabs(static_cast<double>(lf.lfWidth)) * a.yScale))
+                          ? static_cast<int>(WholePixels(std::fabs(static_cast<double>(lf.lfWidth)) * a.yScale))
                           : static_cast<int>(metricX(d.avgWidth));
     fm.maxCharWidth = static_cast<int>(metricX(d.maxWidth));
     fm.weight = synthesizedBold ? weight : std::max(weight, 400);
@@ -175,13 +187,14 @@ FontMetrics FontMetricsFor(const LOGFONTW& lf, const GlyphAxes& a, const FaceDes
 }
 
 FaceScale FontFaceScale(const LOGFONTW& lf, const GlyphAxes& a, const FaceDesign& d) {
-    double hintX = a.ppemX, hintY = a.ppemY;
+    // A stretched font is hinted at its natural width.
+    double hintX = a.ppemX / a.widthFactor, hintY = a.ppemY;
     double toDevX = a.gxX, toDevY = a.gxY, upDevX = a.gyX, upDevY = a.gyY;
     if (a.logicalHinting) {
         // The logical em, whole units; past kMaxHintPpem the hinting no longer shows
         // and the rest of the scale goes to the transform.
         hintY = std::max(LogicalEm(lf, a, d), 1.0);
-        hintX = hintY * a.widthFactor;
+        hintX = hintY;
         const double cap = std::max(hintX, hintY) > kMaxHintPpem ? kMaxHintPpem / std::max(hintX, hintY) : 1.0;
         hintX *= cap, hintY *= cap;
         toDevX = a.logicalGxX, toDevY = a.logicalGxY, upDevX = a.logicalGyX, upDevY = a.logicalGyY;

@@ -38,8 +38,9 @@ struct FaceKey {
     long ppemX, ppemY;    // 26.6
     long xx, xy, yx, yy;  // FreeType transform, 16.16
     bool smoothed, bold, italic;
-    // Hinted at the logical size, then scaled by the transform; advances rounded up.
-    bool logicalHinting = false;
+    // Hinted at one size (the logical one, or the natural width of a stretched font),
+    // then scaled by the transform; advances rounded up.
+    bool scaledAfterHinting = false;
     long deviceEmY = 0;  // the em on the device, 26.6 (what emboldening is measured by)
     bool operator==(const FaceKey&) const = default;
 };
@@ -413,7 +414,7 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
         key.index = file.index;
         key.ppemX = scale.ppemX, key.ppemY = scale.ppemY;
         key.xx = scale.xx, key.xy = scale.xy, key.yx = scale.yx, key.yy = scale.yy;
-        key.logicalHinting = axes.logicalHinting;
+        key.scaledAfterHinting = axes.logicalHinting || axes.widthFactor != 1.0;
         key.deviceEmY = scale.deviceEmY;
         // The reference GDI smooths every quality but NONANTIALIASED_QUALITY, within
         // what the face's grid-fitting table allows.
@@ -487,7 +488,7 @@ std::shared_ptr<const GlyphImage> RenderGlyph(const RealizedFont& font, uint32_t
         options.transformed = entry.transformed;
         options.turned = entry.key.xy != 0 || entry.key.yx != 0;
         options.emboldenStrength = entry.key.bold ? entry.key.deviceEmY / 24 : 0;
-        options.advanceUp = entry.key.logicalHinting;
+        options.advanceUp = entry.key.scaledAfterHinting;
         options.oblique = entry.key.italic;
         auto image = std::make_shared<GlyphImage>();
         auto sized = SizedFaceLocked(st, entry);

@@ -46,11 +46,42 @@ TEST(FontGlyphAxes, DeviceEmIsCutToWholePixels) {
         {16, 1, 14},   // a cell of 16 px: em = round(16 * 2048 / 2288)
         {0, 1, 14},    // the default is a cell of 16 units
         {-12, -1, 12}, // a flipped axis gives the same size
+        {-12, 0.99997, 11},  // 11.9996 px is cut to 11
+        {-12, 1.00003, 12},
+        {-12, 0.05, 14},  // under a pixel: the default, a cell of 16 pixels
+        {25, 0.03, 14},
     };
     for (const Case& c : cases) {
         const GlyphAxes a = FontGlyphAxes(Font(c.height), Scale(std::fabs(c.scale), c.scale), false, SansDesign());
         EXPECT_DOUBLE_EQ(a.ppemY, c.em) << "height " << c.height << " scale " << c.scale;
         EXPECT_DOUBLE_EQ(a.ppemX, c.em) << "height " << c.height << " scale " << c.scale;
+    }
+}
+
+TEST(FontGlyphAxes, AnExplicitWidthStretchesTheNaturalWidth) {
+    const FaceDesign d = SansDesign();
+    struct Case {
+        LONG height, width;
+        double scale;
+        double factor;
+    } cases[] = {
+        {-20, 9, 1, 1},          // the natural average: round(904 * 20 / 2048) = 9
+        {-20, 18, 1, 2},
+        {-20, 6, 0.25, 0.5},     // em 5, natural 2; 1.5 px is cut to 1
+        {-20, 13, 0.25, 1.5},    // 3.25 px cut to 3
+        {-100, 30, 1, 30.0 / 44},
+    };
+    for (const Case& c : cases) {
+        const LOGFONTW lf = Font(c.height, c.width);
+        const GlyphAxes a = FontGlyphAxes(lf, Scale(c.scale, c.scale), false, d);
+        EXPECT_DOUBLE_EQ(a.widthFactor, c.factor) << c.height << " x " << c.width << " at " << c.scale;
+        EXPECT_DOUBLE_EQ(a.ppemX, a.ppemY * c.factor);
+        // Hinted at the natural width, stretched by the transform.
+        const FaceScale s = FontFaceScale(lf, a, d);
+        EXPECT_EQ(s.ppemX, s.ppemY);
+        EXPECT_EQ(s.xx, std::lround(c.factor * 0x10000));
+        EXPECT_EQ(FontMetricsFor(lf, a, d, 400, false).aveCharWidth,
+                  static_cast<int>(std::floor(c.width * c.scale + 1e-9)));
     }
 }
 
