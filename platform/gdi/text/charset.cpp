@@ -51,11 +51,39 @@ size_t DecodeOne(iconv_t cd, const char* in, size_t left, uint16_t* out) {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-struct Converter {
-    iconv_t cd;
-    ~Converter() {
-        if (cd != kNoConverter) iconv_close(cd);
+// The converters of this thread, one per code page, opened at a page's first text and
+// kept: opening one loads the library's conversion module, and closing the last user of a
+// module unloads it, so texts whose code pages alternate paid both every time. Each is
+// reset before use (DecodeOne), and all are closed when the thread ends.
+class Converters {
+public:
+    ~Converters() {
+        for (size_t k = 0; k < count_; ++k)
+            if (entries_[k].cd != kNoConverter) iconv_close(entries_[k].cd);
     }
+    // UTF-16LE from `page` (a name CodePageOfCharset gives, so one pointer per page), or
+    // from cp1252 where the library lacks the page; kNoConverter when neither opens.
+    iconv_t For(const char* page) {
+        for (size_t k = 0; k < count_; ++k)
+            if (entries_[k].page == page) return entries_[k].cd;
+        iconv_t cd = iconv_open("UTF-16LE", page);
+        if (cd == kNoConverter) cd = iconv_open("UTF-16LE", "CP1252");
+        if (count_ == kPages) {  // never with the pages CodePageOfCharset names
+            if (cd != kNoConverter) iconv_close(cd);
+            return kNoConverter;
+        }
+        entries_[count_++] = Entry{page, cd};
+        return cd;
+    }
+
+private:
+    struct Entry {
+        const char* page;
+        iconv_t cd;
+    };
+    static constexpr size_t kPages = 24;
+    Entry entries_[kPages] = {};
+    size_t count_ = 0;
 };
 
 }  // namespace
@@ -75,11 +103,11 @@ bool DecodeAnsi(const char* bytes, size_t count, int charset, std::vector<uint16
             }
             return true;
         }
-        Converter conv{iconv_open("UTF-16LE", page)};
-        if (conv.cd == kNoConverter) conv.cd = iconv_open("UTF-16LE", "CP1252");
+        thread_local Converters converters;
+        const iconv_t cd = converters.For(page);
         for (size_t i = 0; i < count;) {
             uint16_t unit = 0;
-            size_t used = conv.cd != kNoConverter ? DecodeOne(conv.cd, bytes + i, count - i, &unit) : 0;
+            size_t used = cd != kNoConverter ? DecodeOne(cd, bytes + i, count - i, &unit) : 0;
             if (used == 0) {
                 // Bytes a code page leaves undefined (0x81 in cp1252, say) come through as
                 // their Latin-1 reading, the C1 control of that number.
