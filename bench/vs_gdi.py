@@ -13,10 +13,25 @@ build's metafilter_play (an older build, to see what a change did), played in th
 It must be the player built in that other tree: ours given only the old module with
 --module would still draw through our engine, which it has already loaded.
 
+A play is what a host sees: fltInfo, fltLoad and the rows, the same host code on both
+sides. Under Wine that load costs far more than the drawing around it: the picture's
+storage is a file-mapping section with a DIB section made on it, filled and read back
+through Wine's emulation (about 2 ms for an empty 665 x 665 picture, against 0.12 ms for
+ours), which a host of ours never pays. So every picture size is also loaded empty on both
+sides (a placeable WMF with no record, in the same turns), and "gdi-host" is GDI's play
+with its own empty load of that size taken out and ours put in: real GDI's drawing as a
+host of our load would see it. The ratios, the count of slower files and the worst files
+compare ours with gdi-host; "raw" is the ratio of medians against GDI's whole load.
+
 Prints per kind of file (all, EMF, WMF, text-heavy, bitmap-heavy) the median, mean and
 95th percentile of the warm plays, the ratio ours / GDI, the spread of the per-file ratios,
 the first (cold) play of text-heavy files, and the worst files with their record counts
 and picture sizes. It is a benchmark: it reports, it never fails because a machine is slow.
+
+`--agree` checks the player against a second, independent measurement of the same loads:
+metafilter_load_timing, a host written apart in C (bench/play/load_timing.c) that links
+the module and the kernel and copies each row into its own picture; the two take turns on
+every file, and it prints per kind the median of each one's warm loads and their ratio.
 
 `--convert` times whole `metafilter convert FILE OUT.png` processes instead (ours, and with
 `--before-command BIN` another build's command, taking turns), `--runs 3` of each per file,
@@ -147,6 +162,7 @@ def main():
     ap.add_argument("--worst", type=int, default=10)
     ap.add_argument("--tsv", help="write the per-file figures here")
     ap.add_argument("--convert", action="store_true", help="time whole conversions instead of plays")
+    ap.add_argument("--agree", action="store_true", help="the player against the independent C host")
     ap.add_argument("--before-command", help="with --convert: another build's metafilter command")
     ap.add_argument("--largest", type=int, default=5, help="with --convert: pictures to report peak memory for")
     ap.add_argument("--runs", type=int, default=3, help="with --convert: processes per file and command")
@@ -158,6 +174,8 @@ def main():
         return 2
     if args.convert:
         return time_conversions(args, files)
+    if args.agree:
+        return compare_hosts(args, files)
     plays = max(2, args.plays)
 
     linux_player = os.path.join(args.linux, "metafilter_play")
@@ -199,17 +217,22 @@ def main():
         rows.append({"file": os.path.relpath(path, inputs[0]) if os.path.isdir(inputs[0]) else path,
                      "kinds": kinds_of(fmt, records, text, bitmap), "records": records, "size": size,
                      "times": times})
+    empty = empty_loads(players, {r["size"] for r in rows}, plays, args.dpi)
     for player in players.values():
         player.close()
+    for r in rows:
+        base = empty.get(r["size"])
+        shift = base["ours"] - base["gdi"] if base else 0.0
+        r["times"]["gdi-host"] = [max(t + shift, 1e-3) for t in r["times"]["gdi"]]
 
-    names = list(players)
+    names = list(players) + ["gdi-host"]
     warm = lambda r, name: statistics.median(r["times"][name][1:])
     print(f"files played by every player: {len(rows)} of {len(files)}; {plays} plays each "
           f"(first cold, then warm); {args.dpi} dpi; {os.cpu_count()} cores")
     header = f"{'kind':13s} {'files':>5s}"
     for name in names:
         header += f" | {name + ' median':>12s} {'mean':>7s} {'p95':>7s}"
-    header += " | ours/gdi median-of-ratios ratio-of-medians"
+    header += " | ours/gdi-host median-of-ratios ratio-of-medians raw"
     print(header)
     for kind in ["all", "emf", "wmf", "text-heavy", "bitmap-heavy"]:
         sel = [r for r in rows if kind in r["kinds"]]
@@ -221,18 +244,22 @@ def main():
             w = [warm(r, name) for r in sel]
             medians[name] = statistics.median(w)
             line += f" | {medians[name]:12.3f} {statistics.mean(w):7.3f} {p95(w):7.3f}"
-        ratios = [warm(r, "ours") / max(warm(r, "gdi"), 1e-6) for r in sel]
-        line += f" | {statistics.median(ratios):.3f} {medians['ours'] / max(medians['gdi'], 1e-6):.3f}"
+        ratios = [warm(r, "ours") / max(warm(r, "gdi-host"), 1e-6) for r in sel]
+        line += (f" | {statistics.median(ratios):.3f} {medians['ours'] / max(medians['gdi-host'], 1e-6):.3f}"
+                 f" {medians['ours'] / max(medians['gdi'], 1e-6):.3f}")
         print(line)
 
-    ratios = [warm(r, "ours") / max(warm(r, "gdi"), 1e-6) for r in rows]
-    print("per-file ratio ours/gdi (warm medians): " +
+    ratios = [warm(r, "ours") / max(warm(r, "gdi-host"), 1e-6) for r in rows]
+    print("per-file ratio ours/gdi-host (warm medians): " +
           " ".join(f"{q}:{quantile(ratios, p):.3f}" for q, p in
                    [("min", 0), ("p10", .1), ("p25", .25), ("median", .5), ("p75", .75), ("p90", .9),
                     ("max", 1)]))
-    counted = [r for r in rows if warm(r, "gdi") >= 0.5]
-    slower = [r for r in counted if warm(r, "ours") > warm(r, "gdi")]
-    print(f"slower than GDI (files where GDI takes >= 0.5 ms): {len(slower)} of {len(counted)}")
+    counted = [r for r in rows if warm(r, "gdi-host") >= 0.5]
+    slower = [r for r in counted if warm(r, "ours") > warm(r, "gdi-host")]
+    print(f"slower than GDI (files where gdi-host takes >= 0.5 ms): {len(slower)} of {len(counted)}")
+    raw_counted = [r for r in rows if warm(r, "gdi") >= 0.5]
+    print(f"slower than GDI's whole load under Wine (raw, >= 0.5 ms): "
+          f"{sum(warm(r, 'ours') > warm(r, 'gdi') for r in raw_counted)} of {len(raw_counted)}")
     text = [r for r in rows if "text-heavy" in r["kinds"]]
     if text:
         first = lambda name: statistics.median(r["times"][name][0] for r in text)
@@ -244,12 +271,12 @@ def main():
               " ".join(f"{q}:{quantile(speedup, p):.2f}" for q, p in
                        [("min", 0), ("p10", .1), ("median", .5), ("p90", .9), ("max", 1)]))
 
-    print(f"\nworst {args.worst} files by ratio ours/gdi (gdi >= 0.5 ms):")
+    print(f"\nworst {args.worst} files by ratio ours/gdi-host (gdi-host >= 0.5 ms):")
     cols = "".join(f" {n + ' ms':>10s}" for n in names)
     print(f"{'ratio':>6s}{cols} {'records':>8s} {'picture':>11s}  file")
-    for r in sorted(counted, key=lambda r: warm(r, "ours") / warm(r, "gdi"), reverse=True)[:args.worst]:
+    for r in sorted(counted, key=lambda r: warm(r, "ours") / warm(r, "gdi-host"), reverse=True)[:args.worst]:
         cols = "".join(f" {warm(r, n):10.3f}" for n in names)
-        print(f"{warm(r, 'ours') / warm(r, 'gdi'):6.2f}{cols} {r['records']:8d} "
+        print(f"{warm(r, 'ours') / warm(r, 'gdi-host'):6.2f}{cols} {r['records']:8d} "
               f"{r['size'][0]:>5d}x{r['size'][1]:<5d}  {r['file']}")
 
     if args.tsv:
@@ -260,6 +287,74 @@ def main():
                 out.write(f"{r['file']}\t{','.join(r['kinds'][1:])}\t{r['records']}\t{r['size'][0]}\t"
                           f"{r['size'][1]}\t" +
                           "\t".join(f"{r['times'][n][0]:.4f}\t{warm(r, n):.4f}" for n in names) + "\n")
+    return 0
+
+
+def empty_wmf(path, width, height, dpi):
+    """A placeable WMF of no record that loads as width x height at `dpi`."""
+    head = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, width, height, dpi, 0)
+    checksum = 0
+    for word in struct.unpack("<10H", head):
+        checksum ^= word
+    records = struct.pack("<IH", 3, 0)  # META_EOF
+    meta = struct.pack("<HHHIHIH", 1, 9, 0x300, (18 + len(records)) // 2, 0, 3, 0)
+    with open(path, "wb") as out:
+        out.write(head + struct.pack("<H", checksum) + meta + records)
+
+
+def empty_loads(players, sizes, plays, dpi):
+    """{size: {player: warm median ms}} of loading an empty picture of each size, taking turns."""
+    folder = tempfile.mkdtemp(prefix="vs_gdi_empty_")
+    found = {}
+    try:
+        for width, height in sorted(s for s in sizes if s and 0 < s[0] <= 32767 and 0 < s[1] <= 32767):
+            path = os.path.join(folder, f"{width}x{height}.wmf")
+            empty_wmf(path, width, height, dpi)
+            times = {name: [] for name in ("ours", "gdi")}
+            for _ in range(plays):
+                for name in times:
+                    got = players[name].play(windows_path(path) if name == "gdi" else path)
+                    if got is not None:
+                        times[name] += got[2]
+            if all(len(t) >= 2 for t in times.values()):
+                found[(width, height)] = {name: statistics.median(t[1:]) for name, t in times.items()}
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    return found
+
+
+def compare_hosts(args, files):
+    player = Player("ours", [os.path.join(args.linux, "metafilter_play"), "--dpi", "96"])
+    timing = Player("C host", [os.path.join(args.linux, "metafilter_load_timing")])
+    plays = max(2, args.plays)
+    rows = []
+    for n, path in enumerate(files, 1):
+        records, text, bitmap, fmt = census(path)
+        # Both stay up, as a host process does; they take turns, twice, and each side's
+        # median is over its plays but the first of each turn.
+        ours, other = [], []
+        for half in range(2):
+            got, ms = player.play(path, plays), timing.play(path, plays)
+            if got is None or ms is None:
+                ours = None
+                break
+            ours += got[2][1:]
+            other += ms[2][1:]
+        if n % 100 == 0:
+            print(f"vs_gdi: {n} of {len(files)} files", file=sys.stderr)
+        if ours:
+            rows.append((kinds_of(fmt, records, text, bitmap), statistics.median(ours), statistics.median(other)))
+    player.close()
+    timing.close()
+    print(f"metafilter_play against the independent C host, warm loads at 96 dpi, "
+          f"{len(rows)} of {len(files)} files, {os.cpu_count()} cores")
+    print(f"{'kind':13s} {'files':>5s} | {'player median':>13s} {'C host median':>13s} | player/C host")
+    for kind in ["all", "emf", "wmf", "text-heavy", "bitmap-heavy"]:
+        sel = [r for r in rows if kind in r[0]]
+        if not sel:
+            continue
+        a, b = statistics.median(r[1] for r in sel), statistics.median(r[2] for r in sel)
+        print(f"{kind:13s} {len(sel):5d} | {a:13.3f} {b:13.3f} | {a / max(b, 1e-6):.3f}")
     return 0
 
 

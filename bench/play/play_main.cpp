@@ -2,7 +2,8 @@
 //
 // Reads requests from standard input, one a line: "PLAYS<TAB>FILE". For each it loads FILE
 // PLAYS times through the filter module (fltInfo, fltLoad and the row delivery, as the
-// command does) and answers one line:
+// command does, each row copied into storage of this load as a host keeps it) and answers
+// one line:
 //   ok WIDTH HEIGHT MS1 MS2 ...      (milliseconds of each play, the first one cold)
 //   fail RESULT
 // It stays up until standard input ends, so a driver can alternate two players (ours and
@@ -10,10 +11,40 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <iostream>
 #include <string>
 
 #include "filter_host.h"
+
+namespace {
+
+// Keeps the rows as a host keeps its picture: each copied as it comes into storage made
+// for this load, with none of the host library's conversions (its raster swaps red and
+// blue), so a play times the module's load and what any host must do with its rows.
+class CopySink : public mfhost::RowSink {
+public:
+    bool Begin(int32_t width, int32_t height, int32_t, int32_t) override {
+        rowBytes_ = static_cast<size_t>(width) * 3;
+        height_ = height;
+        pixels_.reset(new uint8_t[rowBytes_ * static_cast<size_t>(height)]);
+        return true;
+    }
+    bool Row(int32_t y, const uint8_t* bgr) override {
+        if (y < 0 || y >= height_) return false;
+        std::memcpy(pixels_.get() + static_cast<size_t>(y) * rowBytes_, bgr, rowBytes_);
+        return true;
+    }
+    std::string Error() const override { return "row outside the picture"; }
+
+private:
+    std::unique_ptr<uint8_t[]> pixels_;
+    size_t rowBytes_ = 0;
+    int32_t height_ = 0;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string modulePath;
@@ -52,12 +83,13 @@ int main(int argc, char** argv) {
         mfhost::Outcome outcome;
         int width = 0, height = 0;
         for (int p = 0; p < plays && outcome.ok(); ++p) {
-            mfhost::LoadedPicture picture;
+            CopySink sink;
+            mfhost::PictureInfo info;
             const auto start = std::chrono::steady_clock::now();
-            outcome = mfhost::LoadPicture(module, path, options, picture);
+            outcome = mfhost::StreamPicture(module, path, options, sink, info);
             const auto stop = std::chrono::steady_clock::now();
-            width = picture.raster.width;
-            height = picture.raster.height;
+            width = info.width;
+            height = info.height;
             times += ' ' + std::to_string(std::chrono::duration<double, std::milli>(stop - start).count());
         }
         if (outcome.ok()) std::printf("ok %d %d%s\n", width, height, times.c_str());
