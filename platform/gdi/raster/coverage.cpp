@@ -1,8 +1,10 @@
-// Smoothed glyph coverage (16 levels) blended onto the surface as the reference GDI does:
-// for level k and each channel of the text colour t, the destination is clamped into
-// [t * up[k] / 255, t + (255 - t) * down[k] / 255], where up and down are gamma ramps
-// measured from its renders. Level 0 leaves the pixel alone and level 15 is the text
-// colour itself, so only the levels between blend.
+// Smoothed glyph coverage (16 levels) blended onto the surface as the reference GDI does,
+// against the pixel underneath: for level k and each channel of the text colour t, a
+// black pixel becomes lo = t * up[k] / 255 and a white one hi = t + (255 - t) * down[k] / 255
+// (up and down are gamma ramps measured from its renders); a pixel d between moves
+// towards t in proportion, to t + (d - t) * (hi - t) / (255 - t) above t and to
+// t - (t - d) * (t - lo) / t below it, truncated. Level 0 leaves the pixel alone and
+// level 15 is the text colour itself, so only the levels between blend.
 #include <algorithm>
 
 #include "raster/raster_internal.h"
@@ -26,12 +28,13 @@ void BlendCoverage(const Target& t, int x, int y, const uint8_t* coverage, int w
     if (c0 >= c1 || r0 >= r1) return;
     const uint8_t text[3] = {static_cast<uint8_t>((color >> 16) & 0xFF), static_cast<uint8_t>((color >> 8) & 0xFF),
                              static_cast<uint8_t>(color & 0xFF)};  // blue, green, red as stored
-    // Each channel's range per level, worked out once per glyph rather than per pixel.
-    uint8_t lo[16][3], hi[16][3];
+    // Each channel's reach per level, worked out once per glyph rather than per pixel:
+    // how far a white pixel ends above the text colour and a black one below it.
+    int above[16][3], below[16][3];
     for (int level = 0; level < 16; ++level)
         for (int c = 0; c < 3; ++c) {
-            lo[level][c] = static_cast<uint8_t>(text[c] * kUp[level] / 255);
-            hi[level][c] = static_cast<uint8_t>(text[c] + (255 - text[c]) * kDown[level] / 255);
+            below[level][c] = text[c] - text[c] * kUp[level] / 255;
+            above[level][c] = (255 - text[c]) * kDown[level] / 255;
         }
     for (int64_t r = r0; r < r1; ++r) {
         const int dy = static_cast<int>(y + r);
@@ -48,7 +51,11 @@ void BlendCoverage(const Target& t, int x, int y, const uint8_t* coverage, int w
                     p[2] = text[2];
                     continue;
                 }
-                for (int c = 0; c < 3; ++c) p[c] = std::clamp(p[c], lo[level][c], hi[level][c]);
+                for (int c = 0; c < 3; ++c) {
+                    const int d = p[c], tc = text[c];
+                    if (d > tc) p[c] = static_cast<uint8_t>(tc + (d - tc) * above[level][c] / (255 - tc));
+                    else if (d < tc) p[c] = static_cast<uint8_t>(tc - (tc - d) * below[level][c] / tc);
+                }
             }
         });
     }
