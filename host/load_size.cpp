@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "wmf_size.h"
+
 namespace mfhost {
 
 int32_t ScaleRounded(int64_t value, int64_t numerator, int64_t denominator) {
@@ -10,11 +12,10 @@ int32_t ScaleRounded(int64_t value, int64_t numerator, int64_t denominator) {
 }
 
 int32_t WmfPixels(const WmfSide& side, int32_t dpi) {
-    int64_t pixels = side.logical;
-    if (dpi != 0) pixels = (pixels * dpi + side.unitsPerInch - 1) / side.unitsPerInch;
-    if (pixels > INT32_MAX) pixels = INT32_MAX;
-    if (pixels < -INT32_MAX) pixels = -INT32_MAX;
-    return static_cast<int32_t>(pixels < 0 ? -pixels : pixels);
+    // At resolution 0 the logical extent is the size; the rule's bounds hold it all the same.
+    const int32_t pixels = mfsupport::WmfScaleToResolution(side.logical, dpi == 0 ? 1 : dpi,
+                                                            dpi == 0 ? 1 : side.unitsPerInch);
+    return pixels < 0 ? -pixels : pixels;
 }
 
 int32_t WmfResolutionFor(const WmfSide& side, int32_t dpi, int32_t wanted) {

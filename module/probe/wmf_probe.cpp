@@ -4,6 +4,7 @@
 #include "kernel_api.h"
 #include "little_endian.h"
 #include "probe/size_arith.h"
+#include "wmf_size.h"
 
 namespace {
 
@@ -79,16 +80,6 @@ Scan ScanRecord(int32_t file, bool placeable, WmfGeometry* geometry) noexcept {
     return Scan::Next;
 }
 
-// (logical * resolution + unitsPerInch - 1) / unitsPerInch, truncated toward zero. Taken
-// in 64 bits so that a large requested resolution cannot overflow; a result outside the
-// 32-bit range is held at its bound.
-int32_t ScaleToResolution(int32_t logical, int32_t resolution, int32_t unitsPerInch) noexcept {
-    int64_t scaled = (static_cast<int64_t>(logical) * resolution + unitsPerInch - 1) / unitsPerInch;
-    if (scaled > INT32_MAX) return INT32_MAX;
-    if (scaled < -INT32_MAX) return -INT32_MAX;
-    return static_cast<int32_t>(scaled);
-}
-
 }  // namespace
 
 int32_t ProbeWmfHeader(int32_t file, int32_t resolution, WmfGeometry* geometry) noexcept {
@@ -150,8 +141,8 @@ int32_t ProbeWmfHeader(int32_t file, int32_t resolution, WmfGeometry* geometry) 
             geometry->pixelWidth = geometry->logicalWidth;
             geometry->pixelHeight = geometry->logicalHeight;
         } else {
-            geometry->pixelWidth = ScaleToResolution(geometry->logicalWidth, resolution, geometry->unitsPerInch);
-            geometry->pixelHeight = ScaleToResolution(geometry->logicalHeight, resolution, geometry->unitsPerInch);
+            geometry->pixelWidth = mfsupport::WmfScaleToResolution(geometry->logicalWidth, resolution, geometry->unitsPerInch);
+            geometry->pixelHeight = mfsupport::WmfScaleToResolution(geometry->logicalHeight, resolution, geometry->unitsPerInch);
         }
     }
     geometry->pixelWidth = SizeMagnitude(geometry->pixelWidth);
