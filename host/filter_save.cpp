@@ -8,6 +8,7 @@
 
 #include "filter_layout.h"
 #include "filter_host.h"
+#include "output_path.h"
 #include "pixel_order.h"
 #include "raster_palette.h"
 #include "result_text.h"
@@ -166,6 +167,11 @@ Outcome SavePicture(const FilterModule& module, const Raster& raster, const std:
         return {HOST_RESULT_TOO_LARGE, size};
     if (raster.pixels.size() != static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height) * 3)
         return {HOST_RESULT_EMPTY_PICTURE, "pixels missing"};
+
+    // The module cannot say why a path is no place for a file (a folder, a socket); this can.
+    mfsupport::OutputPlan plan;
+    std::string reason;
+    if (!mfsupport::PlanOutput(path, plan, reason)) return {RESULT_CREATE_ERROR, reason};
 
     IndexedImage indexed;
     if (bitsPerPixel == 8 && !BuildExactPalette(raster, indexed))

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "file_bytes.h"
+#include "output_file.h"
 
 namespace mfhost {
 
@@ -80,7 +81,7 @@ RasterStatus WriteRasterFile(const std::string& path, const Raster& raster, Rast
     RasterStatus status = EncodeRaster(raster, format, bytes);
     if (!status.ok) return status;
     std::string error;
-    if (!WriteWholeFile(path, bytes, error)) return RasterError(error);
+    if (!WriteOutputFile(path, bytes.data(), bytes.size(), error)) return RasterError(error);
     return {};
 }
 

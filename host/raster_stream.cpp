@@ -68,14 +68,8 @@ void RowStore::Get(int32_t y, uint8_t* out) const {
 RasterFileWriter::~RasterFileWriter() { Discard(); }
 
 void RasterFileWriter::Discard() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-    if (!temp_.empty()) {
-        std::remove(temp_.c_str());
-        temp_.clear();
-    }
+    file_ = nullptr;
+    output_.Abandon();
 }
 
 bool RasterFileWriter::Fail(std::string error) {
@@ -94,13 +88,9 @@ bool RasterFileWriter::Begin(int32_t width, int32_t height, int32_t xResolution,
     uint64_t fileSize = 0;
     if (format_ == RasterFormat::Bmp && !StoreBmpHeader(width, height, xResolution, yResolution, header, &fileSize))
         return Fail("picture too large for a BMP file");
-    temp_ = path_ + ".part";
-    file_ = std::fopen(temp_.c_str(), "wb");
-    if (file_ == nullptr) {
-        const std::string reason = std::strerror(errno);
-        temp_.clear();
-        return Fail(reason);
-    }
+    std::string reason;
+    if (!output_.Open(path_, reason)) return Fail(reason);
+    file_ = output_.file();
     if (!header.empty() && std::fwrite(header.data(), 1, header.size(), file_) != header.size())
         return Fail("write error");
     line_.assign(static_cast<size_t>(DibRowLength(width, 24)), 0);
@@ -181,22 +171,12 @@ RasterStatus RasterFileWriter::Finish() {
             return RasterError(error_);
         }
     }
-    std::FILE* file = file_;
     file_ = nullptr;
-    if (std::fclose(file) != 0) {
-        Fail("write error");
+    std::string reason;
+    if (!output_.Commit(reason)) {
+        Fail(reason);
         return RasterError(error_);
     }
-#ifdef _WIN32
-    std::remove(path_.c_str());  // a rename does not replace a file there
-#endif
-    // Elsewhere the rename replaces an earlier file in one step, so a failure keeps it.
-    if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        Fail(reason);
-        return RasterError(reason);
-    }
-    temp_.clear();
     return {};
 }
 

@@ -1,8 +1,8 @@
 // Writing a raster file straight from a load's rows, so that the host holds no raster of
 // its own: a BMP takes the rows as they come (bottom row first, as the module gives
 // them); a PNG or PPM, which start at the top, keeps them until the last one is in (run-
-// length coded when the picture is larger than a few megabytes). The file is written under a temporary name beside the
-// target and takes the target's name only when it is complete; on failure nothing is left.
+// // length coded when the picture is larger than a few megabytes). The file is written as
+// output_file.h says: a regular file is replaced only by a complete one.
 #ifndef METAFILTER_HOST_RASTER_STREAM_H
 #define METAFILTER_HOST_RASTER_STREAM_H
 
@@ -13,6 +13,7 @@
 
 #include "filter_host.h"
 #include "large_block.h"
+#include "output_file.h"
 #include "raster_io.h"
 
 namespace mfhost {
@@ -55,9 +56,10 @@ private:
     bool WriteBmpRow(const uint8_t* bgr);
     void Discard();
 
-    std::string path_, temp_;
+    std::string path_;
     RasterFormat format_;
-    std::FILE* file_ = nullptr;
+    OutputFile output_;
+    std::FILE* file_ = nullptr;  // output_'s stream while it is open
     int32_t width_ = 0, height_ = 0, xResolution_ = 96, yResolution_ = 96;
     int32_t nextBmpRow_ = 0;  // the row a BMP file wants next (bottom up)
     RowStore store_;

@@ -31,7 +31,7 @@ int32_t WriteFile(SaveRequest* request, SaveState* state) noexcept {
         return RESULT_CREATE_ERROR;
     state->file = target.file;
     int32_t result = request->formatCode == FORMAT_EMF ? WriteEmfFile(request, state) : WriteWmfFile(request, state);
-    CloseSaveTarget(&target, result == RESULT_SUCCESS);
+    if (!CloseSaveTarget(&target, result == RESULT_SUCCESS) && result == RESULT_SUCCESS) result = RESULT_WRITE_ERROR;
     state->file = -1;
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "raster_io.h"
 #include "raster_stream.h"
 #include "raster_test_util.h"
+#include "record_builder.h"
 
 namespace {
 
@@ -21,6 +23,12 @@ using mfhost::RasterFileWriter;
 using mfhost::RasterFormat;
 
 std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+
+size_t FolderEntries(const std::string& folder) {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) n += entry.path().empty() ? 0 : 1;
+    return n;
+}
 
 bool Exists(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -63,7 +71,8 @@ TEST(RasterStream, SameBytesAsTheWholeRasterWritersInAnyRowOrder) {
     for (RasterFormat format : {RasterFormat::Bmp, RasterFormat::Png, RasterFormat::Ppm}) {
         for (bool bottomUp : {true, false}) {
             SCOPED_TRACE(std::string(mfhost::RasterFormatName(format)) + (bottomUp ? " bottom up" : " top down"));
-            const std::string whole = TempPath("stream_whole"), streamed = TempPath("stream_rows");
+            mftest::TempDir dir;
+            const std::string whole = dir.File("whole"), streamed = dir.File("rows");
             ASSERT_TRUE(mfhost::WriteRasterFile(whole, picture, format).ok);
             {
                 RasterFileWriter writer(streamed, format);
@@ -75,7 +84,7 @@ TEST(RasterStream, SameBytesAsTheWholeRasterWritersInAnyRowOrder) {
                 ASSERT_TRUE(writer.Finish().ok);
             }
             EXPECT_EQ(ReadAll(streamed), ReadAll(whole));
-            EXPECT_FALSE(Exists(streamed + ".part"));
+            EXPECT_EQ(FolderEntries(dir.path()), 2u);  // no temporary file left
         }
     }
 }
@@ -122,30 +131,46 @@ TEST(RasterStream, LargeBlocksStartOnA2MBBoundary) {
     }
 }
 
+// A write that stops leaves no file, and an earlier file of the name as it was.
 TEST(RasterStream, UnfinishedOrIncompleteFilesLeaveNothing) {
     const Raster picture = Picture(40, 6);
-    const std::string path = TempPath("stream_unfinished.bmp");
-    std::remove(path.c_str());
-    {
-        // The load stopped half way: the writer goes without Finish.
-        RasterFileWriter writer(path, RasterFormat::Bmp);
-        ASSERT_TRUE(writer.Begin(40, 6, 96, 96));
-        ASSERT_TRUE(writer.Row(5, DibRow(picture, 5).data()));
-        EXPECT_TRUE(Exists(path + ".part"));
+    for (bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier file" : "a new file");
+        mftest::TempDir dir;
+        const std::string path = dir.File("unfinished.bmp");
+        const mftest::Bytes old(300, 0x5A);
+        if (earlier) dir.Write("unfinished.bmp", old);
+        const size_t before = FolderEntries(dir.path());
+        const auto unchanged = [&] {
+            EXPECT_EQ(Exists(path), earlier);
+            if (earlier) {
+                EXPECT_EQ(mftest::ReadFileBytes(path), old);
+            }
+            EXPECT_EQ(FolderEntries(dir.path()), before);
+        };
+        {
+            // The load stopped half way: the writer goes without Finish.
+            RasterFileWriter writer(path, RasterFormat::Bmp);
+            ASSERT_TRUE(writer.Begin(40, 6, 96, 96));
+            ASSERT_TRUE(writer.Row(5, DibRow(picture, 5).data()));
+            EXPECT_EQ(FolderEntries(dir.path()), before + 1);  // the temporary beside it
+            if (earlier) {
+                EXPECT_EQ(mftest::ReadFileBytes(path), old);
+            }
+        }
+        unchanged();
+        // A row missing, or one outside the picture.
+        RasterFileWriter missing(path, RasterFormat::Png);
+        ASSERT_TRUE(missing.Begin(40, 6, 96, 96));
+        for (int32_t y : {0, 1, 3, 4, 5}) ASSERT_TRUE(missing.Row(y, DibRow(picture, y).data()));
+        EXPECT_FALSE(missing.Finish().ok);
+        unchanged();
+        RasterFileWriter outside(path, RasterFormat::Ppm);
+        ASSERT_TRUE(outside.Begin(40, 6, 96, 96));
+        EXPECT_FALSE(outside.Row(6, DibRow(picture, 0).data()));
+        EXPECT_FALSE(outside.Finish().ok);
+        unchanged();
     }
-    EXPECT_FALSE(Exists(path));
-    EXPECT_FALSE(Exists(path + ".part"));
-    // A row missing, or one outside the picture.
-    RasterFileWriter missing(path, RasterFormat::Png);
-    ASSERT_TRUE(missing.Begin(40, 6, 96, 96));
-    for (int32_t y : {0, 1, 3, 4, 5}) ASSERT_TRUE(missing.Row(y, DibRow(picture, y).data()));
-    EXPECT_FALSE(missing.Finish().ok);
-    EXPECT_FALSE(Exists(path));
-    RasterFileWriter outside(path, RasterFormat::Ppm);
-    ASSERT_TRUE(outside.Begin(40, 6, 96, 96));
-    EXPECT_FALSE(outside.Row(6, DibRow(picture, 0).data()));
-    EXPECT_FALSE(outside.Finish().ok);
-    EXPECT_FALSE(Exists(path + ".part"));
 }
 
 TEST(RasterStream, AnEarlierFileGoesOnlyWhenTheNewOneIsComplete) {

@@ -3,6 +3,8 @@
 // each leaving nothing live.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <numeric>
 
 #include "kernel_test.h"
@@ -310,11 +312,11 @@ TEST_F(SaveDriverTest, RowResultOtherThanOneStopsTheSave) {
     }
 }
 
-// A refused save leaves an earlier file of the name as it was; one that fails half way
-// removes what it wrote, leaving no file; one that succeeds replaces it whole.
+// A save that is refused or fails half way leaves an earlier file of the name as it was
+// and nothing beside it; one that succeeds replaces it whole.
 TEST_F(SaveDriverTest, AFailedSaveLeavesNoPartialFile) {
     const Bytes old(5000, 0xAB);
-    enum class After { Kept, Gone, Replaced };
+    enum class After { Kept, Replaced };
     struct Case {
         const char* name;
         std::function<void(TestHost&)> bend;
@@ -322,8 +324,8 @@ TEST_F(SaveDriverTest, AFailedSaveLeavesNoPartialFile) {
         After after;
     } const cases[] = {
         {"refused", [](TestHost& h) { h.descriptor.colorCount = 300; }, RESULT_UNSUPPORTED_IMAGE, After::Kept},
-        {"row fails", [](TestHost& h) { h.stopAtCall = 1; }, 0, After::Gone},
-        {"write fails", [](TestHost&) { KernelTestFailNth(KERNEL_TEST_WRITE, 9); }, RESULT_WRITE_ERROR, After::Gone},
+        {"row fails", [](TestHost& h) { h.stopAtCall = 1; }, 0, After::Kept},
+        {"write fails", [](TestHost&) { KernelTestFailNth(KERNEL_TEST_WRITE, 9); }, RESULT_WRITE_ERROR, After::Kept},
         {"succeeds", [](TestHost&) {}, RESULT_SUCCESS, After::Replaced},
     };
     for (int32_t format : {FORMAT_EMF, FORMAT_WMF}) {
@@ -335,13 +337,11 @@ TEST_F(SaveDriverTest, AFailedSaveLeavesNoPartialFile) {
             const std::string path = dir.Write("kept", old);
             c.bend(host);
             EXPECT_EQ(Save(host, path, format, 24), c.result);
-            if (c.after == After::Gone) {
-                EXPECT_FALSE(FileExists(path));
-            } else {
-                const Bytes file = mftest::ReadFileBytes(path);
-                if (c.after == After::Kept) EXPECT_EQ(file, old);
-                else EXPECT_EQ(file.size(), format == FORMAT_EMF ? 352u : 178u);
-            }
+            const Bytes file = mftest::ReadFileBytes(path);
+            if (c.after == After::Kept) EXPECT_EQ(file, old);
+            else EXPECT_EQ(file.size(), format == FORMAT_EMF ? 352u : 178u);
+            const auto entries = std::distance(std::filesystem::directory_iterator(dir.path()), {});
+            EXPECT_EQ(entries, 1) << "nothing beside the file";
             EXPECT_TRUE(NothingLive());
         }
     }
