@@ -66,7 +66,8 @@ int RunBatch(const Options& options) {
     bar.Finish();
 
     const size_t total = plan.items.size() + plan.missing.size();
-    std::fprintf(stderr, "metafilter: %zu of %zu files converted into %s, %zu failed\n", total - failed, total,
+    if (failed > 0 || options.verbose)
+        std::fprintf(stderr, "metafilter: %zu of %zu files converted into %s, %zu failed\n", total - failed, total,
                  options.outputDir.c_str(), failed);
     return failed == 0 ? kExitSuccess : kExitFailure;
 }

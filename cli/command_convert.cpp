@@ -34,8 +34,9 @@ int RunConvert(const Options& options) {
         return kExitUsage;
     }
     if (options.json) std::fputs(text.json.c_str(), stdout);
-    else if (result.status == kExitSuccess && !IsStandardStream(out))  // the standard output may be the picture
-        std::printf("%s -> %s: %d x %d pixels\n", InputName(in).c_str(), out.c_str(), result.width, result.height);
+    else if (options.verbose && result.status == kExitSuccess)  // on the standard error: the output may be the picture
+        std::fprintf(stderr, "%s -> %s: %d x %d pixels\n", InputName(in).c_str(), OutputName(out).c_str(), result.width,
+                     result.height);
     return result.status;
 }
 

@@ -32,6 +32,7 @@ struct Input {
     mfhost::Raster image;
     std::string metafilePath;
     TempFile copy;  // standard input, for the module to open by name
+    bool readable = true;  // false: the module will say why it cannot be read
 };
 
 ConvertResult Failure(int status, std::string message) {
@@ -57,8 +58,9 @@ bool LooksLikeRaster(const std::vector<uint8_t>& head) {
     return mfhost::RasterFormatFromSignature(head.data(), head.size()) != mfhost::RasterFormat::Unknown;
 }
 
-bool FileLooksLikeRaster(const std::string& path) {
+bool FileLooksLikeRaster(const std::string& path, bool& readable) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
+    readable = f != nullptr;
     if (f == nullptr) return false;
     std::vector<uint8_t> head(8);
     head.resize(std::fread(head.data(), 1, head.size(), f));
@@ -68,7 +70,7 @@ bool FileLooksLikeRaster(const std::string& path) {
 
 bool OpenInput(const std::string& in, Input& input, std::string& error) {
     if (!IsStandardStream(in)) {
-        input.raster = FileLooksLikeRaster(in);
+        input.raster = FileLooksLikeRaster(in, input.readable);
         if (!input.raster) input.metafilePath = in;
         return true;
     }
@@ -145,6 +147,11 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
         return Failure(kExitUsage, "--width and --height apply to metafile input only");
     if (input.raster && (options.background || options.transparent))
         return Failure(kExitUsage, "--background and --transparent apply to metafile input only");
+    // "convert a.emf b.emf" from a shell's a*.emf would replace b.emf with a picture of a.
+    if (!input.raster && input.readable && kind.metafile != 0 && options.format.empty())
+        return Failure(kExitUsage, "both " + inName + " and " + outName +
+                                       " are metafiles: to convert several, use --output-dir DIR; to save a "
+                                       "picture of " + inName + " as a metafile, give -f emf or -f wmf");
 
     ConvertResult result;
     if (!input.raster && kind.metafile == 0 && !IsStandardStream(out) && !options.transparent) {

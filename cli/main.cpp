@@ -49,7 +49,12 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int code = Run(argc, argv);
+    int code = Run(argc, argv);
+    // Whatever went to the standard output must have arrived (a full disk, a closed pipe).
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        mfcli::PrintError("standard output: write error");
+        if (code == mfcli::kExitSuccess) code = mfcli::kExitFailure;
+    }
 #ifndef METAFILTER_LEAK_CHECKED
     // The work is done and every file is closed: the process ends without the libraries'
     // teardown, which frees the font configuration, faces and caches piece by piece

@@ -140,6 +140,7 @@ struct Parser {
         convert->add_flag("--transparent", o.transparent, "PNG with alpha where the picture drew nothing");
         convert->add_flag("--report", o.report, "Tell what was played, skipped and malformed, and the fonts used");
         convert->add_flag("--json", o.json, "One JSON object per file: its result and the report's keys");
+        convert->add_flag("-v,--verbose", o.verbose, "Say what was written (silent on success otherwise)");
         convert->add_option("--output-dir", o.outputDir, "A batch: write each input's picture into DIR")
             ->type_name("DIR");
         convert->add_option("-j,--jobs", o.jobs, "Conversions of a batch at a time (default: the cores)")

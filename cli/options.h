@@ -17,6 +17,7 @@ struct Options {
     std::string output;                  // convert: OUT, or -o FILE; "-" is the standard output; empty in a batch
     std::optional<int32_t> dpi;          // -d/--dpi N, 0 = the file's own
     bool json = false;                   // --json
+    bool verbose = false;                // --verbose: say what was written (convert)
     int32_t width = 0;                   // -w/--width W (convert)
     int32_t height = 0;                  // -h/--height H (convert)
     std::optional<int32_t> bpp;          // --bpp 8|24 (convert to a metafile)

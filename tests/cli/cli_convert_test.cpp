@@ -196,9 +196,10 @@ TEST(CliConvert, StandardStreamsAndFormat) {
     ASSERT_EQ(RunMetafilter({"convert", emf, dir.File("ref.png")}).status, 0);
     const mfhost::Raster ref = ReadRaster(dir.File("ref.png"));
 
-    auto run = RunMetafilter({"convert", "-", dir.File("in.png")}, {}, emf);
+    auto run = RunMetafilter({"convert", "-", dir.File("in.png"), "--verbose"}, {}, emf);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "standard input -> " + dir.File("in.png") + ": 240 x 160 pixels\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "standard input -> " + dir.File("in.png") + ": 240 x 160 pixels\n");
     EXPECT_TRUE(ReadRaster(dir.File("in.png")).pixels == ref.pixels);
 
     for (const char* format : {"png", "bmp", "ppm"}) {

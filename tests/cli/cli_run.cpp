@@ -12,13 +12,14 @@ extern char** environ;
 namespace mfclitest {
 
 CliRun RunMetafilter(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-                     const std::string& input) {
+                     const std::string& input, const std::string& output) {
     mftest::TempDir dir;
     const std::string outPath = dir.File("out"), errPath = dir.File("err");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, output.empty() ? outPath.c_str() : output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> all{METAFILTER_CLI_PATH};
     all.insert(all.end(), args.begin(), args.end());
