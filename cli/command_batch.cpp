@@ -14,6 +14,7 @@
 #include "convert_output.h"
 #include "json_text.h"
 #include "progress_bar.h"
+#include "usable_cpus.h"
 
 namespace mfcli {
 
@@ -36,8 +37,8 @@ int RunBatch(const Options& options) {
         const std::string line = "metafilter: " + missing + ": no such file or folder\n";
         bar.Show(0, line);
         if (options.json)
-            std::printf("{\"file\":%s,\"ok\":false,\"error\":\"no such file or folder\"}\n",
-                        JsonString(missing).c_str());
+            std::printf("{\"file\":%s,\"ok\":false,\"result\":%d,\"error\":\"no such file or folder\"}\n",
+                        JsonString(missing).c_str(), RESULT_READ_ERROR);
     }
 
     std::atomic<size_t> next{0};
@@ -56,7 +57,7 @@ int RunBatch(const Options& options) {
             if (options.json) std::fputs(text.json.c_str(), stdout), std::fflush(stdout);
         }
     };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = mfhost::UsableCpus();
     const size_t workers =
         std::min<size_t>(options.jobs > 0 ? options.jobs : cores, std::max<size_t>(plan.items.size(), 1));
     std::vector<std::thread> pool;
@@ -67,8 +68,8 @@ int RunBatch(const Options& options) {
 
     const size_t total = plan.items.size() + plan.missing.size();
     if (failed > 0 || options.verbose)
-        std::fprintf(stderr, "metafilter: %zu of %zu files converted into %s, %zu failed\n", total - failed, total,
-                 options.outputDir.c_str(), failed);
+        std::fprintf(stderr, "metafilter: %zu of %zu files converted into %s (%zu at a time), %zu failed\n",
+                     total - failed, total, options.outputDir.c_str(), workers, failed);
     return failed == 0 ? kExitSuccess : kExitFailure;
 }
 

@@ -1,5 +1,8 @@
 // metafilter info: what fltInfo reports for each file.
 #include <cstdio>
+#include <filesystem>
+
+#include "batch_plan.h"
 
 #include "commands.h"
 #include "file_bytes.h"
@@ -7,6 +10,7 @@
 #include "standard_streams.h"
 #include "json_text.h"
 #include "result_text.h"
+#include "truncation.h"
 
 namespace mfcli {
 
@@ -29,6 +33,8 @@ void PrintInfoLine(const std::string& file, const mfhost::PictureInfo& info) {
 void PrintInfoJson(const std::string& file, const mfhost::PictureInfo& info) {
     JsonObject o;
     o.Add("file", file)
+        .AddBool("ok", true)
+        .Add("result", RESULT_SUCCESS)
         .Add("format", FormatName(info.formatCode))
         .Add("width", info.width)
         .Add("height", info.height)
@@ -39,12 +45,26 @@ void PrintInfoJson(const std::string& file, const mfhost::PictureInfo& info) {
     std::printf("%s\n", o.Text().c_str());
 }
 
-void PrintFailureJson(const std::string& file, const mfhost::Outcome& outcome) {
+void PrintFailureJson(const std::string& file, const mfhost::Outcome& outcome, const std::string& error) {
     JsonObject o;
-    std::string error = mfhost::DescribeResult(outcome.result);
-    if (!outcome.detail.empty()) error += ": " + outcome.detail;
-    o.Add("file", file).Add("result", outcome.result).Add("error", error);
+    o.Add("file", file).AddBool("ok", false).Add("result", outcome.result).Add("error", error);
     std::printf("%s\n", o.Text().c_str());
+}
+
+// A folder stands for the metafiles in it and its subfolders, sorted, as in a batch.
+std::vector<std::string> ExpandFolders(const std::vector<std::string>& names) {
+    std::vector<std::string> files;
+    OutputKind raster;
+    raster.raster = mfhost::RasterFormat::Png;
+    for (const std::string& name : names) {
+        std::error_code ec;
+        if (IsStandardStream(name) || !std::filesystem::is_directory(name, ec)) {
+            files.push_back(name);
+            continue;
+        }
+        for (const BatchItem& item : PlanBatch({name}, "", raster).items) files.push_back(item.in);
+    }
+    return files;
 }
 
 }  // namespace
@@ -56,7 +76,7 @@ int RunInfo(const Options& options) {
     int status = kExitSuccess;
     TempFile standardInput;  // the module opens files by name
     bool inputRead = false;
-    for (const std::string& file : options.files) {
+    for (const std::string& file : ExpandFolders(options.files)) {
         mfhost::PictureInfo info;
         std::string path = file, error;
         if (IsStandardStream(file)) {
@@ -76,8 +96,8 @@ int RunInfo(const Options& options) {
             continue;
         }
         status = kExitFailure;
-        if (options.json) PrintFailureJson(file, outcome);
-        else PrintError(file + ": " + ResultText(outcome));
+        if (options.json) PrintFailureJson(file, outcome, FailureText(path, outcome, false));
+        else PrintError(file + ": " + FailureText(path, outcome));
     }
     std::fflush(stdout);
     return status;

@@ -12,6 +12,8 @@ std::string ResultText(const mfhost::Outcome& outcome) {
     // Named results get their number too; "stopped by host (N)" carries it already.
     if (text.back() != ')') text += " (result " + std::to_string(outcome.result) + ")";
     if (!outcome.detail.empty()) text += ": " + outcome.detail;
+    if (outcome.result == mfhost::HOST_RESULT_TOO_LARGE)
+        text += "; ask for a smaller picture with -w or -h (or a lower --dpi)";
     return text;
 }
 

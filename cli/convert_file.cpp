@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "result_text.h"
+#include "truncation.h"
 #include "file_bytes.h"
 #include "raster_stream.h"
 #include "standard_streams.h"
@@ -35,9 +37,10 @@ struct Input {
     bool readable = true;  // false: the module will say why it cannot be read
 };
 
-ConvertResult Failure(int status, std::string message) {
+ConvertResult Failure(int status, int32_t code, std::string message) {
     ConvertResult r;
     r.status = status;
+    r.result = code;
     r.message = std::move(message);
     return r;
 }
@@ -142,14 +145,14 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
     const std::string inName = InputName(in), outName = OutputName(out);
     Input input;
     std::string error;
-    if (!OpenInput(in, input, error)) return Failure(kExitFailure, inName + ": " + error);
+    if (!OpenInput(in, input, error)) return Failure(kExitFailure, RESULT_READ_ERROR, inName + ": " + error);
     if (input.raster && (options.width > 0 || options.height > 0))
-        return Failure(kExitUsage, "--width and --height apply to metafile input only");
+        return Failure(kExitUsage, RESULT_FAILURE, "--width and --height apply to metafile input only");
     if (input.raster && (options.background || options.transparent))
-        return Failure(kExitUsage, "--background and --transparent apply to metafile input only");
+        return Failure(kExitUsage, RESULT_FAILURE, "--background and --transparent apply to metafile input only");
     // "convert a.emf b.emf" from a shell's a*.emf would replace b.emf with a picture of a.
     if (!input.raster && input.readable && kind.metafile != 0 && options.format.empty())
-        return Failure(kExitUsage, "both " + inName + " and " + outName +
+        return Failure(kExitUsage, RESULT_FAILURE, "both " + inName + " and " + outName +
                                        " are metafiles: to convert several, use --output-dir DIR; to save a "
                                        "picture of " + inName + " as a metafile, give -f emf or -f wmf");
 
@@ -158,21 +161,22 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
         // A metafile to a raster file: the rows go from the load straight into the file
         // (a transparent picture needs two whole plays, so it takes the path below).
         const mfhost::FilterModule* module = modules.Get(error);
-        if (module == nullptr) return Failure(kExitFailure, error);
+        if (module == nullptr) return Failure(kExitFailure, mfhost::HOST_RESULT_NO_MODULE, error);
         const mfhost::LoadOptions load = LoadOptionsFrom(options);
         mfhost::RasterFileWriter writer(out, kind.raster);
         mfhost::PictureInfo info;
         const mfhost::Outcome outcome = mfhost::StreamPicture(*module, input.metafilePath, load, writer, info);
         if (!outcome.ok()) {
             const bool writeFailed = outcome.result == RESULT_WRITE_ERROR && !writer.Error().empty();
-            return Failure(kExitFailure,
-                           writeFailed ? outName + ": " + writer.Error() : inName + ": " + ResultText(outcome));
+            return Failure(kExitFailure, outcome.result,
+                           writeFailed ? outName + ": " + writer.Error()
+                                       : inName + ": " + FailureText(input.metafilePath, outcome));
         }
         // Read on this thread, before anything else plays here.
         result.played = true;
         result.report = mfhost::LastPlaybackReport();
         const mfhost::RasterStatus status = writer.Finish();
-        if (!status.ok) return Failure(kExitFailure, outName + ": " + status.error);
+        if (!status.ok) return Failure(kExitFailure, RESULT_WRITE_ERROR, outName + ": " + status.error);
         result.width = writer.width();
         result.height = writer.height();
         const bool wmf = info.formatCode == FORMAT_WMF;
@@ -186,18 +190,19 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
     if (input.raster) {
         if (!IsStandardStream(in)) {
             const mfhost::RasterStatus status = mfhost::ReadRasterFile(in, input.image);
-            if (!status.ok) return Failure(kExitFailure, inName + ": " + status.error);
+            if (!status.ok) return Failure(kExitFailure, RESULT_READ_ERROR, inName + ": " + status.error);
         }
         raster = std::move(input.image);
         // A resolution given for a raster replaces the file's (a WMF stores it as units per inch).
         if (options.dpi && *options.dpi > 0) raster.xResolution = raster.yResolution = *options.dpi;
     } else {
         const mfhost::FilterModule* module = modules.Get(error);
-        if (module == nullptr) return Failure(kExitFailure, error);
+        if (module == nullptr) return Failure(kExitFailure, mfhost::HOST_RESULT_NO_MODULE, error);
         const mfhost::LoadOptions load = LoadOptionsFrom(options);
         mfhost::LoadedPicture picture;
         const mfhost::Outcome outcome = mfhost::LoadPicture(*module, input.metafilePath, load, picture);
-        if (!outcome.ok()) return Failure(kExitFailure, inName + ": " + ResultText(outcome));
+        if (!outcome.ok())
+            return Failure(kExitFailure, outcome.result, inName + ": " + FailureText(input.metafilePath, outcome));
         // Read on this thread, before anything else plays here.
         result.played = true;
         result.report = mfhost::LastPlaybackReport();
@@ -211,26 +216,27 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
 
     if (kind.metafile != 0) {
         const mfhost::FilterModule* module = modules.Get(error);
-        if (module == nullptr) return Failure(kExitFailure, error);
+        if (module == nullptr) return Failure(kExitFailure, mfhost::HOST_RESULT_NO_MODULE, error);
         TempFile staged;  // standard output gets the file the module wrote
-        if (IsStandardStream(out) && !staged.Create(error)) return Failure(kExitFailure, outName + ": " + error);
+        if (IsStandardStream(out) && !staged.Create(error))
+            return Failure(kExitFailure, RESULT_CREATE_ERROR, outName + ": " + error);
         const std::string target = IsStandardStream(out) ? staged.path() : out;
         const mfhost::Outcome outcome =
             mfhost::SavePicture(*module, raster, target, kind.metafile, options.bpp.value_or(24));
-        if (!outcome.ok()) return Failure(kExitFailure, outName + ": " + ResultText(outcome));
+        if (!outcome.ok()) return Failure(kExitFailure, outcome.result, outName + ": " + ResultText(outcome));
         if (IsStandardStream(out)) {
             std::vector<uint8_t> bytes;
             if (!mfhost::ReadWholeFile(staged.path(), UINT32_MAX, bytes, error) || !WriteStandardOutput(bytes, error))
-                return Failure(kExitFailure, outName + ": " + error);
+                return Failure(kExitFailure, RESULT_WRITE_ERROR, outName + ": " + error);
         }
     } else if (IsStandardStream(out)) {
         std::vector<uint8_t> bytes;
         const mfhost::RasterStatus status = mfhost::EncodeRaster(raster, kind.raster, bytes);
-        if (!status.ok) return Failure(kExitFailure, outName + ": " + status.error);
-        if (!WriteStandardOutput(bytes, error)) return Failure(kExitFailure, outName + ": " + error);
+        if (!status.ok) return Failure(kExitFailure, RESULT_WRITE_ERROR, outName + ": " + status.error);
+        if (!WriteStandardOutput(bytes, error)) return Failure(kExitFailure, RESULT_WRITE_ERROR, outName + ": " + error);
     } else {
         const mfhost::RasterStatus status = mfhost::WriteRasterFile(out, raster, kind.raster);
-        if (!status.ok) return Failure(kExitFailure, outName + ": " + status.error);
+        if (!status.ok) return Failure(kExitFailure, RESULT_WRITE_ERROR, outName + ": " + status.error);
     }
     result.width = raster.width;
     result.height = raster.height;

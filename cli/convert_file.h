@@ -45,6 +45,7 @@ private:
 
 struct ConvertResult {
     int status = 0;       // kExitSuccess, kExitFailure or kExitUsage
+    int32_t result = 1;   // the result code: the module's, or the host's own (result_text.h)
     std::string message;  // on failure: "FILE: what went wrong"
     int32_t width = 0;    // the picture written
     int32_t height = 0;

@@ -19,7 +19,7 @@ ConvertOutput DescribeConversion(const Options& options, const std::string& in, 
     }
     if (options.json) {
         JsonObject json;
-        json.Add("file", in).Add("output", out).AddBool("ok", ok);
+        json.Add("file", in).Add("output", out).AddBool("ok", ok).Add("result", int64_t{result.result});
         if (ok) json.Add("width", int64_t{result.width}).Add("height", int64_t{result.height});
         else json.Add("error", result.message);
         if (result.played) AddReportJson(json, result.report);

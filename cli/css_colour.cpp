@@ -1,7 +1,9 @@
 #include "css_colour.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace mfcli {
 
@@ -62,26 +64,77 @@ int HexDigit(char c) {
     return -1;
 }
 
+// rgb, rgba, rrggbb or rrggbbaa digits: a short form doubles each digit.
+std::optional<Colour> HexColour(const std::string& digits) {
+    const size_t n = digits.size();
+    if (n != 3 && n != 4 && n != 6 && n != 8) return std::nullopt;
+    const size_t width = n <= 4 ? 1 : 2;
+    uint32_t channel[4] = {0, 0, 0, 255};
+    for (size_t k = 0; k * width < n; ++k) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < width; ++i) {
+            const int d = HexDigit(digits[k * width + i]);
+            if (d < 0) return std::nullopt;
+            v = v << 4 | static_cast<uint32_t>(d);
+        }
+        channel[k] = width == 1 ? v * 17 : v;
+    }
+    return Colour{channel[0] << 16 | channel[1] << 8 | channel[2], static_cast<uint8_t>(channel[3])};
+}
+
+// One number of rgb(): 0-255, or a percentage of 255; alpha 0-1 or a percentage of it.
+// Fractions round to nearest.
+std::optional<uint32_t> Channel(const std::string& text, bool alpha) {
+    if (text.empty()) return std::nullopt;
+    const bool percent = text.back() == '%';
+    const std::string number = percent ? text.substr(0, text.size() - 1) : text;
+    if (number.empty() || number.size() > 12 || number.find_first_not_of("0123456789.") != std::string::npos ||
+        number.find('.') != number.rfind('.') || number == ".")
+        return std::nullopt;
+    const double v = std::strtod(number.c_str(), nullptr);
+    const double scaled = percent ? v * 255.0 / 100.0 : (alpha ? v * 255.0 : v);
+    if (scaled > 255.0 + 1e-9) return std::nullopt;
+    return static_cast<uint32_t>(scaled + 0.5);
+}
+
+std::optional<Colour> FunctionColour(const std::string& t) {
+    const bool rgba = t[3] == 'a';
+    const size_t open = rgba ? 5 : 4;
+    if (t.back() != ')') return std::nullopt;
+    std::vector<std::string> parts;
+    std::string inner = t.substr(open, t.size() - open - 1), part;
+    for (char c : inner + ",") {
+        if (c == ',') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (parts.size() != 3 && parts.size() != 4) return std::nullopt;
+    uint32_t channel[4] = {0, 0, 0, 255};
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const auto v = Channel(parts[k], k == 3);
+        if (!v) return std::nullopt;
+        channel[k] = *v;
+    }
+    return Colour{channel[0] << 16 | channel[1] << 8 | channel[2], static_cast<uint8_t>(channel[3])};
+}
+
 }  // namespace
 
-std::optional<uint32_t> ParseColour(const std::string& text) {
-    std::string t = text;
-    for (char& c : t) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (!t.empty() && t[0] == '#') {
-        if (t.size() != 7 && t.size() != 4) return std::nullopt;
-        uint32_t rgb = 0;
-        for (size_t i = 1; i < t.size(); ++i) {
-            const int d = HexDigit(t[i]);
-            if (d < 0) return std::nullopt;
-            rgb = t.size() == 7 ? rgb << 4 | d : rgb << 8 | (d * 17);  // #rgb doubles each digit
-        }
-        return rgb;
-    }
+std::optional<Colour> ParseColour(const std::string& text) {
+    std::string t;
+    for (char c : text)
+        if (c != ' ') t += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (t == "none" || t == "transparent") return Colour{0, 0};
+    if (!t.empty() && t[0] == '#') return HexColour(t.substr(1));
+    if (t.rfind("rgb(", 0) == 0 || t.rfind("rgba(", 0) == 0) return FunctionColour(t);
     const auto* end = kNamed + sizeof kNamed / sizeof kNamed[0];
     const auto* it = std::lower_bound(kNamed, end, t, [](const Named& n, const std::string& key) {
         return std::strcmp(n.name, key.c_str()) < 0;
     });
-    if (it != end && t == it->name) return it->rgb;
+    if (it != end && t == it->name) return Colour{it->rgb, 255};
     return std::nullopt;
 }
 

@@ -93,7 +93,7 @@ struct Parser {
         info = app.add_subcommand("info", "Print what the filter reports for each metafile");
         info->set_help_flag("-h,--help", "Print this help and exit");
         formatter->usage[info] = "usage: metafilter info FILE... [OPTIONS]\n";
-        info->add_option("FILE", o.files, "Metafiles to describe ('-': the standard input)")->required()->type_name("");
+        info->add_option("FILE", o.files, "Metafiles to describe (a folder: those in it; '-': the standard input)")->required()->type_name("");
         info->add_option("-d,--dpi", dpiText, "Resolution in dots per inch (default 96; 0 = the file's own)")
             ->type_name("N")
             ->check(WholeNumber(0, kMaxDpi));
@@ -130,11 +130,18 @@ struct Parser {
             ->type_name("8|24")
             ->check(OneOf({"8", "24"}));
         convert
-            ->add_option("-b,--background", backgroundText, "Play onto COLOR (#rrggbb or a CSS name) instead of white")
+            ->add_option("-b,--background", backgroundText,
+                         "Play onto COLOR (#rrggbb[aa], rgb(), a CSS name; none = --transparent) instead of white")
             ->type_name("COLOR")
             ->check(CLI::Validator(
                 [](std::string& text) -> std::string {
-                    return ParseColour(text) ? std::string() : "wants #rrggbb or a CSS colour name, not '" + text + "'";
+                    const std::optional<Colour> c = ParseColour(text);
+                    if (!c)
+                        return "wants #rrggbb, #rrggbbaa, rgb(r, g, b), a CSS colour name or none, not '" + text +
+                               "'";
+                    if (c->alpha != 0 && c->alpha != 255)
+                        return "takes an opaque colour or a transparent one (alpha 0), not '" + text + "'";
+                    return {};
                 },
                 ""));
         convert->add_flag("--transparent", o.transparent, "PNG with alpha where the picture drew nothing");
@@ -143,7 +150,7 @@ struct Parser {
         convert->add_flag("-v,--verbose", o.verbose, "Say what was written (silent on success otherwise)");
         convert->add_option("--output-dir", o.outputDir, "A batch: write each input's picture into DIR")
             ->type_name("DIR");
-        convert->add_option("-j,--jobs", o.jobs, "Conversions of a batch at a time (default: the cores)")
+        convert->add_option("-j,--jobs", o.jobs, "Conversions of a batch at a time (default: the CPUs it may use)")
             ->type_name("N")
             ->check(WholeNumber(1, 256));
         convert->add_option("--module", o.module, "The filter module to load")->type_name("PATH");
@@ -168,10 +175,14 @@ bool Finish(Parser& p, Options& o, std::string& error) {
     }
     o.command = Command::Convert;
     if (!p.bppText.empty()) o.bpp = p.bppText == "8" ? 8 : 24;
-    if (!p.backgroundText.empty()) o.background = ParseColour(p.backgroundText);
-    if (o.background && o.transparent) {
-        error = "--background and --transparent exclude each other";
-        return false;
+    if (!p.backgroundText.empty()) {
+        const Colour c = *ParseColour(p.backgroundText);  // checked by its validator
+        if (c.alpha == 255 && o.transparent) {
+            error = "--background and --transparent exclude each other";
+            return false;
+        }
+        if (c.alpha == 255) o.background = c.rgb;
+        else o.transparent = true;  // "none", "transparent", alpha 0: the same as --transparent
     }
     std::vector<std::string>& files = p.convertFiles;
     if (!o.outputDir.empty()) {

@@ -1,5 +1,7 @@
 #include "png_encode.h"
 
+#include "usable_cpus.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -450,7 +452,7 @@ RasterStatus EncodePngPieces(const PngPicture& picture, PngRowSource source, voi
         return RasterError("PNG: picture size or layout refused");
     const int32_t rows = PngPieceRows(picture.width, picture.channels);
     const auto pieces = static_cast<unsigned>((picture.height + rows - 1) / rows);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = UsableCpus();
     if (threads == 0) threads = std::min(cores, kMaxThreads);
     threads = std::min(threads, pieces);
     const unsigned helpers = threads > 1 ? ReserveHelpers(threads - 1, std::max(cores, threads) - 1) : 0;

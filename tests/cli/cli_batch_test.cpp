@@ -3,6 +3,10 @@
 
 #include <filesystem>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "cli_run.h"
 #include "raster_io.h"
 #include "record_builder.h"
@@ -31,7 +35,7 @@ TEST(CliBatch, SamplesAndOneBadFile) {
     EXPECT_EQ(run.err, "metafilter: " + bad +
                            ": not a metafile (result -9)\n"
                            "metafilter: 6 of 7 files converted into " +
-                           out + ", 1 failed\n");
+                           out + " (2 at a time), 1 failed\n");
     // shapes.wmf and shapes.emf (and bitmap.*) would share a name, so they keep their whole
     // one; lines.wmf, named and walked, is converted once.
     const std::vector<std::string> expected{"bitmap.emf.png", "bitmap.wmf.png", "lines.png",
@@ -45,6 +49,34 @@ TEST(CliBatch, SamplesAndOneBadFile) {
     EXPECT_EQ(r.width, 240);
     EXPECT_EQ(r.height, 160);
 }
+
+#if defined(__linux__)
+// Without --jobs a batch runs as many conversions as the processors it may use, which a
+// narrower affinity (taskset's) lowers; silent on success unless --verbose.
+TEST(CliBatch, JobsFollowTheAffinity) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    mftest::TempDir dir;
+    // The child inherits the affinity of the thread that starts it.
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const auto narrow = RunMetafilter({"convert", SamplePath(""), "--output-dir", dir.File("a"), "--verbose"});
+    const auto quiet = RunMetafilter({"convert", SamplePath(""), "--output-dir", dir.File("b")});
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(narrow.status, 0) << narrow.err;
+    EXPECT_NE(narrow.err.find("6 of 6 files converted into " + dir.File("a") + " (1 at a time), 0 failed\n"),
+              std::string::npos)
+        << narrow.err;
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, "");
+}
+#endif
 
 TEST(CliBatch, JsonFoldersAndFormats) {
     mftest::TempDir dir;
@@ -63,7 +95,7 @@ TEST(CliBatch, JsonFoldersAndFormats) {
     EXPECT_EQ(CountOf(run.out, "\"records\":{\"played\":"), 3u) << run.out;
     EXPECT_TRUE(fs::exists(out + "/b.bmp"));  // other/b.wmf, named on its own
     EXPECT_NE(run.out.find("{\"file\":\"" + in + "/sub/b.wmf\",\"output\":\"" + out +
-                           "/sub/b.bmp\",\"ok\":true,\"width\":400,"),
+                           "/sub/b.bmp\",\"ok\":true,\"result\":1,\"width\":400,"),
               std::string::npos)
         << run.out;
     EXPECT_TRUE(fs::exists(out + "/a.bmp"));

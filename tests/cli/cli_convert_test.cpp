@@ -149,6 +149,11 @@ TEST(CliConvert, FailuresAndUsageErrors) {
     ASSERT_TRUE(mfhost::WriteRasterFile(png, Stripes(4, 4, 2), mfhost::RasterFormat::Png).ok);
     ASSERT_TRUE(mfhost::WriteRasterFile(many, Stripes(300, 1, 300), mfhost::RasterFormat::Png).ok);
     const std::string junk = dir.Write("junk.emf", {'n', 'o', 'p', 'e'});
+    // Cut off: the first bytes of the samples, the header's length intact.
+    const mftest::Bytes emf = mftest::ReadFileBytes(SamplePath("shapes.emf"));
+    const mftest::Bytes wmf = mftest::ReadFileBytes(SamplePath("shapes.wmf"));
+    const std::string cutEmf = dir.Write("cut.emf", mftest::Bytes(emf.begin(), emf.begin() + 100));
+    const std::string cutWmf = dir.Write("cut.wmf", mftest::Bytes(wmf.begin(), wmf.begin() + 300));
     const struct {
         std::vector<std::string> args;
         int status;
@@ -159,6 +164,18 @@ TEST(CliConvert, FailuresAndUsageErrors) {
         {{png, dir.File("x.emf"), "--width", "5"}, 2, "--width and --height apply to metafile input only"},
         {{dir.File("missing.wmf"), dir.File("x.png")}, 1, "missing.wmf: read error (result -7): no such file"},
         {{junk, dir.File("x.png")}, 1, "junk.emf: not a metafile (result -9)"},
+        {{cutEmf, dir.File("x.png")},
+         1,
+         "cut.emf: truncated file (result -9): the file ends at byte 100, its header says " +
+             std::to_string(emf.size())},
+        {{cutWmf, dir.File("x.png")},
+         1,
+         "cut.wmf: truncated file (result -9): the file ends at byte 300, its header says " +
+             std::to_string(wmf.size())},
+        {{SamplePath("shapes.emf"), dir.File("x.png"), "-d", "100000"},
+         1,
+         "picture too large (result -1002): 250000 x 166667 pixels, more than the limit of 134217728 pixels; ask "
+         "for a smaller picture with -w or -h (or a lower --dpi)"},
         {{many, dir.File("x.emf"), "--bpp", "8"},
          1,
          "x.emf: unsupported bit depth (result -27): the image has more than 256"},

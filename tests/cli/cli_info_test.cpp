@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cli_run.h"
 #include "record_builder.h"
 
@@ -49,7 +51,6 @@ TEST(CliInfo, FailuresNameTheFileAndTheResult) {
         {dir.Write("empty.wmf", {}), "not a metafile (result -9)"},
         {dir.Write("short.emf", {1, 0, 0, 0, 0x58}), "not a metafile (result -9)"},
         {dir.File("missing.emf"), "read error (result -7): no such file"},
-        {dir.path(), "read error (result -7): is a directory"},
     };
     for (const auto& c : cases) {
         const auto run = RunMetafilter({"info", c.path});
@@ -57,6 +58,23 @@ TEST(CliInfo, FailuresNameTheFileAndTheResult) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "metafilter: " + c.path + ": " + c.message + "\n");
     }
+}
+
+// A folder stands for its metafiles, subfolders included, in order; other files are
+// passed over.
+TEST(CliInfo, FoldersAreWalkedLikeABatch) {
+    mftest::TempDir dir;
+    const std::string in = dir.File("in");
+    std::filesystem::create_directories(in + "/sub");
+    std::filesystem::copy_file(SamplePath("shapes.emf"), in + "/b.EMF");
+    std::filesystem::copy_file(SamplePath("lines.wmf"), in + "/sub/a.wmf");
+    dir.Write("in/notes.txt", {'x'});
+    const auto run = RunMetafilter({"info", in, SamplePath("bitmap.wmf")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, in + "/b.EMF: EMF, 240 x 160 pixels, 24 bits per pixel, 115200 bytes, 96 x 96 dpi\n" + in +
+                           "/sub/a.wmf: WMF, 400 x 300 pixels, 24 bits per pixel, 360000 bytes, 96 x 96 dpi\n" +
+                           SamplePath("bitmap.wmf") +
+                           ": WMF, 96 x 64 pixels, 24 bits per pixel, 18432 bytes, 1440 x 1440 dpi\n");
 }
 
 TEST(CliInfo, OneBadFileFailsTheRunButNotTheOthers) {
@@ -72,12 +90,12 @@ TEST(CliInfo, JsonObjectPerLine) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "{\"file\":\"" + SamplePath("shapes.emf") +
-                  "\",\"format\":\"emf\",\"width\":240,\"height\":160,\"bitsPerPixel\":24,\"sizeInBytes\":115200,"
+                  "\",\"ok\":true,\"result\":1,\"format\":\"emf\",\"width\":240,\"height\":160,\"bitsPerPixel\":24,\"sizeInBytes\":115200,"
                   "\"xResolution\":96,\"yResolution\":96}\n"
-                  "{\"file\":\"/nonexistent.wmf\",\"result\":-7,\"error\":\"read error: no such file\"}\n"
+                  "{\"file\":\"/nonexistent.wmf\",\"ok\":false,\"result\":-7,\"error\":\"read error: no such file\"}\n"
                   "{\"file\":\"" +
                   SamplePath("bitmap.wmf") +
-                  "\",\"format\":\"wmf\",\"width\":96,\"height\":64,\"bitsPerPixel\":24,\"sizeInBytes\":18432,"
+                  "\",\"ok\":true,\"result\":1,\"format\":\"wmf\",\"width\":96,\"height\":64,\"bitsPerPixel\":24,\"sizeInBytes\":18432,"
                   "\"xResolution\":1440,\"yResolution\":1440}\n");
     EXPECT_EQ(run.err, "");
 }
@@ -98,7 +116,7 @@ TEST(CliInfo, JsonEscapesFileNames) {
     for (const auto& c : cases) {
         const auto run = RunMetafilter({"info", "--json", base + c.name});
         EXPECT_EQ(run.out,
-                  "{\"file\":\"" + base + c.escaped + "\",\"result\":-7,\"error\":\"read error: no such file\"}\n");
+                  "{\"file\":\"" + base + c.escaped + "\",\"ok\":false,\"result\":-7,\"error\":\"read error: no such file\"}\n");
     }
 }
 

@@ -201,7 +201,7 @@ TEST(CliOutputPaths, AFullStandardOutputIsAFailure) {
         {"--help"},
     };
     for (const auto& args : commands) {
-        SCOPED_TRACE(args[0] + " " + args[1]);
+        SCOPED_TRACE(testing::PrintToString(args));
         const auto run = RunMetafilter(args, {}, {}, "/dev/full");
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find("standard output"), std::string::npos) << run.err;

@@ -48,7 +48,7 @@ TEST(CliReport, RecordsPlayedSkippedAndMalformed) {
     run = RunMetafilter({"convert", emf, dir.File("b.png"), "--json"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(Contains(run.out, "\"ok\":true,\"width\":") && Contains(run.out, "}\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "\"ok\":true,\"result\":1,\"width\":") && Contains(run.out, "}\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "\"records\":{\"played\":3,\"skipped\":2,\"malformed\":1}")) << run.out;
     EXPECT_TRUE(Contains(run.out, "{\"record\":\"EMR_WIDENPATH\",\"played\":0,\"skipped\":2,\"malformed\":0}"))
         << run.out;
@@ -57,7 +57,7 @@ TEST(CliReport, RecordsPlayedSkippedAndMalformed) {
     // A failed load gives no report, but its result.
     run = RunMetafilter({"convert", dir.Write("junk.emf", {1, 2, 3}), dir.File("c.png"), "--json", "--report"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(Contains(run.out, "\"ok\":false,\"error\":\"")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "\"ok\":false,\"result\":-9,\"error\":\"")) << run.out;
     EXPECT_FALSE(Contains(run.out, "records")) << run.out;
 }
 

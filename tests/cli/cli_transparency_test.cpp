@@ -74,13 +74,28 @@ TEST(CliTransparency, UndrawnIsTransparentAndDrawnKeepsItsColours) {
     EXPECT_EQ(disc[0] & disc[1] & disc[2], 255);
 }
 
+TEST(CliTransparency, TransparentBackgroundsAreTheTransparentOption) {
+    mftest::TempDir dir;
+    const std::string emf = Fixture(dir);
+    ASSERT_EQ(RunMetafilter({"convert", emf, dir.File("clear.png"), "--transparent"}).status, 0);
+    const mftest::Bytes clear = mftest::ReadFileBytes(dir.File("clear.png"));
+    for (const char* colour : {"none", "Transparent", "#00000000", "#1230", "rgba(0, 0, 0, 0)"}) {
+        const std::string png = dir.File("t.png");
+        const auto run = RunMetafilter({"convert", emf, png, "-b", colour});
+        ASSERT_EQ(run.status, 0) << colour << ": " << run.err;
+        EXPECT_EQ(mftest::ReadFileBytes(png), clear) << colour;
+    }
+}
+
 TEST(CliTransparency, BackgroundColours) {
     mftest::TempDir dir;
     const std::string emf = Fixture(dir);
     const struct {
         const char* colour;
         uint8_t r, g, b;
-    } cases[] = {{"#00ff00", 0, 255, 0}, {"NavajoWhite", 255, 222, 173}, {"#f0a", 255, 0, 170}};
+    } cases[] = {{"#00ff00", 0, 255, 0},           {"NavajoWhite", 255, 222, 173},       {"#f0a", 255, 0, 170},
+                 {"#102030ff", 16, 32, 48},        {"rgb(10, 20, 30)", 10, 20, 30},      {"RGB(100%,0%,50%)", 255, 0, 128},
+                 {"rgba(1, 2, 3, 1.0)", 1, 2, 3}, {"#abcf", 170, 187, 204}};
     for (const auto& c : cases) {
         const std::string png = dir.File(std::string("bg") + c.colour + ".png");
         const auto run = RunMetafilter({"convert", emf, png, "-b", c.colour});
@@ -99,8 +114,12 @@ TEST(CliTransparency, BackgroundColours) {
         std::string errPart;
     } failures[] = {
         {{"convert", emf, dir.File("x.png"), "-b", "nocolour"},
-         "--background: wants #rrggbb or a CSS colour name, not 'nocolour'"},
+         "--background: wants #rrggbb, #rrggbbaa, rgb(r, g, b), a CSS colour name or none, not 'nocolour'"},
         {{"convert", emf, dir.File("x.png"), "-b", "#12345"}, "not '#12345'"},
+        {{"convert", emf, dir.File("x.png"), "-b", "rgb(256, 0, 0)"}, "not 'rgb(256, 0, 0)'"},
+        {{"convert", emf, dir.File("x.png"), "-b", "rgb(1, 2)"}, "not 'rgb(1, 2)'"},
+        {{"convert", emf, dir.File("x.png"), "-b", "#ff000080"}, "an opaque colour or a transparent one"},
+        {{"convert", emf, dir.File("x.bmp"), "-b", "none"}, "--transparent writes PNG only"},
         {{"convert", emf, dir.File("x.png"), "-b", "red", "--transparent"}, "exclude each other"},
         {{"convert", emf, dir.File("x.bmp"), "--transparent"}, "--transparent writes PNG only"},
         {{"convert", dir.File("white.png"), dir.File("x.emf"), "-b", "red"}, "apply to metafile input only"},
