@@ -51,6 +51,7 @@ mfhost::LoadOptions LoadOptionsFrom(const Options& options) {
     load.dpi = options.dpi.value_or(96);
     load.width = options.width;
     load.height = options.height;
+    load.fit = options.fit;
     load.background = options.background;
     load.transparent = options.transparent;
     return load;
@@ -90,7 +91,6 @@ bool OpenInput(const std::string& in, Input& input, std::string& error) {
     return true;
 }
 
-std::string SizeText(const mfhost::Raster& r) { return std::to_string(r.width) + " x " + std::to_string(r.height); }
 
 }  // namespace
 
@@ -147,7 +147,7 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
     std::string error;
     if (!OpenInput(in, input, error)) return Failure(kExitFailure, RESULT_READ_ERROR, inName + ": " + error);
     if (input.raster && (options.width > 0 || options.height > 0))
-        return Failure(kExitUsage, RESULT_FAILURE, "--width and --height apply to metafile input only");
+        return Failure(kExitUsage, RESULT_FAILURE, "--width, --height and --fit apply to metafile input only");
     if (input.raster && (options.background || options.transparent))
         return Failure(kExitUsage, RESULT_FAILURE, "--background and --transparent apply to metafile input only");
     // "convert a.emf b.emf" from a shell's a*.emf would replace b.emf with a picture of a.
@@ -179,11 +179,6 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
         if (!status.ok) return Failure(kExitFailure, RESULT_WRITE_ERROR, outName + ": " + status.error);
         result.width = writer.width();
         result.height = writer.height();
-        const bool wmf = info.formatCode == FORMAT_WMF;
-        if (wmf && ((options.width > 0 && result.width != options.width) ||
-                    (options.height > 0 && result.height != options.height)))
-            result.note = inName + ": note: a WMF's size follows from the resolution; " + std::to_string(result.width) +
-                          " x " + std::to_string(result.height) + " pixels at " + std::to_string(info.dpi) + " dpi";
         return result;
     }
     mfhost::Raster raster;
@@ -207,11 +202,6 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
         result.played = true;
         result.report = mfhost::LastPlaybackReport();
         raster = std::move(picture.raster);
-        const bool wmf = picture.info.formatCode == FORMAT_WMF;
-        if (wmf && ((options.width > 0 && raster.width != options.width) ||
-                    (options.height > 0 && raster.height != options.height)))
-            result.note = inName + ": note: a WMF's size follows from the resolution; " + SizeText(raster) +
-                          " pixels at " + std::to_string(picture.info.dpi) + " dpi";
     }
 
     if (kind.metafile != 0) {

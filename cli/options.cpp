@@ -33,6 +33,23 @@ CLI::Validator WholeNumber(int64_t low, int64_t high) {
         "");
 }
 
+// "640x480" (or with X): both sides from 1 to kMaxSide.
+bool ParseBox(const std::string& text, int32_t& width, int32_t& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int64_t sides[2] = {0, 0};
+    const std::string parts[2] = {text.substr(0, x), text.substr(x + 1)};
+    for (int k = 0; k < 2; ++k) {
+        if (parts[k].empty() || parts[k].size() > 8 || parts[k].find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        sides[k] = std::stoll(parts[k]);
+        if (sides[k] < 1 || sides[k] > kMaxSide) return false;
+    }
+    width = static_cast<int32_t>(sides[0]);
+    height = static_cast<int32_t>(sides[1]);
+    return true;
+}
+
 CLI::Validator OneOf(std::vector<std::string> choices) {
     return CLI::Validator(
         [choices](std::string& text) -> std::string {
@@ -68,7 +85,7 @@ struct Parser {
     CLI::App* info = nullptr;
     CLI::App* convert = nullptr;
     std::vector<std::string> convertFiles;
-    std::string dpiText, bppText, backgroundText;
+    std::string dpiText, bppText, backgroundText, fitText;
 
     explicit Parser(Options& o) {
         app.formatter(formatter);
@@ -120,12 +137,22 @@ struct Parser {
         convert->add_option("-d,--dpi", dpiText, "Resolution in dots per inch (default 96; 0 = the file's own)")
             ->type_name("N")
             ->check(WholeNumber(0, kMaxDpi));
-        convert->add_option("-w,--width", o.width, "Width in pixels (an EMF; one of the two keeps the aspect)")
+        convert->add_option("-w,--width", o.width, "Width in pixels (one of the two alone keeps the aspect)")
             ->type_name("W")
             ->check(WholeNumber(1, kMaxSide));
         convert->add_option("-h,--height", o.height, "Height in pixels")
             ->type_name("H")
             ->check(WholeNumber(1, kMaxSide));
+        convert->add_option("--fit", fitText, "The largest size inside W x H pixels that keeps the aspect")
+            ->type_name("WxH")
+            ->check(CLI::Validator(
+                [](std::string& text) -> std::string {
+                    int32_t w = 0, h = 0;
+                    return ParseBox(text, w, h) ? std::string()
+                                                : "wants WxH, two whole numbers from 1 to " +
+                                                      std::to_string(kMaxSide) + ", not '" + text + "'";
+                },
+                ""));
         convert->add_option("--bpp", bppText, "Bits per pixel of a metafile written: 24 (default) or 8")
             ->type_name("8|24")
             ->check(OneOf({"8", "24"}));
@@ -175,6 +202,19 @@ bool Finish(Parser& p, Options& o, std::string& error) {
     }
     o.command = Command::Convert;
     if (!p.bppText.empty()) o.bpp = p.bppText == "8" ? 8 : 24;
+    if (!p.fitText.empty()) {
+        if (o.width > 0 || o.height > 0) {
+            error = "--fit and --width/--height exclude each other: --fit WxH gives both sides of the box";
+            return false;
+        }
+        ParseBox(p.fitText, o.width, o.height);  // checked by its validator
+        o.fit = true;
+    }
+    if (o.dpi && (o.width > 0 || o.height > 0)) {
+        error = std::string("--dpi and ") + (o.fit ? "--fit" : "--width/--height") +
+                " exclude each other: a size in pixels sets the resolution";
+        return false;
+    }
     if (!p.backgroundText.empty()) {
         const Colour c = *ParseColour(p.backgroundText);  // checked by its validator
         if (c.alpha == 255 && o.transparent) {

@@ -20,6 +20,7 @@ struct Options {
     bool verbose = false;                // --verbose: say what was written (convert)
     int32_t width = 0;                   // -w/--width W (convert)
     int32_t height = 0;                  // -h/--height H (convert)
+    bool fit = false;                    // --fit WxH: width and height are a box (convert)
     std::optional<int32_t> bpp;          // --bpp 8|24 (convert to a metafile)
     std::string format;                  // -f/--format png|bmp|ppm|emf|wmf, empty: by extension
     std::string module;                  // --module PATH: the filter module to load

@@ -41,9 +41,10 @@ Outcome QueryPicture(const FilterModule& module, const std::string& path, int32_
 
 struct LoadOptions {
     int32_t dpi = 96;  // 0: the file's own resolution
-    // Target size of an EMF; 0 leaves the size fltInfo reports, and when only one is given
-    // the other follows the picture's aspect. A WMF's size follows from the resolution,
-    // so for a WMF the resolution nearest to the asked size is chosen instead.
+    // Target size; 0 leaves the size fltInfo reports, and when only one is given the other
+    // follows the picture's aspect. An EMF is drawn at the size; a WMF, whose size follows
+    // from the resolution, is drawn at the smallest resolution whose size covers it and
+    // resampled to it with an area filter (resample.h).
     int32_t width = 0;
     int32_t height = 0;
     // The colour (0x00RRGGBB) the picture is played onto instead of the module's white:
@@ -52,6 +53,9 @@ struct LoadOptions {
     std::optional<uint32_t> background;
     // Two plays, onto white and onto black, give the raster an alpha channel (coverage.h).
     bool transparent = false;
+    // width and height are a box: the picture comes out at the largest size inside it
+    // that keeps its aspect (an exact size). Both must be given.
+    bool fit = false;
 };
 
 struct LoadedPicture {

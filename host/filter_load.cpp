@@ -4,6 +4,8 @@
 // every row's flags, LOADROW_FIRST on row 0 and LOADROW_LAST on the last.
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "coverage.h"
 #include "filter_layout.h"
@@ -12,6 +14,7 @@
 #include "filter_info_internal.h"
 #include "load_plan.h"
 #include "pixel_order.h"
+#include "resample.h"
 #include "result_text.h"
 
 namespace mfhost {
@@ -48,6 +51,23 @@ public:
 private:
     Raster& raster_;
 };
+
+// A whole raster handed to a sink as the module hands rows over: bottom row first, blue,
+// green, red.
+Outcome FeedRows(const Raster& raster, RowSink& sink) {
+    try {
+        std::vector<uint8_t> row(static_cast<size_t>(raster.width) * 3);
+        if (!sink.Begin(raster.width, raster.height, raster.xResolution, raster.yResolution))
+            return {RESULT_WRITE_ERROR, sink.Error()};
+        for (int32_t y = raster.height - 1; y >= 0; --y) {
+            CopySwappingRedBlue(row.data(), PixelAt(raster, 0, y), raster.width);
+            if (!sink.Row(y, row.data())) return {RESULT_WRITE_ERROR, sink.Error()};
+        }
+    } catch (const std::bad_alloc&) {
+        return {RESULT_WRITE_ERROR, "out of memory"};
+    }
+    return {};
+}
 
 int32_t Refuse(LoadSession& session, std::string problem) {
     if (session.problem.empty()) session.problem = std::move(problem);
@@ -136,30 +156,47 @@ Outcome PlayOnto(std::optional<uint32_t> fill, const FilterModule& module, const
 
 }  // namespace
 
+namespace {
+
+// The plan's drawing onto `fill` into `raster`, resampled to the plan's size.
+Outcome PlayPlan(const LoadPlan& plan, std::optional<uint32_t> fill, const FilterModule& module,
+                 const std::string& path, Raster& raster, int32_t& bitsPerPixel) {
+    RasterSink sink(raster);
+    const Outcome outcome =
+        PlayOnto(fill, module, path, plan.imageInfo, plan.dpi, plan.width, plan.height, sink, bitsPerPixel);
+    if (outcome.ok() && plan.resampled()) {
+        try {
+            Raster drawn = std::move(raster);
+            ResampleArea(drawn, plan.outWidth, plan.outHeight, raster);
+        } catch (const std::bad_alloc&) {
+            return {RESULT_FAILURE, "out of memory for the resampled picture"};
+        }
+    }
+    return outcome;
+}
+
+}  // namespace
+
 Outcome LoadPicture(const FilterModule& module, const std::string& path, const LoadOptions& options,
                     LoadedPicture& picture) {
-    ImageInfo imageInfo{};
-    int32_t dpi = 0, width = 0, height = 0;
-    Outcome outcome = PrepareLoad(module, path, options, imageInfo, dpi, width, height);
+    LoadPlan plan;
+    Outcome outcome = PrepareLoad(module, path, options, plan);
     if (!outcome.ok()) return outcome;
-
-    const PictureInfo reported = ToPictureInfo(imageInfo, dpi);
-    const ImageInfo probed = imageInfo;
     Raster raster;
-    RasterSink sink(raster);
     int32_t bitsPerPixel = 0;
-    outcome = PlayOnto(options.background, module, path, probed, dpi, width, height, sink, bitsPerPixel);
+    outcome = PlayPlan(plan, options.background, module, path, raster, bitsPerPixel);
     if (!outcome.ok()) return outcome;
     if (options.transparent) {
+        // Each play is resampled before the two are solved, so a pixel's cover is the
+        // average of the covers it stands for.
         Raster onBlack;
-        RasterSink blackSink(onBlack);
-        outcome = PlayOnto(0x000000u, module, path, probed, dpi, width, height, blackSink, bitsPerPixel);
+        outcome = PlayPlan(plan, 0x000000u, module, path, onBlack, bitsPerPixel);
         if (!outcome.ok()) return outcome;
         SolveCoverage(raster, onBlack, raster);
     }
     picture.raster = std::move(raster);
     picture.bitsPerPixel = bitsPerPixel;
-    picture.info = reported;
+    picture.info = ToPictureInfo(plan.imageInfo, plan.dpi);
     return {};
 }
 
@@ -167,15 +204,22 @@ Outcome StreamPicture(const FilterModule& module, const std::string& path, const
                       PictureInfo& info, int32_t* loadedBitsPerPixel) {
     // Transparency needs two whole plays side by side.
     if (options.transparent) return {RESULT_FAILURE, "a transparent load cannot be streamed"};
-    ImageInfo imageInfo{};
-    int32_t dpi = 0, width = 0, height = 0;
-    Outcome outcome = PrepareLoad(module, path, options, imageInfo, dpi, width, height);
+    LoadPlan plan;
+    Outcome outcome = PrepareLoad(module, path, options, plan);
     if (!outcome.ok()) return outcome;
-    const PictureInfo reported = ToPictureInfo(imageInfo, dpi);
     int32_t bitsPerPixel = 0;
-    outcome = PlayOnto(options.background, module, path, imageInfo, dpi, width, height, sink, bitsPerPixel);
+    if (!plan.resampled()) {
+        outcome = PlayOnto(options.background, module, path, plan.imageInfo, plan.dpi, plan.width, plan.height, sink,
+                           bitsPerPixel);
+    } else {
+        // A resampled picture is whole before its first row exists; its rows then go to
+        // the sink bottom first, as the module gives them.
+        Raster raster;
+        outcome = PlayPlan(plan, options.background, module, path, raster, bitsPerPixel);
+        if (outcome.ok()) outcome = FeedRows(raster, sink);
+    }
     if (!outcome.ok()) return outcome;
-    info = reported;
+    info = ToPictureInfo(plan.imageInfo, plan.dpi);
     if (loadedBitsPerPixel != nullptr) *loadedBitsPerPixel = bitsPerPixel;
     return {};
 }

@@ -9,8 +9,17 @@
 
 namespace mfhost {
 
-Outcome PrepareLoad(const FilterModule& module, const std::string& path, const LoadOptions& options,
-                    ImageInfo& imageInfo, int32_t& dpi, int32_t& width, int32_t& height);
+struct LoadPlan {
+    ImageInfo imageInfo{};  // fltInfo's answer at dpi
+    int32_t dpi = 0;        // the resolution the module plays at
+    int32_t width = 0;      // the raster the module draws
+    int32_t height = 0;
+    int32_t outWidth = 0;   // the raster the load gives: the drawing resampled when the
+    int32_t outHeight = 0;  // sizes differ
+    bool resampled() const { return outWidth != width || outHeight != height; }
+};
+
+Outcome PrepareLoad(const FilterModule& module, const std::string& path, const LoadOptions& options, LoadPlan& plan);
 
 }  // namespace mfhost
 

@@ -1,7 +1,5 @@
 #include "load_size.h"
 
-#include <cstdlib>
-
 #include "wmf_size.h"
 
 namespace mfhost {
@@ -16,27 +14,6 @@ int32_t WmfPixels(const WmfSide& side, int32_t dpi) {
     const int32_t pixels = mfsupport::WmfScaleToResolution(side.logical, dpi == 0 ? 1 : dpi,
                                                             dpi == 0 ? 1 : side.unitsPerInch);
     return pixels < 0 ? -pixels : pixels;
-}
-
-int32_t WmfResolutionFor(const WmfSide& side, int32_t dpi, int32_t wanted) {
-    int32_t have = WmfPixels(side, dpi);
-    // At resolution 0 the pixel size is the logical size, as at the units per inch.
-    int32_t current = dpi > 0 ? dpi : side.unitsPerInch;
-    if (have <= 0 || current <= 0) return dpi;
-    int32_t best = dpi, bestError = std::abs(have - wanted);
-    for (int step = 0; step < 8 && bestError != 0; ++step) {
-        int32_t next = ScaleRounded(current, wanted, have);
-        if (next == current) next = current + (have < wanted ? 1 : -1);
-        if (next <= 0) break;
-        current = next;
-        have = WmfPixels(side, current);
-        if (have <= 0) break;
-        if (std::abs(have - wanted) < bestError) {
-            best = current;
-            bestError = std::abs(have - wanted);
-        }
-    }
-    return best;
 }
 
 }  // namespace mfhost

@@ -1,6 +1,6 @@
-// Sizes for a load of a wanted width or height: an EMF's other side by its aspect, and the
-// resolution at which a WMF comes out nearest, worked out from what fltInfo reports
-// instead of asking it again and again.
+// Sizes for a load of a wanted width or height: an EMF's other side by its aspect, and a
+// WMF's pixels at a resolution, worked out from what fltInfo reports instead of asking it
+// again and again.
 #ifndef METAFILTER_HOST_LOAD_SIZE_H
 #define METAFILTER_HOST_LOAD_SIZE_H
 
@@ -22,11 +22,6 @@ struct WmfSide {
 // (logical x dpi + unitsPerInch - 1) / unitsPerInch truncated toward zero, held within
 // 32 bits, without its sign.
 int32_t WmfPixels(const WmfSide& side, int32_t dpi);
-
-// The resolution for `wanted` pixels along the side, starting from `dpi`: scaled by
-// wanted / have and corrected, at most eight steps, keeping the best and the starting
-// resolution on a tie. A side that never changes leaves `dpi`.
-int32_t WmfResolutionFor(const WmfSide& side, int32_t dpi, int32_t wanted);
 
 }  // namespace mfhost
 

@@ -1,7 +1,6 @@
 // gdk-pixbuf loader for WMF and EMF: gathers the bytes it is fed, asks fltInfo for the
 // size, lets the caller's size-prepared callback choose another, and renders once at the
-// chosen size (an EMF exactly; a WMF at the resolution nearest to it, which gdk-pixbuf
-// then scales the last pixel or so).
+// chosen size (an EMF drawn at it; a WMF drawn where it covers it and resampled to it).
 #define GDK_PIXBUF_ENABLE_BACKEND
 #include <gdk-pixbuf/gdk-pixbuf-io.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -109,7 +108,7 @@ gboolean Render(LoadContext& context, GError** error) {
     options.dpi = kNaturalDpi;
     if (width != info.width || height != info.height) {
         options.width = width;
-        options.height = info.formatCode == FORMAT_EMF ? height : 0;
+        options.height = height;
     }
     mfhost::LoadedPicture picture;
     outcome = mfhost::LoadPicture(*module, file.path(), options, picture);

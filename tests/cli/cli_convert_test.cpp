@@ -49,8 +49,17 @@ TEST(CliConvert, MetafilesToRasterFiles) {
         // An EMF takes any size; one side alone keeps the aspect (160 x 2/3, rounded).
         {"shapes.emf", {"--width", "100"}, "f.png", 100, 67, 96},
         {"shapes.emf", {"--width", "50", "--height", "50"}, "g.png", 50, 50, 96},
-        // A WMF's size comes from the resolution chosen for it: 72 rows at 48 dpi.
+        // A WMF too takes any size: drawn where it covers the size, resampled (the
+        // resolution with it) where that is larger. 192 x 144 at 96 dpi.
         {"shapes.wmf", {"--height", "72"}, "h.png", 96, 72, 48},
+        {"shapes.wmf", {"--width", "300"}, "i.png", 300, 225, 150},
+        {"shapes.wmf", {"-w", "101", "-h", "50"}, "j.png", 101, 50, 51},
+        {"lines.wmf", {"--width", "1001"}, "k.png", 1001, 751, 240},
+        // --fit: the largest size inside the box that keeps the aspect (3:2, 4:3).
+        {"shapes.emf", {"--fit", "100x100"}, "l.png", 100, 67, 96},
+        {"shapes.emf", {"--fit", "300x100"}, "m.png", 150, 100, 96},
+        {"shapes.wmf", {"--fit", "100x100"}, "n.png", 100, 75, 50},
+        {"shapes.wmf", {"--fit", "1000x50"}, "o.png", 67, 50, 34},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"convert", SamplePath(c.sample), dir.File(c.out)};
@@ -161,7 +170,7 @@ TEST(CliConvert, FailuresAndUsageErrors) {
     } cases[] = {
         {{SamplePath("shapes.emf"), dir.File("x.gif")}, 2, "cannot tell the output format"},
         {{SamplePath("shapes.emf"), dir.File("x.png"), "--bpp", "8"}, 2, "--bpp applies to EMF and WMF output only"},
-        {{png, dir.File("x.emf"), "--width", "5"}, 2, "--width and --height apply to metafile input only"},
+        {{png, dir.File("x.emf"), "--width", "5"}, 2, "--width, --height and --fit apply to metafile input only"},
         {{dir.File("missing.wmf"), dir.File("x.png")}, 1, "missing.wmf: read error (result -7): no such file"},
         {{junk, dir.File("x.png")}, 1, "junk.emf: not a metafile (result -9)"},
         {{cutEmf, dir.File("x.png")},

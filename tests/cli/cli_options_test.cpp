@@ -21,23 +21,29 @@ Options Parse(std::vector<std::string> args, std::string* error = nullptr) {
 }
 
 TEST(CliOptions, ParsesCommandsAndValues) {
-    Options o = Parse({"convert", "in.wmf", "--dpi=0", "out.png", "--width", "300", "--bpp", "8", "--module", "m.so"});
+    Options o = Parse({"convert", "in.wmf", "--dpi=0", "out.png", "--bpp", "8", "--module", "m.so"});
     EXPECT_EQ(o.command, Command::Convert);
     EXPECT_EQ(o.files, (std::vector<std::string>{"in.wmf"}));
     EXPECT_EQ(o.output, "out.png");
     EXPECT_EQ(o.dpi, 0);
-    EXPECT_EQ(o.width, 300);
+    EXPECT_EQ(o.width, 0);
     EXPECT_EQ(o.height, 0);
     EXPECT_EQ(o.bpp, 8);
     EXPECT_EQ(o.module, "m.so");
     // The short forms; -h is the height in convert, "-" a file name.
-    o = Parse({"convert", "-", "-d", "72", "-w10", "-h", "20", "-f", "BMP", "-o", "-"});
+    o = Parse({"convert", "-", "-w10", "-h", "20", "-f", "BMP", "-o", "-"});
     EXPECT_EQ(o.files, (std::vector<std::string>{"-"}));
     EXPECT_EQ(o.output, "-");
-    EXPECT_EQ(o.dpi, 72);
+    EXPECT_FALSE(o.dpi.has_value());
     EXPECT_EQ(o.width, 10);
     EXPECT_EQ(o.height, 20);
+    EXPECT_FALSE(o.fit);
     EXPECT_EQ(o.format, "bmp");
+    EXPECT_EQ(Parse({"convert", "a.wmf", "b.png", "-d", "72"}).dpi, 72);
+    o = Parse({"convert", "a.wmf", "b.png", "--fit", "640X480"});
+    EXPECT_TRUE(o.fit);
+    EXPECT_EQ(o.width, 640);
+    EXPECT_EQ(o.height, 480);
     o = Parse({"info", "--json", "--", "-odd-name.wmf", "--json"});
     EXPECT_EQ(o.command, Command::Info);
     EXPECT_TRUE(o.json);
@@ -70,6 +76,14 @@ TEST(CliOptions, UsageErrors) {
         {{"convert", "a.wmf", "b.png", "-h"}, "--height: 1 required H missing"},
         {{"convert", "a.wmf", "b.emf", "--bpp", "16"}, "--bpp: wants one of 8, 24, not '16'"},
         {{"convert", "a.wmf", "b", "--format", "gif"}, "--format: wants one of png, bmp, ppm, emf, wmf, not 'gif'"},
+        // Sizes in pixels set the resolution; --fit gives both sides.
+        {{"convert", "a.wmf", "b.png", "-d", "300", "-w", "100"},
+         "--dpi and --width/--height exclude each other: a size in pixels sets the resolution"},
+        {{"convert", "a.wmf", "b.png", "--fit", "10x10", "-d", "0"}, "--dpi and --fit exclude each other"},
+        {{"convert", "a.wmf", "b.png", "--fit", "10x10", "-h", "5"}, "--fit and --width/--height exclude each other"},
+        {{"convert", "a.wmf", "b.png", "--fit", "10"}, "--fit: wants WxH, two whole numbers from 1 to 1048576"},
+        {{"convert", "a.wmf", "b.png", "--fit", "0x5"}, "not '0x5'"},
+        {{"convert", "a.wmf", "b.png", "--fit", "5x-5"}, "not '5x-5'"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -173,13 +173,16 @@ TEST_F(FilterHost, EmfTargetSize) {
     }
 }
 
-TEST_F(FilterHost, WmfSizeChoosesTheResolution) {
-    // 1000 x 500 units at 1440 per inch: 134 pixels wide only at 192 dpi; 1000 wide at
-    // 1439 or 1440 (0: any resolution that gives the size will do).
+TEST_F(FilterHost, WmfSizeIsExact) {
+    // 1000 x 500 units at 1440 per inch: 134 x 67 pixels first at 192 dpi; 500 x 250 from
+    // 719 (0: any resolution that gives the size will do); 100 x 100 needs 286 dpi for its
+    // height, where the width is 199, resampled.
     const struct {
         int32_t dpi, width, height;
-        int32_t chosenDpi, rasterWidth;
-    } cases[] = {{96, 134, 0, 192, 134}, {0, 0, 250, 720, 500}, {96, 1000, 0, 0, 1000}, {300, 67, 0, 96, 67}};
+        int32_t chosenDpi, drawnWidth, rasterWidth, rasterHeight;
+    } cases[] = {{96, 134, 0, 192, 134, 134, 67},      {0, 0, 250, 719, 500, 500, 250},
+                 {96, 1000, 0, 0, 1000, 1000, 500},    {300, 67, 0, 96, 67, 67, 34},
+                 {96, 100, 100, 286, 199, 100, 100}};
     for (const auto& c : cases) {
         mfhosttest::ResetFake();
         LoadOptions options;
@@ -191,7 +194,9 @@ TEST_F(FilterHost, WmfSizeChoosesTheResolution) {
         if (c.chosenDpi != 0) {
             EXPECT_EQ(Fake().requestResolution, c.chosenDpi) << c.width << "x" << c.height;
         }
+        EXPECT_EQ(Fake().targetWidth, c.drawnWidth) << c.width << "x" << c.height;
         EXPECT_EQ(picture.raster.width, c.rasterWidth);
+        EXPECT_EQ(picture.raster.height, c.rasterHeight);
     }
 }
 

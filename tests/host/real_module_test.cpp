@@ -90,7 +90,10 @@ TEST_F(RealModule, LoadDeliversEveryRow) {
 
 // The resolution for a wanted WMF size is worked out from two fltInfo answers; the
 // expected ones are those the earlier search through repeated fltInfo calls chose.
-TEST_F(RealModule, WmfSizeChoosesTheResolutionWithoutSearching) {
+// A WMF comes out at the size asked (the other side by the aspect of its logical extents),
+// drawn at the smallest resolution whose size covers it and resampled where that is
+// larger; the resolution is worked out, not searched for with fltInfo.
+TEST_F(RealModule, WmfSizeIsExactFromTheSmallestCoveringResolution) {
     const auto placeable = [](int16_t width, int16_t height, uint16_t inch) {
         mftest::WmfBuilder w;
         w.SetPlaceable(width < 0 ? -width : 0, height < 0 ? -height : 0, width < 0 ? 0 : width, height < 0 ? 0 : height,
@@ -108,19 +111,22 @@ TEST_F(RealModule, WmfSizeChoosesTheResolutionWithoutSearching) {
         int32_t dpi, width, height;
         int32_t chosenDpi, rasterWidth, rasterHeight;
     } cases[] = {
+        // Drawn at 134 x 67 exactly; at 191 dpi it would be 133 wide.
         {"exact at 192", placeable(1000, 500, 1440), 96, 134, 0, 192, 134, 67},
-        {"nearest below", placeable(15000, 10000, 1440), 96, 640, 0, 61, 636, 424},
+        // 646 x 431 at 62 dpi, resampled (61 gives 636).
+        {"resampled", placeable(15000, 10000, 1440), 96, 640, 0, 62, 640, 427},
         {"by height", placeable(137, 91, 72), 96, 0, 50, 39, 75, 50},
         {"negative width", placeable(-1000, 500, 1000), 96, 333, 0, 334, 333, 167},
-        {"negative height from 0", placeable(1000, -700, 576), 0, 0, 77, 65, 113, 77},
+        {"negative height from 0", placeable(1000, -700, 576), 0, 0, 77, 65, 110, 77},
         {"both negative from 0", placeable(-37, -53, 2540), 0, 134, 0, 9268, 134, 192},
-        {"tiny frame", placeable(7, 3, 2540), 96, 67, 0, 24304, 67, 29},
-        {"from 300", placeable(3000, 4000, 96), 300, 200, 0, 6, 188, 250},
-        {"width wins over height", placeable(1000, 500, 1440), 96, 100, 100, 143, 100, 50},
-        {"no placeable header", plain.Build(), 96, 640, 0, 154, 642, 482},
-        // Sizes that do not follow the resolution keep the one asked for.
-        {"fixed map mode", fixed.Build(), 96, 134, 0, 96, 1000, 800},
-        {"viewport extent", viewport.Build(), 96, 134, 0, 96, 200, 150},
+        {"tiny frame", placeable(7, 3, 2540), 96, 67, 0, 23949, 67, 29},
+        {"from 300", placeable(3000, 4000, 96), 300, 200, 0, 7, 200, 267},
+        // Both sides: 199 x 100 at 286 dpi, resampled to the box.
+        {"both sides", placeable(1000, 500, 1440), 96, 100, 100, 286, 100, 100},
+        {"no placeable header", plain.Build(), 96, 640, 0, 154, 640, 480},
+        // Sizes that do not follow the resolution are resampled from the one drawn.
+        {"fixed map mode", fixed.Build(), 96, 134, 0, 96, 134, 107},
+        {"viewport extent", viewport.Build(), 96, 134, 0, 96, 134, 101},
     };
     for (const auto& c : cases) {
         mfhost::LoadOptions options;
@@ -136,7 +142,7 @@ TEST_F(RealModule, WmfSizeChoosesTheResolutionWithoutSearching) {
         EXPECT_EQ(picture.raster.width, c.rasterWidth) << c.name;
         EXPECT_EQ(picture.raster.height, c.rasterHeight) << c.name;
         // fltInfo at the resolution asked for, at 0 (or the units per inch), at the one
-        // chosen, and fltLoad's own open; the search took up to eleven.
+        // chosen, and fltLoad's own open.
         EXPECT_LE(KernelTestCallCount(KERNEL_TEST_OPEN), 4) << c.name;
     }
 }

@@ -77,12 +77,9 @@ class LoaderTest(unittest.TestCase):
                     pixbuf = GdkPixbuf.Pixbuf.new_from_file_at_size(path, box, box)
                     width, height, pixels = rgb_of(pixbuf)
                     self.assertEqual(max(width, height), box)
-                    options = ["--width", width] + (["--height", height] if path.endswith(".emf") else [])
-                    ours = hs.command_render(path, *options)
-                    if ours[:2] == (width, height):  # a WMF's nearest resolution may miss by a pixel
-                        self.assertTrue(pixels == ours[2], "pixels differ from the command's at that size")
-                    elif path.endswith(".emf"):
-                        self.fail(f"an EMF renders at any size, got {ours[:2]} for {(width, height)}")
+                    ours = hs.command_render(path, "--width", width, "--height", height)
+                    self.assertEqual(ours[:2], (width, height))
+                    self.assertTrue(pixels == ours[2], "pixels differ from the command's at that size")
 
     def test_file_info_tells_the_size_without_drawing(self):
         for path in hs.SAMPLES:

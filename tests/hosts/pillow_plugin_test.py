@@ -60,9 +60,10 @@ class OpenTest(unittest.TestCase):
                         self.assertLessEqual(max(im.size), 24)
                         (size, state), = drawn
                         self.assertLess(max(size), max(full))  # not drawn at full size
+                        # A size in pixels sets the resolution: the command takes one or the other.
                         options = ["--dpi", state["dpi"]]
                         if "width" in state:
-                            options += ["--width", state["width"], "--height", state["height"]]
+                            options = ["--width", state["width"], "--height", state["height"]]
                         # The command's render at the same size, reduced the way thumbnail() does.
                         reference = command_image(path, *options)
                         self.assertEqual(reference.size, size)

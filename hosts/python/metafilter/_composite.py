@@ -65,8 +65,8 @@ def _coverage(white, black):
 
 def render(source, dpi=96, width=None, height=None, background=None, transparent=False):
     """Renders `source` (a path, the file's bytes or a binary file object) at `dpi` (0: the
-    file's own), or at `width` and/or `height` pixels (an EMF takes any size; a WMF's size
-    follows from the resolution, so the nearest one is used). Returns a metafilter.Picture:
+    file's own), or at `width` and/or `height` pixels (the other by the aspect when one is
+    given; a WMF is drawn where it covers the size and resampled to it, as by the command). Returns a metafilter.Picture:
     RGB on white; RGB played onto `background` (see parse_colour) instead; or, with
     `transparent` (or a background of alpha 0, such as 'none'), RGBA whose alpha is 0 where
     the picture drew nothing (from two plays, onto white and onto black). A partly

@@ -7,6 +7,7 @@ from . import _native as n
 from ._errors import (MetafilterError, RESULT_SUCCESS, RESULT_READ_ERROR, HOST_RESULT_STOPPED,
                       HOST_RESULT_EMPTY_PICTURE, HOST_RESULT_TOO_LARGE)
 from ._picture import Info, Picture
+from ._resample import resample_area
 from ._source import file_name
 
 # Pictures beyond this are refused before anything is allocated, as by the command.
@@ -74,68 +75,74 @@ def _wmf_pixels(logical, units_per_inch, dpi):
     return min(abs(pixels), 0x7FFFFFFF)
 
 
-def _wmf_resolution_for(logical, units_per_inch, dpi, wanted):
-    """Scaled by wanted / have and corrected, at most eight steps, keeping the best and
-    the starting resolution on a tie."""
-    have = _wmf_pixels(logical, units_per_inch, dpi)
-    current = dpi if dpi > 0 else units_per_inch
-    if have <= 0 or current <= 0:
-        return dpi
-    best, best_error = dpi, abs(have - wanted)
-    for _ in range(8):
-        if best_error == 0:
-            break
-        nxt = _scale_rounded(current, wanted, have)
-        if nxt == current:
-            nxt = current + (1 if have < wanted else -1)
-        if nxt <= 0:
-            break
-        current = nxt
-        have = _wmf_pixels(logical, units_per_inch, current)
-        if have <= 0:
-            break
-        if abs(have - wanted) < best_error:
-            best, best_error = current, abs(have - wanted)
-    return best
+MAX_COVER_DPI = 100000  # the largest resolution the command takes
 
 
-def _choose_wmf_resolution(lib, name, dpi, width, height, image_info):
+def _wmf_sides(lib, name, dpi, image_info):
     """A WMF's size follows from the resolution, so the resolution for a wanted size
-    comes from its logical extent and units per inch, which fltInfo tells at two
-    resolutions: the one asked for and 0 (or the units per inch when 0 was asked). A
-    picture whose size does not follow the resolution keeps `dpi`. Gives (ImageInfo,
-    resolution) for the load."""
-    by_width = width > 0
-    wanted = width if by_width else height
-
-    def side(found):
-        return found.width if by_width else found.height
-
+    comes from its logical extents and units per inch, which fltInfo tells at two
+    resolutions: the one asked for and 0 (or the units per inch when 0 was asked). Gives
+    the signed logical width and height, or None for a picture whose size does not follow
+    the resolution."""
     units = image_info.xResolution
     if units <= 0:
-        return image_info, dpi
+        return None
     second = units if dpi == 0 else 0
     other, _ = _run_info(lib, name, second)
-    magnitude = side(image_info if dpi == 0 else other)
-    for logical in (magnitude, -magnitude):
-        if _wmf_pixels(logical, units, dpi) == side(image_info) and \
-                _wmf_pixels(logical, units, second) == side(other):
-            break
-    else:
-        return image_info, dpi
-    chosen = _wmf_resolution_for(logical, units, dpi, wanted)
+    logical_size = image_info if dpi == 0 else other
+    sides = []
+    for at_dpi, at_second, magnitude in ((image_info.width, other.width, logical_size.width),
+                                         (image_info.height, other.height, logical_size.height)):
+        for logical in (magnitude, -magnitude):
+            if _wmf_pixels(logical, units, dpi) == at_dpi and _wmf_pixels(logical, units, second) == at_second:
+                sides.append(logical)
+                break
+        else:
+            return None
+    return sides
+
+
+def _take_resolution(lib, name, dpi, image_info, sides, chosen):
+    """fltInfo's answer at `chosen` when it agrees with the sides (found from two answers,
+    which may agree with the rule by chance only). Gives (ImageInfo, resolution)."""
     if chosen == dpi:
         return image_info, dpi
+    units = image_info.xResolution
     at_chosen, chosen_dpi = _run_info(lib, name, chosen)
-    if side(at_chosen) != _wmf_pixels(logical, units, chosen):  # agreed by chance only
+    if (at_chosen.width, at_chosen.height) != tuple(_wmf_pixels(s, units, chosen) for s in sides):
         return image_info, dpi
     return at_chosen, chosen_dpi
 
 
-def _target_size(image_info, width, height):
-    w, h = image_info.width, image_info.height
-    if image_info.formatCode != n.FORMAT_EMF or not (width or height):
-        return w, h
+def _choose_wmf_cover(lib, name, dpi, width, height, image_info):
+    """A WMF comes out at the size asked, the other side by the aspect of its logical
+    extents: drawn at the smallest resolution at which it covers that size (the largest
+    the command takes when none does), then resampled to it. Gives (ImageInfo, resolution,
+    the size asked); a picture whose size does not follow the resolution keeps `dpi` and
+    is resampled from its own size."""
+    sides = _wmf_sides(lib, name, dpi, image_info)
+    if sides is None:
+        return image_info, dpi, _exact_size(image_info.width, image_info.height, width, height)
+    width, height = _exact_size(abs(sides[0]), abs(sides[1]), width, height)
+    units = image_info.xResolution
+
+    def covers(d):
+        return _wmf_pixels(sides[0], units, d) >= width and _wmf_pixels(sides[1], units, d) >= height
+
+    low, high = 1, MAX_COVER_DPI
+    if covers(high):
+        while low < high:  # pixels never shrink as the resolution grows
+            middle = low + (high - low) // 2
+            if covers(middle):
+                high = middle
+            else:
+                low = middle + 1
+    return (*_take_resolution(lib, name, dpi, image_info, sides, high), (width, height))
+
+
+def _exact_size(w, h, width, height):
+    """The size asked of a picture of w x h: both sides, or one and the other by the
+    aspect."""
     if width and height:
         return width, height
     if w <= 0 or h <= 0:
@@ -143,6 +150,15 @@ def _target_size(image_info, width, height):
     if width:
         return width, _scale_rounded(h, width, w)
     return _scale_rounded(w, height, h), height
+
+
+def _target_size(image_info, width, height):
+    """The size the module draws: an EMF's is the size asked, a WMF's the one fltInfo
+    gave at the resolution chosen."""
+    w, h = image_info.width, image_info.height
+    if image_info.formatCode != n.FORMAT_EMF or not (width or height):
+        return w, h
+    return _exact_size(w, h, width, height)
 
 
 class _Rows:
@@ -195,14 +211,19 @@ def load_rgb(source, dpi=96, width=None, height=None, fill=None):
     lib = n.native()
     with file_name(source) as name:
         image_info, resolution = _run_info(lib, name, dpi)
-        if (width or height) and image_info.formatCode == n.FORMAT_WMF:
-            image_info, resolution = _choose_wmf_resolution(lib, name, resolution, width, height, image_info)
         w, h = _target_size(image_info, width, height)
-        size = f"{w} x {h} pixels"
-        if w <= 0 or h <= 0:
-            raise MetafilterError(HOST_RESULT_EMPTY_PICTURE, "empty picture: " + size)
-        if not _size_allowed(w, h):
-            raise MetafilterError(HOST_RESULT_TOO_LARGE, f"picture too large: {size}, more than {MAX_PIXELS} pixels")
+        out_w, out_h = w, h
+        if (width or height) and image_info.formatCode == n.FORMAT_WMF:
+            image_info, resolution, (out_w, out_h) = _choose_wmf_cover(lib, name, resolution, width, height,
+                                                                       image_info)
+            w, h = image_info.width, image_info.height
+        for sw, sh in ((w, h), (out_w, out_h)):
+            size = f"{sw} x {sh} pixels"
+            if sw <= 0 or sh <= 0:
+                raise MetafilterError(HOST_RESULT_EMPTY_PICTURE, "empty picture: " + size)
+            if not _size_allowed(sw, sh):
+                raise MetafilterError(HOST_RESULT_TOO_LARGE,
+                                      f"picture too large: {size}, more than {MAX_PIXELS} pixels")
 
         rows = _Rows(w, h, image_info.rowOrder == n.ROWORDER_BOTTOM_UP)
         target = n.KernelBitmap()
@@ -232,5 +253,9 @@ def load_rgb(source, dpi=96, width=None, height=None, fill=None):
         raise MetafilterError(result)
     dpi_x = target.xResolution if target.xResolution > 0 else 96
     dpi_y = target.yResolution if target.yResolution > 0 else 96
-    picture = Picture(w, h, rows.rgb(), (dpi_x, dpi_y))
+    pixels = rows.rgb()
+    if (out_w, out_h) != (w, h):
+        pixels = resample_area(pixels, w, h, out_w, out_h)
+        dpi_x, dpi_y = _scale_rounded(dpi_x, out_w, w), _scale_rounded(dpi_y, out_h, h)
+    picture = Picture(out_w, out_h, pixels, (dpi_x, dpi_y))
     return _to_info(image_info, resolution), picture
