@@ -2,12 +2,22 @@
 // save descriptor, a row buffer and the host palette (8 bytes of the host's, then RGBQUAD
 // entries), answers SaveRowCallback with DIB rows (blue, green, red for 24 bits, palette
 // indices for 8) and releases everything in SaveEndCallback.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "filter_layout.h"
 #include "filter_host.h"
+#include "file_bytes.h"
+#include "output_file.h"
 #include "output_path.h"
 #include "pixel_order.h"
 #include "raster_palette.h"
@@ -131,6 +141,43 @@ void CopyIntoStorage(const Raster& raster, KernelBitmap& bitmap) {
     }
 }
 
+// A temporary file of the system's temporary folder, removed when it goes.
+class StagedFile {
+public:
+    StagedFile() = default;
+    ~StagedFile() {
+        if (!path_.empty()) std::remove(path_.c_str());
+    }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    bool Create(std::string& error) {
+#ifdef _WIN32
+        error = "no temporary file on this system";
+        return false;
+#else
+        const char* folder = std::getenv("TMPDIR");
+        std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/metafilter-XXXXXX";
+        const int fd = mkstemp(name.data());
+        if (fd < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        close(fd);
+        path_ = name;
+        return true;
+#endif
+    }
+    const std::string& path() const { return path_; }
+    bool CopyTo(const std::string& target, std::string& error) const {
+        std::vector<uint8_t> bytes;
+        return ReadWholeFile(path_, UINT32_MAX, bytes, error) &&
+               WriteOutputFile(target, bytes.data(), bytes.size(), error);
+    }
+
+private:
+    std::string path_;
+};
+
 // SaveEndCallback gets no user value, so the source bitmap is the first member of a block
 // that also points to the session.
 struct SourceBlock {
@@ -156,6 +203,10 @@ int32_t EndSave(KernelBitmap* source, KernelBitmap** descriptor, uint32_t* flags
     return RESULT_SUCCESS;
 }
 
+// The save itself, to a file the module may write as it does (a regular one).
+Outcome SaveToFile(const FilterModule& module, const Raster& raster, const std::string& path, int32_t formatCode,
+                   int32_t bitsPerPixel);
+
 }  // namespace
 
 Outcome SavePicture(const FilterModule& module, const Raster& raster, const std::string& path, int32_t formatCode,
@@ -172,7 +223,22 @@ Outcome SavePicture(const FilterModule& module, const Raster& raster, const std:
     mfsupport::OutputPlan plan;
     std::string reason;
     if (!mfsupport::PlanOutput(path, plan, reason)) return {RESULT_CREATE_ERROR, reason};
+    if (plan.replace) return SaveToFile(module, raster, path, formatCode, bitsPerPixel);
+    // A FIFO or a device cannot take a file written as the module writes one (its header
+    // is written again at the end, with the totals), so it gets a copy of a complete file
+    // made in the temporary folder.
+    StagedFile staged;
+    if (!staged.Create(reason)) return {RESULT_CREATE_ERROR, reason};
+    const Outcome outcome = SaveToFile(module, raster, staged.path(), formatCode, bitsPerPixel);
+    if (!outcome.ok()) return outcome;
+    if (!staged.CopyTo(path, reason)) return {RESULT_WRITE_ERROR, reason};
+    return {};
+}
 
+namespace {
+
+Outcome SaveToFile(const FilterModule& module, const Raster& raster, const std::string& path, int32_t formatCode,
+                   int32_t bitsPerPixel) {
     IndexedImage indexed;
     if (bitsPerPixel == 8 && !BuildExactPalette(raster, indexed))
         return {RESULT_UNSUPPORTED_DEPTH,
@@ -219,5 +285,7 @@ Outcome SavePicture(const FilterModule& module, const Raster& raster, const std:
                                          std::to_string(raster.height) + " rows asked for"};
     return {result, {}};
 }
+
+}  // namespace
 
 }  // namespace mfhost

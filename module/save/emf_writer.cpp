@@ -189,6 +189,7 @@ int32_t WriteEmfFile(const SaveRequest* request, SaveState* state) noexcept {
     uint8_t header[kHeaderBytes];
     ComposeHeader(header, d, device, frameRight, frameBottom);
     const int32_t headerPosition = KernelSeekFile(file, 0, KERNEL_SEEK_CURRENT);
+    if (headerPosition < 0) return RESULT_WRITE_ERROR;  // the header is written again at the end
     if (!WriteFileExactly(file, header, kHeaderBytes)) return RESULT_WRITE_ERROR;
     EmfTotals totals = {kHeaderBytes, 1};
 

@@ -171,6 +171,7 @@ int32_t WriteWmfFile(const SaveRequest* request, SaveState* state) noexcept {
     uint8_t header[kMetaHeaderBytes];
     ComposeMetaHeader(header, totals);
     const int32_t headerPosition = KernelSeekFile(file, 0, KERNEL_SEEK_CURRENT);
+    if (headerPosition < 0) return RESULT_WRITE_ERROR;  // the header is written again at the end
     if (!WriteFileExactly(file, header, kMetaHeaderBytes)) return RESULT_WRITE_ERROR;
 
     if (!WriteMappingRecords(file, d, buffer, &totals)) return RESULT_WRITE_ERROR;

@@ -57,24 +57,27 @@ TEST(CliOutputPaths, ALinkIsFollowedAndStaysALink) {
     EXPECT_EQ(Entries(dir.path()), 4u);  // no temporary left beside them
 }
 
+// What a conversion writes into a FIFO is what it writes into a file, EMF included (whose
+// header the module writes again at the end, so it is made whole first).
 TEST(CliOutputPaths, AFifoIsWrittenInPlace) {
     mftest::TempDir dir;
     const std::string fifo = dir.File("pipe");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const char* format : {"png", "emf"}) {
+    for (const char* format : {"png", "emf", "wmf"}) {
         SCOPED_TRACE(format);
+        const std::string in = std::string(format) == "png" ? SamplePath("shapes.wmf") : SamplePath("bitmap.wmf");
+        const std::string file = dir.File(std::string("file.") + format);
+        ASSERT_EQ(RunMetafilter({"convert", in, file, "-f", format}).status, 0);
         mftest::Bytes got;
         std::thread reader([&] { got = mftest::ReadFileBytes(fifo); });
-        const std::string in = std::string(format) == "emf" ? SamplePath("bitmap.wmf") : SamplePath("shapes.wmf");
         const auto run = RunMetafilter({"convert", in, fifo, "-f", format});
+        // Should the command not have opened the FIFO, the reader still waits for a writer.
+        const int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (unblock >= 0) close(unblock);
         reader.join();
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(KindOf(fifo), S_IFIFO);
-        if (std::string(format) == "png") {
-            EXPECT_TRUE(StartsWith(got, kPngSignature));
-        } else {
-            EXPECT_GT(got.size(), 100u);  // an EMF, written through the pipe
-        }
+        EXPECT_EQ(got, mftest::ReadFileBytes(file));
     }
 }
 
