@@ -31,6 +31,11 @@ std::vector<std::string> CandidateFamilies(const std::string& windowsFace, int c
 // LOGFONT character set. DEFAULT, SYMBOL, OEM, Mac and unknown sets ask nothing.
 bool ServesCharset(uint32_t codePages, int charset) noexcept;
 
+// The generic kind a request asks for when no family the mapper knows is there:
+// "monospace" for fixed pitch, FF_MODERN or a mono substitute, "serif" for FF_ROMAN or a
+// serif substitute, else "sans-serif".
+const char* GenericFamily(const std::string& windowsFace, int pitchAndFamily) noexcept;
+
 struct FontFile {
     std::string path;
     int index = 0;
