@@ -3,9 +3,9 @@
 #ifndef METAFILTER_GDI_EMF_EMF_PLAYBACK_H
 #define METAFILTER_GDI_EMF_EMF_PLAYBACK_H
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -29,7 +29,13 @@ struct Record {
     int32_t I32(size_t offset) const { return le::I32(data, size, offset); }
     int16_t I16(size_t offset) const { return le::I16(data, size, offset); }
     uint16_t U16(size_t offset) const { return le::U16(data, size, offset); }
-    float F32(size_t offset) const { return std::bit_cast<float>(U32(offset)); }
+    // By copy rather than std::bit_cast, which the browser build's C++ library lacks.
+    float F32(size_t offset) const {
+        const uint32_t bits = U32(offset);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
     // A sub-range given by an (offset, size) pair of the record, when it lies inside.
     bool Range(size_t offField, size_t sizeField, const uint8_t** at, size_t* bytes) const {
         if (!Has(offField, 4) || !Has(sizeField, 4)) return false;
