@@ -17,7 +17,7 @@ bool Mapped(size_t bytes) {
     (void)bytes;
     return false;
 #else
-    return bytes >= kLargeBlock && bytes <= SIZE_MAX - 2 * kHugePage;
+    return mfsupport::kMapLargeBlocks && bytes >= kLargeBlock && bytes <= SIZE_MAX - 2 * kHugePage;
 #endif
 }
 

@@ -13,6 +13,15 @@ namespace mfsupport {
 
 constexpr size_t kHugePage = size_t{2} << 20;
 
+// Whether large blocks get mappings of their own. Not in the browser build: its mmap hands
+// out a heap block that cannot be unmapped in part, so trimming one to an aligned start
+// would leak it.
+#ifdef __EMSCRIPTEN__
+constexpr bool kMapLargeBlocks = false;
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+
 // BYTES rounded up to whole huge pages; 0 when that would not fit in a size_t.
 constexpr size_t HugePageRounded(size_t bytes) {
     return bytes > SIZE_MAX - 2 * kHugePage ? 0 : (bytes + kHugePage - 1) / kHugePage * kHugePage;

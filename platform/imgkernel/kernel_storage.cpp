@@ -72,7 +72,8 @@ SpareMapping& Spare() {
 
 uint8_t* MapPixels(size_t size, size_t* mapped) {
     *mapped = 0;
-    if (size < kLargePixels) return static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
+    if (size < kLargePixels || !mfsupport::kMapLargeBlocks)
+        return static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
     {
         SpareMapping& spare = Spare();
         std::lock_guard<std::mutex> lock(spare.mutex);
