@@ -1,0 +1,21 @@
+# The browser build's toolchain settings (emcmake, the emscripten toolchain file), read
+# before any target is made.
+
+# The engine frees what it holds when an allocation fails, by exceptions it catches: they
+# must be caught in the browser too, with the engine's own unwinding rather than the
+# slower emulation.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+
+# FreeType from Debian's source package (scripts/setup-wasm.sh fetches it): the same
+# version as the native library, compiled in with only what TrueType files need.
+set(METAFILTER_FREETYPE_SOURCE_DIR "" CACHE PATH "FreeType's source folder, for the browser build")
+if(NOT EXISTS "${METAFILTER_FREETYPE_SOURCE_DIR}/CMakeLists.txt")
+  message(FATAL_ERROR "the browser build needs FreeType's source: -DMETAFILTER_FREETYPE_SOURCE_DIR=DIR")
+endif()
+foreach(dependency ZLIB BZIP2 PNG HARFBUZZ BROTLI)
+  set(FT_DISABLE_${dependency} ON CACHE BOOL "" FORCE)
+endforeach()
+set(BUILD_SHARED_LIBS OFF)
+add_subdirectory(${METAFILTER_FREETYPE_SOURCE_DIR} ${PROJECT_BINARY_DIR}/freetype EXCLUDE_FROM_ALL)
+set(METAFILTER_TESTS OFF CACHE BOOL "" FORCE)
