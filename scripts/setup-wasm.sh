@@ -22,7 +22,7 @@ fi
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
 missing=""
-for p in emscripten chromium dpkg-dev; do
+for p in emscripten chromium dpkg-dev fontconfig; do
     installed "$p" || missing="$missing $p"
 done
 

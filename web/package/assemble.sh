@@ -19,19 +19,31 @@ cp "$built/metafilter.mjs" "$built/metafilter.wasm" "$out/"
 version=$(sed -n 's/^project(metafilter VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 sed "s/@VERSION@/$version/" "$here/package.json.in" > "$out/package.json"
 
-# Each font file of the table, from the fonts of the installed packages.
-files=$(grep -o '"[A-Za-z0-9_-]*\.ttf"' "$root/platform/gdi/text/font_files_table.cpp" | tr -d '"' | sort -u)
-packages=""
-for file in $files; do
-    path=$(find /usr/share/fonts /usr/share/wine/fonts -name "$file" -type f 2>/dev/null | head -n 1)
-    if [ -z "$path" ]; then
-        echo "assemble: $file is not installed; text asking for it draws with a stand-in" >&2
+# Each font file of the table: the file fontconfig matches for its family, weight and
+# slant, with Wine's font folder added as the native build adds it, so that where two
+# versions of a family are installed the package gets the one the native build draws with.
+fcconf=$(mktemp)
+trap 'rm -f "$fcconf"' EXIT
+cat > "$fcconf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><include ignore_missing="yes">/etc/fonts/fonts.conf</include><dir>/usr/share/wine/fonts</dir></fontconfig>
+CONF
+entries=$(sed -n 's/^ *{"\([^"]*\)", "\([^"]*\.ttf\)", \([0-9]*\), \(true\|false\)},$/\1|\2|\3|\4/p' \
+    "$root/platform/gdi/text/font_files_table.cpp")
+printf '%s\n' "$entries" | while IFS='|' read -r family file weight italic; do
+    slant=0
+    [ "$italic" = true ] && slant=100
+    path=$(FONTCONFIG_FILE="$fcconf" fc-match -f '%{file}' "$family:weight=$weight:slant=$slant:scalable=true" 2>/dev/null || true)
+    if [ "$(basename "$path")" != "$file" ]; then
+        echo "assemble: $family ($file) is not installed; text asking for it draws with a stand-in" >&2
         continue
     fi
     cp "$path" "$out/fonts/$file"
-    package=$(dpkg-query -S "$path" 2>/dev/null | sed -n '1s/:.*//p')
-    case " $packages " in *" $package "*) ;; *) packages="$packages $package" ;; esac
+    dpkg-query -S "$path" 2>/dev/null | sed -n '1s/:.*//p' >> "$out/fonts/.packages"
 done
+packages=$(sort -u "$out/fonts/.packages" 2>/dev/null || true)
+rm -f "$out/fonts/.packages"
 mkdir -p "$out/fonts/licences"
 for package in $packages; do
     if [ -f "/usr/share/doc/$package/copyright" ]; then
