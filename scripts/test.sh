@@ -55,6 +55,15 @@ if ! sh "$root/windows/ci.sh" "$root/build/release"; then
 fi
 # -------------------------------------------------------------------------------------
 
+# --- Browser build -----------------------------------------------------------------
+# The WebAssembly module and npm package, tested in a headless Chromium against the
+# release build's command (scripts/test-wasm.sh; skipped where its tools cannot be had).
+echo "=== wasm: browser build, tests in headless Chromium"
+if ! sh "$root/scripts/test-wasm.sh" "$root/build/release"; then
+    failed="$failed wasm"
+fi
+# -------------------------------------------------------------------------------------
+
 # --- Fuzz smoke -----------------------------------------------------------------------
 # Each libFuzzer target for FUZZ_SMOKE_SECONDS (default 30) from its seeds and the
 # minimized findings, all at once, when clang is there (scripts/fuzz.sh, build/fuzz).
