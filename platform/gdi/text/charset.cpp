@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <iconv.h>
 
+#include <cstring>
+
 namespace gdi::text {
 
 const char* CodePageOfCharset(int charset) noexcept {
@@ -51,6 +53,17 @@ size_t DecodeOne(iconv_t cd, const char* in, size_t left, uint16_t* out) {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
+// The standard set a Windows code page extends, for an iconv without the Windows name
+// (the browser build's C library has Shift_JIS, GBK and TIS-620 but not 932, 936, 874):
+// the same characters but for the few the Windows page adds.
+const char* BaseCodePage(const char* page) {
+    static constexpr const char* kBases[][2] = {{"CP932", "SHIFT_JIS"}, {"CP936", "GBK"}, {"CP949", "EUC-KR"},
+                                                {"CP950", "BIG5"},      {"CP874", "TIS-620"}};
+    for (const auto& base : kBases)
+        if (std::strcmp(page, base[0]) == 0) return base[1];
+    return nullptr;
+}
+
 // The converters of this thread, one per code page, opened at a page's first text and
 // kept: opening one loads the library's conversion module, and closing the last user of a
 // module unloads it, so texts whose code pages alternate paid both every time. Each is
@@ -61,12 +74,15 @@ public:
         for (size_t k = 0; k < count_; ++k)
             if (entries_[k].cd != kNoConverter) iconv_close(entries_[k].cd);
     }
-    // UTF-16LE from `page` (a name CodePageOfCharset gives, so one pointer per page), or
-    // from cp1252 where the library lacks the page; kNoConverter when neither opens.
+    // UTF-16LE from `page` (a name CodePageOfCharset gives, so one pointer per page), from
+    // the set it extends, or from cp1252 where the library lacks both; kNoConverter when
+    // none opens.
     iconv_t For(const char* page) {
         for (size_t k = 0; k < count_; ++k)
             if (entries_[k].page == page) return entries_[k].cd;
         iconv_t cd = iconv_open("UTF-16LE", page);
+        if (cd == kNoConverter)
+            if (const char* base = BaseCodePage(page)) cd = iconv_open("UTF-16LE", base);
         if (cd == kNoConverter) cd = iconv_open("UTF-16LE", "CP1252");
         if (count_ == kPages) {  // never with the pages CodePageOfCharset names
             if (cd != kNoConverter) iconv_close(cd);
