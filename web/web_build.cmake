@@ -18,4 +18,8 @@ foreach(dependency ZLIB BZIP2 PNG HARFBUZZ BROTLI)
 endforeach()
 set(BUILD_SHARED_LIBS OFF)
 add_subdirectory(${METAFILTER_FREETYPE_SOURCE_DIR} ${PROJECT_BINARY_DIR}/freetype EXCLUDE_FROM_ALL)
+# Its smooth rasterizer flattens curves one way where SSE2 is (as on the native build's
+# processor) and another way elsewhere, with coverage a level apart here and there: given
+# SSE2 (emulated by WebAssembly's SIMD) it takes the native way and smooths as natively.
+target_compile_options(freetype PRIVATE -msimd128 -msse2)
 set(METAFILTER_TESTS OFF CACHE BOOL "" FORCE)
