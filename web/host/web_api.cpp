@@ -100,6 +100,51 @@ std::string ReportJson(const mfhost::PlaybackReport& report) {
     return out;
 }
 
+// The rows of a load straight into the RGBA pixels the page gets, so that a picture
+// without transparency is held once on the heap besides the module's own bitmap.
+class RgbaSink : public mfhost::RowSink {
+public:
+    explicit RgbaSink(LastCall& last) : last_(last) {}
+    bool Begin(int32_t width, int32_t height, int32_t xResolution, int32_t yResolution) override {
+        last_.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0xFF);
+        last_.width = width;
+        last_.height = height;
+        last_.xResolution = xResolution;
+        last_.yResolution = yResolution;
+        return true;
+    }
+    bool Row(int32_t y, const uint8_t* bgr) override {
+        uint8_t* out = last_.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(last_.width) * 4;
+        for (int32_t x = 0; x < last_.width; ++x, bgr += 3, out += 4) {
+            out[0] = bgr[2];
+            out[1] = bgr[1];
+            out[2] = bgr[0];
+        }
+        return true;
+    }
+    std::string Error() const override { return {}; }
+
+private:
+    LastCall& last_;
+};
+
+// A raster with its cover (transparent loads) as the RGBA pixels the page gets.
+void KeepRgba(LastCall& last, const mfhost::Raster& raster) {
+    const size_t pixels = static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height);
+    const bool hasAlpha = raster.alpha.size() == pixels;
+    last.rgba.resize(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) {
+        last.rgba[i * 4 + 0] = raster.pixels[i * 3 + 0];
+        last.rgba[i * 4 + 1] = raster.pixels[i * 3 + 1];
+        last.rgba[i * 4 + 2] = raster.pixels[i * 3 + 2];
+        last.rgba[i * 4 + 3] = hasAlpha ? raster.alpha[i] : 0xFF;
+    }
+    last.width = raster.width;
+    last.height = raster.height;
+    last.xResolution = raster.xResolution;
+    last.yResolution = raster.yResolution;
+}
+
 int32_t Fail(LastCall& last, const mfhost::Outcome& outcome) {
     last.message = mfhost::DescribeOutcome(outcome);
     return outcome.result;
@@ -158,26 +203,27 @@ EMSCRIPTEN_KEEPALIVE int32_t mfw_render(const uint8_t* bytes, uint32_t size, int
         options.height = height;
         if (background >= 0) options.background = static_cast<uint32_t>(background) & 0xFFFFFFu;
         options.transparent = transparent != 0;
-        mfhost::LoadedPicture picture;
-        const mfhost::Outcome outcome = mfhost::LoadPicture(Module(), kPicturePath, options, picture);
+        mfhost::Outcome outcome;
+        if (!options.transparent) {
+            RgbaSink sink(last);
+            mfhost::PictureInfo info;
+            outcome = mfhost::StreamPicture(Module(), kPicturePath, options, sink, info);
+        } else {
+            // Two plays side by side, as the native host solves the cover from.
+            mfhost::LoadedPicture picture;
+            outcome = mfhost::LoadPicture(Module(), kPicturePath, options, picture);
+            if (outcome.ok()) KeepRgba(last, picture.raster);
+        }
         std::remove(kPicturePath);
         for (const std::string& file : gdi::text::TakeWantedFontFiles()) last.wantedFonts += file + "\n";
         last.report = ReportJson(mfhost::LastPlaybackReport());
-        if (!outcome.ok()) return Fail(last, outcome);
-        const mfhost::Raster& raster = picture.raster;
-        const size_t pixels = static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height);
-        last.rgba.resize(pixels * 4);
-        const bool hasAlpha = raster.alpha.size() == pixels;
-        for (size_t i = 0; i < pixels; ++i) {
-            last.rgba[i * 4 + 0] = raster.pixels[i * 3 + 0];
-            last.rgba[i * 4 + 1] = raster.pixels[i * 3 + 1];
-            last.rgba[i * 4 + 2] = raster.pixels[i * 3 + 2];
-            last.rgba[i * 4 + 3] = hasAlpha ? raster.alpha[i] : 0xFF;
+        if (!outcome.ok()) {
+            const std::string report = std::move(last.report), wanted = std::move(last.wantedFonts);
+            Reset(last);
+            last.report = report;
+            last.wantedFonts = wanted;
+            return Fail(last, outcome);
         }
-        last.width = raster.width;
-        last.height = raster.height;
-        last.xResolution = raster.xResolution;
-        last.yResolution = raster.yResolution;
         return RESULT_SUCCESS;
     } catch (...) {
         std::remove(kPicturePath);
