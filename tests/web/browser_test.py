@@ -89,6 +89,18 @@ def report_view(report):
             "budgetsHit": sorted(report.get("budgetsHit", []))}
 
 
+# Differences understood and left: corpus files (by the end of their name) and why.
+EXPLAINED = {
+    "wmf2canvas_4.wmf": "Big5 text in rows C6A1-C8FE, user-defined on Windows (drawn as missing glyphs) and read as "
+                        "the ETEN extension's kana by the browser C library's iconv",
+    "wmf2canvas_5.wmf": "the same Big5 rows as wmf2canvas_4.wmf",
+}
+
+
+def explained(name):
+    return next((why for end, why in EXPLAINED.items() if name.endswith(end)), None)
+
+
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
@@ -272,15 +284,21 @@ def run(args, work):
                           ("shapes.emf", {"transparent": True}), ("bitmap.wmf", {"dpi": 0})]:
         if name in by_name:
             cases.append({"name": f"{name} {json.dumps(options)}", "path": by_name[name], "options": options})
+    # Drawing large pictures again and again must not grow the heap: what a load takes it
+    # gives back. Two sizes far apart in turn, so that no block is simply taken again; before
+    # anything that grows the heap to its limit.
+    for n in range(6):
+        dpi = 1200 if n % 2 == 0 else 500
+        cases.append({"name": f"shapes.emf at {dpi} dpi, play {n + 1}", "path": by_name["shapes.emf"],
+                      "options": {"dpi": dpi}, "heap": True})
+    # More than the heap holds (two plays, their cover and the pixels): a clean failure.
+    cases.append({"name": "shapes.emf at 11000 x 11000, transparent", "path": by_name["shapes.emf"],
+                  "options": {"width": 11000, "height": 11000, "transparent": True}, "beyond_heap": True})
     costly = sorted(os.listdir(fixtures))
     for name in costly:
         cases.append({"name": name, "path": os.path.join(fixtures, name), "options": {}, "costly": True})
-    # After the costly files, the engine must still draw as before; and drawing one large
-    # picture again and again must not grow the heap: what a load takes it gives back.
+    # After the costly files, the engine must still draw as before.
     cases.append({"name": "shapes.emf (after the costly files)", "path": by_name["shapes.emf"], "options": {}})
-    for n in range(4):
-        cases.append({"name": f"shapes.emf at 1200 dpi, play {n + 1}", "path": by_name["shapes.emf"],
-                      "options": {"dpi": 1200}, "heap": True})
     if args.corpus and os.path.isdir(args.corpus):
         files = sorted(os.path.relpath(os.path.join(folder, f), args.corpus)
                        for folder, _, names in os.walk(args.corpus) for f in names if f.lower().endswith((".wmf", ".emf")))
@@ -288,6 +306,8 @@ def run(args, work):
             cases.append({"name": f, "path": os.path.join(args.corpus, f), "options": {}, "corpus": True})
 
     for i, c in enumerate(cases):
+        if c.get("beyond_heap"):
+            continue
         c["native"] = native_render(args.metafilter, c["path"], c["options"], os.path.join(work, f"{i}.png"))
 
     state = {"cases": cases, "pixels": {}, "results": {}, "fonts": [], "done": threading.Event(), "final": None,
@@ -330,6 +350,13 @@ def run(args, work):
     for i, c in enumerate(cases):
         result = state["results"].get(i)
         if result is None:
+            continue
+        if c.get("beyond_heap"):
+            clean = not result["ok"] and result.get("error") == "MetafilterError" and isinstance(result.get("code"), int)
+            print(f"{c['name']}: " + (f"refused, {result.get('code')} {result.get('message')}" if clean
+                                      else "drawn" if result["ok"] else f"FAILED {result}"))
+            if not clean:
+                failures.append(f"{c['name']}: expected a MetafilterError past the heap's limit, got {result}")
             continue
         native = c["native"]
         if c.get("costly"):
@@ -380,14 +407,17 @@ def run(args, work):
                 failures.append(f"{c['name']}: info says {info}, native drew {native['width']} x {native['height']}")
 
     for name, count, where, same_report in differences:
+        if explained(name) and same_report:
+            print(f"explained {name}: {count} pixels differ: {explained(name)}")
+            continue
         detail = f"{count} pixels differ, first at {where[:2]}: browser {where[2]}, native {where[3]}" if where else ""
         if not same_report:
             detail += ("; " if detail else "") + "the playback reports differ"
         failures.append(f"{name}: {detail}")
 
     again = [state["results"][i].get("heapBytes") for i, c in enumerate(cases) if c.get("heap") and i in state["results"]]
-    if len(again) > 2 and again[-1] != again[1]:
-        failures.append(f"the heap grew while one picture was drawn again and again: {again} bytes")
+    if len(again) > 2 and again[-1] != again[2]:
+        failures.append(f"the heap grew while large pictures were drawn again and again: {again} bytes")
     heaps = [(r.get("heapBytes") or 0, i) for i, r in state["results"].items()]
     if heaps:
         peak, at = max(heaps)
