@@ -1,8 +1,8 @@
 #!/bin/sh
 # The browser build and its test in a headless Chromium: every sample, the command's
-# options, the costly fixtures and a share of the corpus (when it is there) drawn in the
-# browser and compared pixel for pixel with the native command of RELEASE_DIR; a
-# screenshot of the viewer page in build/wasm/viewer.png. Skips, with a message and
+# options, the text and costly fixtures and a share of the corpus (when it is there)
+# drawn in the browser and compared pixel for pixel with the native command of
+# RELEASE_DIR; a screenshot of the viewer page in build/wasm/viewer.png. Skips, with a message and
 # status 0, where emscripten, Chromium or FreeType's source cannot be installed.
 #   sh scripts/test-wasm.sh RELEASE_DIR
 set -u
@@ -18,7 +18,7 @@ if [ "$status" -eq 3 ]; then
     exit 0
 fi
 [ "$status" -eq 0 ] || exit 1
-cmake --build "$release" --target write_costly_fixtures metafilter >/dev/null || exit 1
+cmake --build "$release" --target write_costly_fixtures write_text_fixtures metafilter >/dev/null || exit 1
 
 # Debian's python3, which has Pillow (setup.sh), even where another one comes first.
 python=python3
@@ -26,6 +26,7 @@ python=python3
 corpus="$root/../shared/corpus/dev/files"
 set -- --package "$root/build/wasm/package" --metafilter "$release/metafilter" \
     --fixtures-writer "$release/tests/web/write_costly_fixtures" --samples "$root/examples" \
+    --text-fixtures-writer "$release/tests/gdi/text/write_text_fixtures" \
     --viewer "$root/examples/web" --screenshot "$root/build/wasm/viewer.png" --timeout 900
 # One corpus file in WASM_CORPUS_STEP (default 8; 1 = all).
 [ -d "$corpus" ] && set -- "$@" --corpus "$corpus" --corpus-step "${WASM_CORPUS_STEP:-8}"

@@ -10,7 +10,7 @@ async function post(path, body, type) {
 }
 
 async function run() {
-  const cases = await (await fetch('/cases.json')).json();
+  const cases = await (await fetch('/cases.json')).json();  // [{ name, options, info, again }]
   const worker = new MetafilterWorker();
   for (let i = 0; i < cases.length; ++i) {
     const c = cases[i];
@@ -28,6 +28,12 @@ async function run() {
       result.imageData = picture.imageData instanceof ImageData;
       result.heapBytes = picture.heapBytes;
       await post(`/pixels/${i}`, picture.data, 'application/octet-stream');
+      if (c.again) {
+        // Once more with its fonts fetched: the time of a picture drawn, not of fetching.
+        const again = performance.now();
+        await worker.render(bytes, c.options);
+        result.msAgain = performance.now() - again;
+      }
     } catch (error) {
       result.ms = performance.now() - start;
       result.ok = false;

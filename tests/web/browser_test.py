@@ -9,7 +9,8 @@ budget) with the engine still drawing afterwards. Optionally takes a screenshot 
 viewer page with a sample drawn.
 
   browser_test.py --package DIR --metafilter BIN --fixtures-writer BIN --samples DIR
-                  [--corpus DIR --corpus-step N] [--screenshot PNG] [--viewer DIR]
+                  [--text-fixtures-writer BIN] [--corpus DIR --corpus-step N]
+                  [--screenshot PNG --viewer DIR] [--player BIN]
 """
 import argparse
 import http.server
@@ -68,6 +69,18 @@ def native_render(metafilter, path, options, out_png):
                 "seconds": seconds, "report": report}
 
 
+def native_plays(player, paths, plays=3):
+    """The native play time of each file (the median of its warm plays), from metafilter_play."""
+    requests = "".join(f"{plays}\t{p}\n" for p in paths)
+    run = subprocess.run([player], input=requests, capture_output=True, text=True)
+    times = {}
+    for path, line in zip(paths, run.stdout.splitlines()):
+        fields = line.split()
+        if fields and fields[0] == "ok" and len(fields) > 4:
+            times[path] = statistics.median(float(f) for f in fields[4:])
+    return times
+
+
 def first_difference(a, b, width):
     for i in range(0, min(len(a), len(b)), 4):
         if a[i:i + 4] != b[i:i + 4]:
@@ -123,7 +136,8 @@ def make_handler(state):
         def do_GET(self):
             path = urllib.parse.urlparse(self.path).path
             if path == "/cases.json":
-                return self.send_bytes(json.dumps([{"name": c["name"], "options": c["options"], "info": c.get("info", False)}
+                return self.send_bytes(json.dumps([{"name": c["name"], "options": c["options"], "info": c.get("info", False),
+                                                    "again": c.get("again", False)}
                                                    for c in state["cases"]]).encode(), "application/json")
             if path.startswith("/files/"):
                 key = path[len("/files/"):]
@@ -253,6 +267,8 @@ def main():
     parser.add_argument("--metafilter", required=True)
     parser.add_argument("--fixtures-writer", required=True)
     parser.add_argument("--samples", required=True)
+    parser.add_argument("--text-fixtures-writer", help="writes the text fixtures (write_text_fixtures): drawn too, "
+                                                       "with the fonts they ask for fetched")
     parser.add_argument("--corpus", help="a folder of metafiles, some of which are compared too")
     parser.add_argument("--corpus-step", type=int, default=10, help="every Nth corpus file (1: all)")
     parser.add_argument("--viewer", help="the viewer page's folder, for --screenshot")
@@ -261,6 +277,8 @@ def main():
     parser.add_argument("--timeout", type=float, default=600)
     parser.add_argument("--times", help="write each case's browser and native times here (TSV)")
     parser.add_argument("--differences", help="save the browser's and the native picture of each difference here")
+    parser.add_argument("--player", help="the native play benchmark (metafilter_play): with it each corpus file is "
+                                         "drawn twice in the browser and the second time set against the native play")
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="mf-browser-")
@@ -294,6 +312,12 @@ def run(args, work):
     # More than the heap holds (two plays, their cover and the pixels): a clean failure.
     cases.append({"name": "shapes.emf at 11000 x 11000, transparent", "path": by_name["shapes.emf"],
                   "options": {"width": 11000, "height": 11000, "transparent": True}, "beyond_heap": True})
+    if args.text_fixtures_writer:
+        texts = os.path.join(work, "text")
+        os.makedirs(texts)
+        subprocess.run([args.text_fixtures_writer, texts], check=True)
+        for name in sorted(os.listdir(texts)):
+            cases.append({"name": f"text {name}", "path": os.path.join(texts, name), "options": {}})
     costly = sorted(os.listdir(fixtures))
     for name in costly:
         cases.append({"name": name, "path": os.path.join(fixtures, name), "options": {}, "costly": True})
@@ -303,7 +327,8 @@ def run(args, work):
         files = sorted(os.path.relpath(os.path.join(folder, f), args.corpus)
                        for folder, _, names in os.walk(args.corpus) for f in names if f.lower().endswith((".wmf", ".emf")))
         for f in files[::max(args.corpus_step, 1)]:
-            cases.append({"name": f, "path": os.path.join(args.corpus, f), "options": {}, "corpus": True})
+            cases.append({"name": f, "path": os.path.join(args.corpus, f), "options": {}, "corpus": True,
+                          "again": bool(args.player)})
 
     for i, c in enumerate(cases):
         if c.get("beyond_heap"):
@@ -422,6 +447,15 @@ def run(args, work):
     if heaps:
         peak, at = max(heaps)
         print(f"heap: at most {peak / 2**20:.0f} MiB (after {cases[at]['name']})")
+    # Only the faces a picture drew with are fetched for it, not the stand-ins tried before.
+    table = open(os.path.join(HERE, "..", "..", "platform", "gdi", "text", "font_files_table.cpp")).read()
+    family_of = {file: family for family, file in re.findall(r'\{"([^"]+)", "([^"]+\.ttf)"', table)}
+    for i, r in state["results"].items():
+        if r.get("ok"):
+            drawn = {f.get("family") for f in r["report"].get("fonts", [])}
+            extra = [f for f in r["report"].get("fontsFetched", []) if family_of.get(f) not in drawn]
+            if extra:
+                failures.append(f"{cases[i]['name']}: fetched {extra}, which drew none of its text")
     fetched = sorted({f for r in state["results"].values() if r.get("ok") for f in r["report"].get("fontsFetched", [])})
     print(f"browser: {compared} pictures compared with the native command, {identical} identical; "
           f"{len(costly)} costly files; {elapsed:.1f} s in the browser")
@@ -429,6 +463,16 @@ def run(args, work):
     if browser_ms:
         print(f"median render time: browser {statistics.median(browser_ms):.1f} ms, native command "
               f"{statistics.median(native_ms):.1f} ms (wall, one process per file) over {len(browser_ms)} files")
+    if args.player:
+        timed = [(i, c) for i, c in enumerate(cases) if c.get("again") and state["results"].get(i, {}).get("msAgain")]
+        plays = native_plays(args.player, [c["path"] for _, c in timed])
+        pairs = [(state["results"][i]["msAgain"], plays.get(c["path"])) for i, c in timed if plays.get(c["path"])]
+        if pairs:
+            b = statistics.median(p[0] for p in pairs)
+            n = statistics.median(p[1] for p in pairs)
+            print(f"speed: median warm render in the browser {b:.2f} ms, native play {n:.2f} ms "
+                  f"({b / n:.2f} x) over {len(pairs)} files")
+            times = [(c["name"], state["results"][i]["msAgain"], plays.get(c["path"], 0)) for i, c in timed]
     if args.times:
         with open(args.times, "w") as f:
             f.write("file\tbrowser_ms\tnative_ms\n")
