@@ -31,7 +31,7 @@ async function run() {
       if (c.again) {
         // Once more with its fonts fetched: the time of a picture drawn, not of fetching.
         const again = performance.now();
-        await worker.render(bytes, c.options);
+        result.renderMsAgain = (await worker.render(bytes, c.options)).renderMs;
         result.msAgain = performance.now() - again;
       }
     } catch (error) {

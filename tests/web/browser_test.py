@@ -466,18 +466,22 @@ def run(args, work):
     if args.player:
         timed = [(i, c) for i, c in enumerate(cases) if c.get("again") and state["results"].get(i, {}).get("msAgain")]
         plays = native_plays(args.player, [c["path"] for _, c in timed])
-        pairs = [(state["results"][i]["msAgain"], plays.get(c["path"])) for i, c in timed if plays.get(c["path"])]
+        pairs = [(state["results"][i]["msAgain"], state["results"][i].get("renderMsAgain", 0), plays.get(c["path"]))
+                 for i, c in timed if plays.get(c["path"])]
         if pairs:
-            b = statistics.median(p[0] for p in pairs)
-            n = statistics.median(p[1] for p in pairs)
-            print(f"speed: median warm render in the browser {b:.2f} ms, native play {n:.2f} ms "
-                  f"({b / n:.2f} x) over {len(pairs)} files")
-            times = [(c["name"], state["results"][i]["msAgain"], plays.get(c["path"], 0)) for i, c in timed]
+            whole = statistics.median(p[0] for p in pairs)
+            module = statistics.median(p[1] for p in pairs)
+            n = statistics.median(p[2] for p in pairs)
+            print(f"speed over {len(pairs)} files, medians: render() in the page {whole:.2f} ms (worker round trip "
+                  f"included), the module's call in the worker {module:.2f} ms, native play {n:.2f} ms "
+                  f"({module / n:.2f} x)")
+            times = [(c["name"], state["results"][i]["msAgain"], state["results"][i].get("renderMsAgain", 0),
+                      plays.get(c["path"], 0)) for i, c in timed]
     if args.times:
         with open(args.times, "w") as f:
-            f.write("file\tbrowser_ms\tnative_ms\n")
-            for name, b, n in times:
-                f.write(f"{name}\t{b:.2f}\t{n:.2f}\n")
+            f.write("file\t" + ("browser_ms\tmodule_ms\tnative_play_ms" if args.player else "browser_ms\tnative_ms") + "\n")
+            for row in times:
+                f.write("\t".join([row[0]] + [f"{v:.2f}" for v in row[1:]]) + "\n")
 
     if args.screenshot and args.viewer:
         try:

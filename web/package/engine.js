@@ -154,9 +154,11 @@ export async function loadEngine(options = {}) {
       const fontsFetched = [];
       const data = asBytes(bytes).slice();  // the caller may change or hand over its own
       for (let round = 0; ; ++round) {
+        const started = performance.now();
         const code = await call(() =>
           withBytes(data, (at, size) => M._mfw_render(at, size, dpi, width, height, fill, transparent ? 1 : 0)),
         );
+        const renderMs = performance.now() - started;
         const fresh = round < MAX_FONT_ROUNDS ? await fetchWanted() : [];
         if (fresh.length > 0) {
           fontsFetched.push(...fresh);
@@ -175,6 +177,7 @@ export async function loadEngine(options = {}) {
               yResolution: M._mfw_y_resolution(),
               report: { ...JSON.parse(M.UTF8ToString(M._mfw_report()) || '{}'), fontsFetched },
               heapBytes: M.HEAPU8.length,
+              renderMs,
             };
           } finally {
             M._mfw_release();

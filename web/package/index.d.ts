@@ -74,6 +74,8 @@ export interface RenderedPicture {
   report: PlaybackReport;
   /** The module's heap after the call, in bytes: it grows as pictures need, up to 1 GiB. */
   heapBytes: number;
+  /** How long the module took to draw it (the last play, once its fonts were there), in ms. */
+  renderMs: number;
 }
 
 export interface EngineSetup {
