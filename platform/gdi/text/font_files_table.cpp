@@ -1,9 +1,9 @@
 // The font files of the browser build. There is no fontconfig there, so a table names the
 // file of each family, weight and slant that the native build finds among the fonts its
 // set-up installs, and chooses among a family's files as fontconfig does: the slant asked
-// for first, then the nearest weight on fontconfig's scale (a tie to the heavier). As the
-// native build sees it through the system's configuration, a style the family lacks is
-// reported as present, so nothing is synthesized.
+// for first, then the nearest weight on fontconfig's scale (a tie to the heavier). A file
+// lighter than demibold for a bold request, or upright for an italic one, is emboldened or
+// slanted, as the native lookup has it.
 #include "text/font_files_table.h"
 
 #include <strings.h>
@@ -60,6 +60,8 @@ constexpr FontEntry kFonts[] = {
     {"Webdings", "webdings.ttf", 100, false},
     {"Marlett", "marlett.ttf", 100, false},
 };
+
+constexpr int kFontconfigDemibold = 180;
 
 // fontconfig's weight for a LOGFONT (OpenType) weight: linear between the points where
 // the two scales name the same weight.
@@ -130,8 +132,8 @@ bool Lookup(const std::string& family, int weight, bool italic, FontFile* out, b
         out->path = path;
         out->index = 0;
         out->family = e->family;
-        out->synthesizeBold = false;
-        out->synthesizeItalic = false;
+        out->synthesizeBold = weight >= 600 && e->weight < kFontconfigDemibold;
+        out->synthesizeItalic = italic && !e->italic;
         return true;
     } catch (...) {
         return false;
