@@ -79,9 +79,9 @@ version=$(dpkg-query -W -f='${Version}' libfreetype6 2>/dev/null || true)
 src=$(find "$deps" -maxdepth 1 -type d -name 'freetype-*' 2>/dev/null | head -n 1)
 if [ -z "$src" ] || [ ! -f "$deps/freetype.version" ] || [ "$(cat "$deps/freetype.version")" != "$version" ]; then
     rm -rf "$deps"/freetype*
-    spec=freetype
-    [ -n "$version" ] && spec="freetype=$version"
-    if ! (cd "$deps" && apt-get source --only-source "$spec" >/dev/null 2>&1); then
+    wanted=freetype
+    [ -n "$version" ] && wanted="freetype=$version"
+    if ! (cd "$deps" && apt-get source --only-source "$wanted" >/dev/null 2>&1); then
         (cd "$deps" && apt-get source --only-source freetype >/dev/null 2>&1) ||
             { echo "setup-wasm: could not fetch FreeType's source" >&2; exit 3; }
     fi
