@@ -1,6 +1,7 @@
 // StretchDIBits, SetDIBitsToDevice, BitBlt and StretchBlt.
 #include "dc/draw_bitmaps.h"
 
+#include <climits>
 #include <cstring>
 
 #include "dc/draw_objects.h"
@@ -48,7 +49,8 @@ int StretchDibChecked(Dc& dc, int xDst, int yDst, int wDst, int hDst, int xSrc, 
         DrawContext c = MakeDrawContext(dc);
         c.device->StretchImage(c.target, c.state, a.x, a.y, b.x - a.x, b.y - a.y, image, xSrc, ySrc, wSrc, hSrc, rop,
                              c.brush);
-        return hSrc < 0 ? -hSrc : hSrc;
+        // The scan lines copied; INT_MIN has no positive counterpart, so it counts as INT_MAX.
+        return hSrc == INT_MIN ? INT_MAX : (hSrc < 0 ? -hSrc : hSrc);
     } catch (...) {
         return 0;
     }
