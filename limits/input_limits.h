@@ -16,16 +16,22 @@ namespace mf_limits {
 
 /* ---- the per-load budget (GDI engine, one playback) ---- */
 
-// Bytes a playback may reserve for regions, paths and saved DC states besides what its
-// picture and file earn: enough for any real drawing, far below what a machine holds.
+// The promise to a host: besides the raster it hands in, one playback holds at most
+// kBudgetFixedBytes plus kBudgetBytesPerFileByte per byte of the metafile, and does at
+// most kBudgetFixedWork plus kBudgetWorkPerRasterPixel passes over the raster plus
+// kBudgetWorkPerFileByte per byte of the file. The memory does not grow with the raster:
+// what a record makes the engine hold is the same on a small picture and a vast one.
+//
+// Bytes a playback may hold for regions, paths, saved DC states, palettes, decoded
+// bitmaps and scratch besides what its file earns: enough for any real drawing, far
+// below what a machine holds.
 inline constexpr uint64_t kBudgetFixedBytes = uint64_t{256} << 20;
-// Bytes earned per byte of the raster drawn into, and per byte of the metafile.
-inline constexpr uint64_t kBudgetBytesPerRasterByte = 8;
 inline constexpr uint64_t kBudgetBytesPerFileByte = 16;
-// Work (rows scanned times edges, spans and pieces made, pixels decoded or visited) a
-// playback may do besides what its picture and file earn: about a second of it.
+// Work: pixels painted, blended or decoded, rows times edges scanned, region rectangles
+// combined, spans and pieces made, pixels searched. About a second of it besides what the
+// picture and the file earn; a unit is a few nanoseconds.
 inline constexpr uint64_t kBudgetFixedWork = uint64_t{1} << 28;
-inline constexpr uint64_t kBudgetWorkPerRasterPixel = 64;
+inline constexpr uint64_t kBudgetWorkPerRasterPixel = 4;
 inline constexpr uint64_t kBudgetWorkPerFileByte = 64;
 // How far outside the device a clip region scanned from a rotated rectangle or a path
 // is kept: pixels beyond it can show only after an offset of the clip that large.
@@ -89,6 +95,10 @@ inline constexpr unsigned kMaxTextLength = 1u << 20;
 inline constexpr double kMaxEmPixels = 32767.0;
 // Side of one glyph image rendered; larger glyphs are drawn as their outline boxes.
 inline constexpr int kMaxGlyphImageSide = 768;
+// Bytes of rendered glyphs a process keeps for the next text, over every font and load:
+// the cache that outlives a load is bounded by size (an alphabet of the largest glyphs
+// fits).
+inline constexpr size_t kMaxGlyphCacheBytes = size_t{64} << 20;
 
 /* ---- imaging kernel and Windows memory ---- */
 

@@ -46,21 +46,19 @@ double BudgetScale() noexcept {
     return v;
 }
 
-PlaybackBudget::PlaybackBudget(uint64_t rasterBytes, uint64_t fileBytes) noexcept {
+PlaybackBudget::PlaybackBudget(uint64_t rasterPixels, uint64_t fileBytes) noexcept {
     ThreadBudget& b = ThisThread();
     outermost_ = b.depth == 0;
     ++b.depth;
     if (!outermost_) return;
     using namespace mf_limits;
     const double scale = BudgetScale();
-    const double pixels = static_cast<double>(rasterBytes) / 3.0;
+    const double pixels = static_cast<double>(rasterPixels);
     const double file = static_cast<double>(fileBytes);
     b.counters = BudgetCounters{};
-    b.counters.bytesLimit =
-        Scaled(static_cast<double>(kBudgetFixedBytes) +
-                   static_cast<double>(kBudgetBytesPerRasterByte) * static_cast<double>(rasterBytes) +
-                   static_cast<double>(kBudgetBytesPerFileByte) * file,
-               scale);
+    b.counters.bytesLimit = Scaled(static_cast<double>(kBudgetFixedBytes) +
+                                       static_cast<double>(kBudgetBytesPerFileByte) * file,
+                                   scale);
     b.counters.workLimit = Scaled(static_cast<double>(kBudgetFixedWork) +
                                       static_cast<double>(kBudgetWorkPerRasterPixel) * pixels +
                                       static_cast<double>(kBudgetWorkPerFileByte) * file,
@@ -75,6 +73,17 @@ bool ReserveBytes(uint64_t bytes) noexcept {
 
 bool ChargeWork(uint64_t units) noexcept {
     return Charge(&BudgetCounters::work, ThisThread().counters.workLimit, units);
+}
+
+bool FitsBytes(uint64_t bytes) noexcept {
+    ThreadBudget& b = ThisThread();
+    if (b.depth == 0) return true;
+    BudgetCounters& c = b.counters;
+    if (c.spent) return false;
+    const uint64_t held = bytes > UINT64_MAX - c.bytesReserved ? UINT64_MAX : c.bytesReserved + bytes;
+    if (held > c.peakBytes) c.peakBytes = held;
+    if (held > c.bytesLimit) c.spent = true;
+    return !c.spent;
 }
 
 bool BudgetSpent() noexcept {

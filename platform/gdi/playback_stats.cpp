@@ -71,7 +71,7 @@ void CountStopped(uint32_t records) noexcept { ThisThread().stopped = records; }
 extern "C" BOOL GdiLastPlaybackBudget(GdiBudgetReport* report) {
     if (report == nullptr) return FALSE;
     const gdi::BudgetCounters c = gdi::CurrentBudget();
-    report->bytesReserved = c.bytesReserved;
+    report->bytesReserved = c.bytesReserved > c.peakBytes ? c.bytesReserved : c.peakBytes;
     report->bytesLimit = c.bytesLimit;
     report->work = c.work;
     report->workLimit = c.workLimit;

@@ -112,16 +112,18 @@ TEST(CliReport, TextIsDrawnWhenTheMappedFontsAreMissing) {
     }
 }
 
-// A playback stopped by its budget (here made tiny through METAFILTER_BUDGET) says which
-// budget and how many records were left; what was drawn before is still converted.
+// A playback stopped by its budget (here made tiny through METAFILTER_BUDGET: about 200
+// units of work, past the small square's few dozen pixels and short of the rotated clip's
+// scan of some 85 rows by 4 edges) says which budget and how many records were left; what
+// was drawn before is still converted.
 TEST(CliReport, BudgetsThatStoppedThePlayback) {
     mftest::TempDir dir;
     mftest::EmfBuilder b;
     mftest::Bytes xform;
     for (float v : {0.70710677f, 0.70710677f, -0.70710677f, 0.70710677f, 50.0f, 0.0f}) mftest::PutF32(xform, v);
-    b.Rectangle(10, 10, 60, 60).RecordBytes(35, xform).Record(30, {0, 0, 60, 60}).Rectangle(0, 0, 100, 100);
+    b.Rectangle(10, 10, 14, 14).RecordBytes(35, xform).Record(30, {0, 0, 60, 60}).Rectangle(0, 0, 100, 100);
     const std::string emf = dir.Write("rotated.emf", b.Eof().Build());
-    auto run = RunMetafilter({"convert", emf, dir.File("a.png"), "--report"}, {"METAFILTER_BUDGET=1e-9"});
+    auto run = RunMetafilter({"convert", emf, dir.File("a.png"), "--report"}, {"METAFILTER_BUDGET=7.4e-7"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Contains(run.err, "  budgets hit: work (2 records not played)\n")) << run.err;
     EXPECT_GT(InkPixels(dir.File("a.png")), 0u);

@@ -101,7 +101,7 @@ TEST_F(BudgetTest, CopiesAfterEverySaveStopThePlayback) {
 TEST_F(BudgetTest, TheHostScalesTheBudget) {
     mftest::EmfBuilder cheap;
     cheap.header.nHandles = 1;
-    cheap.Rectangle(10, 10, 60, 60);
+    cheap.Rectangle(10, 10, 14, 14);
     // A rotated clip scanned over the device: about 150 rows x 4 edges of work.
     const float c = 0.70710677f;
     mftest::Bytes xform;
@@ -119,8 +119,9 @@ TEST_F(BudgetTest, TheHostScalesTheBudget) {
         EXPECT_EQ(LoadLikeHost(drawnFirst, int64_t{1} << 27).loadResult, RESULT_SUCCESS) << scale;
         EXPECT_EQ(LastBudget().recordsStopped, 0u) << scale;
     }
-    // 1e-9 leaves well under a byte and a unit of work.
-    setenv("METAFILTER_BUDGET", "1e-9", 1);
+    // About 200 units of work: past the small square's few dozen pixels, short of the
+    // rotated clip's scan.
+    setenv("METAFILTER_BUDGET", "7.4e-7", 1);
     const HostLoad partial = LoadLikeHost(drawnFirst, int64_t{1} << 27);
     EXPECT_EQ(partial.loadResult, RESULT_SUCCESS);
     EXPECT_EQ(partial.rowsDelivered, partial.height);

@@ -19,10 +19,9 @@
 
 namespace gdi {
 
-// Bytes of the pixels a DC draws into, what a playback's budget grows with.
-inline uint64_t SurfaceBytes(const raster::Surface& s) noexcept {
-    return s.width > 0 && s.height > 0 ? uint64_t{3} * static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height)
-                                       : 0;
+// Pixels a DC draws into, what a playback's work allowance grows with.
+inline uint64_t SurfacePixels(const raster::Surface& s) noexcept {
+    return s.width > 0 && s.height > 0 ? static_cast<uint64_t>(s.width) * static_cast<uint64_t>(s.height) : 0;
 }
 
 // What a private copy of a shared region or path holds, for the playback budget.

@@ -98,7 +98,7 @@ extern "C" BOOL WINAPI PlayEnhMetaFile(HDC hdc, HENHMETAFILE hmf, const RECT* lp
     auto file = LookupEmf(hmf);
     if (!dc || !file || lprect == nullptr) return FALSE;
     BeginPlaybackStats(true);
-    PlaybackBudget budget(SurfaceBytes(dc->surface), file->bytes.size());
+    PlaybackBudget budget(SurfacePixels(dc->surface), file->bytes.size());
 
     DcState outer;
     std::vector<DcState> outerStack;

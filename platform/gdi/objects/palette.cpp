@@ -4,6 +4,7 @@
 #include "objects/objects.h"
 #include "platform_test.h"
 #include "input_limits.h"
+#include "playback_budget.h"
 
 using namespace gdi;
 
@@ -19,6 +20,8 @@ extern "C" {
 HPALETTE WINAPI CreatePalette(const LOGPALETTE* plpal) {
     if (PlatformTestShouldFail("CreatePalette")) return nullptr;
     if (plpal == nullptr || plpal->palVersion != 0x300 || plpal->palNumEntries == 0) return nullptr;
+    // A palette is held until it is deleted: its entries count against the playback's bytes.
+    if (!ReserveBytes(uint64_t{plpal->palNumEntries} * sizeof(PALETTEENTRY))) return nullptr;
     try {
         std::vector<PALETTEENTRY> entries(plpal->palPalEntry, plpal->palPalEntry + plpal->palNumEntries);
         return InsertPalette(std::move(entries));
@@ -71,6 +74,8 @@ BOOL WINAPI AnimatePalette(HPALETTE hPal, UINT iStartIndex, UINT cEntries, const
 BOOL WINAPI ResizePalette(HPALETTE hpal, UINT n) {
     auto pal = LookupPalette(hpal);
     if (!pal || n == 0 || n > kMaxPaletteEntries || gdi::IsStockHandle(reinterpret_cast<uintptr_t>(hpal))) return FALSE;
+    if (n > pal->entries.size() && !ReserveBytes(uint64_t{n - pal->entries.size()} * sizeof(PALETTEENTRY)))
+        return FALSE;
     try {
         pal->entries.resize(n, PALETTEENTRY{0, 0, 0, 0});
         ++pal->version;

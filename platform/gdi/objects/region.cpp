@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "playback_budget.h"
+
 namespace gdi {
 namespace {
 
@@ -154,12 +156,17 @@ Region CombineRegions(const Region& a, const Region& b, int mode) {
     static const std::vector<Span> kNone;
     std::vector<Band> out;
     size_t ca = 0, cb = 0;
+    uint64_t work = a.rects.size() + b.rects.size();
     for (size_t i = 0; i + 1 < ys.size(); ++i) {
         const std::vector<Span>* sa = SpansAt(ba, ca, ys[i]);
         const std::vector<Span>* sb = SpansAt(bb, cb, ys[i]);
         if (sa == nullptr && sb == nullptr) continue;
+        work += 1 + (sa ? sa->size() : 0) + (sb ? sb->size() : 0);
         out.push_back(Band{ys[i], ys[i + 1], CombineSpans(sa ? *sa : kNone, sb ? *sb : kNone, mode)});
     }
+    // Charged, not refused: a combine is bounded by its inputs, and the playback stops
+    // after the record that spends the budget.
+    ChargeWork(work);
     return FromBands(out);
 }
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "playback_budget.h"
 #include "raster/raster_internal.h"
 
 namespace gdi::raster {
@@ -362,6 +363,12 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
     uint8_t idx = static_cast<uint8_t>(rop3 >> 16);
     bool usesP = ((idx >> 4) & 0x0F) != (idx & 0x0F);
     bool combineX = sw > dw && mode != COLORONCOLOR, combineY = sh > dh && mode != COLORONCOLOR;
+    // Charged by the pixels written and, when shrinking combines them, the pixels read.
+    const uint64_t written = static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0);
+    const uint64_t read = combineX || combineY ? static_cast<uint64_t>(std::min<int64_t>(sw, src.width)) *
+                                                      static_cast<uint64_t>(std::min<int64_t>(sh, src.height))
+                                                : 0;
+    if (!ChargeWork(written + read)) return;
     auto sample = [&](int64_t px, int64_t py, uint32_t* out) {
         if (px < 0 || py < 0 || px >= src.width || py >= src.height) return false;
         size_t at = static_cast<size_t>(py) * static_cast<size_t>(src.width) + static_cast<size_t>(px);

@@ -218,7 +218,8 @@ bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_
             const size_t streamBytes = static_cast<size_t>(std::min<uint64_t>(bitsBytes, d.bitsSize));
             // A stream that sets no pixel draws nothing: no bitmap is made for it.
             if (!RleWritesAnything(d, bits, streamBytes)) return true;
-            if (!ChargeWork(pixels)) return false;
+            // Five bytes a pixel made and cleared (colour and written flag), then decoded.
+            if (!FitsBytes(uint64_t{5} * pixels) || !ChargeWork(uint64_t{2} * pixels)) return false;
             img.pixels.assign(pixels, 0);
             img.written.assign(pixels, 0);
             DecodeRle(d, bits, streamBytes, colors, &img);
@@ -230,7 +231,7 @@ bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_
         if (!DibRowBytes(static_cast<uint32_t>(d.width), d.bitCount, &rowBytes) ||
             !CheckedMul(rowBytes, static_cast<size_t>(d.height), &need) || need > bitsBytes)
             return false;
-        if (!ChargeWork(pixels)) return false;
+        if (!FitsBytes(uint64_t{4} * pixels) || !ChargeWork(pixels)) return false;
         img.pixels.assign(pixels, 0);
         bool mono = monoAsDcColours && d.bitCount == 1;
         const ChannelReader ch[3] = {ChannelReader(MakeChannel(d.masks[0])), ChannelReader(MakeChannel(d.masks[1])),
@@ -256,7 +257,7 @@ bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_
 bool MaterialiseImage(Image* img) noexcept {
     if (img->width <= 0 || img->height <= 0 || !img->pixels.empty()) return true;
     const size_t pixels = static_cast<size_t>(img->width) * static_cast<size_t>(img->height);
-    if (!ChargeWork(pixels)) return false;
+    if (!FitsBytes(uint64_t{5} * pixels) || !ChargeWork(uint64_t{2} * pixels)) return false;
     try {
         img->pixels.assign(pixels, 0);
         img->written.assign(pixels, 0);

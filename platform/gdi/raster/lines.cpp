@@ -21,6 +21,7 @@
 #include <iterator>
 #include <cstdlib>
 
+#include "playback_budget.h"
 #include "raster/raster_internal.h"
 #include "raster/stroke.h"
 
@@ -441,6 +442,7 @@ void CosmeticSegment(const CosmeticPen& pen, LineStyleState& style, POINT a, POI
         if (styled) StyleSkip(pen.dash, style, static_cast<uint64_t>(g.major));
         return;
     }
+    if (!ChargeWork(static_cast<uint64_t>(kLast - kFirst + 1))) return;
     if (styled && kFirst > 0) StyleSkip(pen.dash, style, static_cast<uint64_t>(kFirst));
     RunPainter runs{pen, g, style, styled, kFirst};
     runs.Start(kFirst);

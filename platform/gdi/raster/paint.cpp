@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "playback_budget.h"
 #include "raster/raster_internal.h"
 
 namespace gdi::raster {
@@ -237,13 +238,33 @@ void PaintVisibleRun(const Painter& p, uint8_t* row, int y, int a, int e) noexce
     }
 }
 
+// Work units of painting: a solid colour or a hatch goes eight pixels at a time through a
+// few word operations, a pattern looks each pixel up.
+bool ChargePainting(const Painter& p, uint64_t pixels) noexcept {
+    switch (p.kind) {
+        case Painter::Kind::Solid:
+        case Painter::Kind::Hatch: return ChargeWork(SolidCopyUnits(pixels));
+        case Painter::Kind::Pattern: return ChargeWork(pixels);
+        case Painter::Kind::None: break;
+    }
+    return true;
+}
+
 void PaintRun(const Painter& p, int y, int x0, int x1) noexcept {
     if (p.kind == Painter::Kind::None) return;
     const Target& t = *p.target;
+    // Charged by the run's pixels on the surface, whatever the clip then keeps of them.
+    if (y < 0 || y >= t.surface.height) return;
+    const int64_t onSurface = int64_t{std::min(x1, t.surface.width)} - std::max(x0, 0);
+    if (onSurface <= 0 || !ChargePainting(p, static_cast<uint64_t>(onSurface))) return;
     ForEachVisible(t, y, x0, x1, [&](int a, int e) { PaintVisibleRun(p, RowAddress(t.surface, y), y, a, e); });
 }
 
-void PaintPixel(const Painter& p, int x, int y) noexcept { PaintRun(p, y, x, x + 1); }
+void PaintPixel(const Painter& p, int x, int y) noexcept {
+    if (p.kind == Painter::Kind::None) return;
+    const Target& t = *p.target;
+    ForEachVisible(t, y, x, x + 1, [&](int a, int e) { PaintVisibleRun(p, RowAddress(t.surface, y), y, a, e); });
+}
 
 void FillSpans(const Target& t, const DrawState& st, const Brush& brush, const Span* spans, size_t count) noexcept {
     if (spans == nullptr) return;
@@ -311,7 +332,7 @@ void FillMask(const Target& t, int x, int y, const uint8_t* mask, int w, int h, 
     int64_t r1 = std::min<int64_t>(h, static_cast<int64_t>(vis.bottom) - y);
     int64_t c0 = std::max<int64_t>(0, static_cast<int64_t>(vis.left) - x);
     int64_t c1 = std::min<int64_t>(w, static_cast<int64_t>(vis.right) - x);
-    if (c0 >= c1) return;
+    if (c0 >= c1 || r0 >= r1 || !ChargeWork(static_cast<uint64_t>((r1 - r0) * (c1 - c0)))) return;
     for (int64_t r = r0; r < r1; ++r) {
         const uint8_t* m = mask + r * stride;
         int dy = static_cast<int>(y + r);

@@ -17,8 +17,9 @@
 #include <iterator>
 #include <vector>
 
-#include "raster/raster_internal.h"
 #include "input_limits.h"
+#include "playback_budget.h"
+#include "raster/raster_internal.h"
 
 namespace gdi::raster {
 namespace {
@@ -243,6 +244,7 @@ bool Scan(const PointFx* pts, const int* counts, size_t polyCount, int fillMode,
         for (size_t i = 0; i < total; ++i)
             spread |= (static_cast<uint32_t>(pts[i].x) + (1u << 28)) | (static_cast<uint32_t>(pts[i].y) + (1u << 28));
         const bool small = spread < (1u << 29) && limit.top > -(1 << 24) && limit.bottom < (1 << 24);
+        if (!ChargeWork(total)) return false;
         std::vector<Chain> chains;
         std::vector<PointFx> copied;
         BuildChains(pts, counts, polyCount, limit, &chains, &copied);
@@ -275,6 +277,8 @@ bool Scan(const PointFx* pts, const int* counts, size_t polyCount, int fillMode,
             if (runEnd <= y) runEnd = y + 1;
             rowSpans.clear();
             const size_t count = active.size();
+            // A row's work is in proportion to its chains (a run of equal rows costs one).
+            if (!ChargeWork(count + 1)) return false;
             if (fillMode == ALTERNATE) {
                 for (size_t i = 0; i + 1 < count; i += 2) AddSpan(rowSpans, active[i]->x, active[i + 1]->x, limit);
             } else {
@@ -410,6 +414,13 @@ inline void PaintPiece(const BandPainter& bp, uint8_t* line, int y, int a, int b
 
 inline bool PaintBand(BandPainter& bp, int y0, int y1, const std::vector<Span>& row) noexcept {
     const Surface& surface = bp.open.surface;
+    if (bp.solidCopy) {
+        // Solid copies are painted here, not by PaintRun: charged by the band's pixels.
+        uint64_t width = 0;
+        for (const Span& s : row) width += static_cast<uint64_t>(std::max(0, std::min(s.x1, surface.width) - std::max(s.x0, 0)));
+        const int rows = std::min(y1, surface.height) - std::max(y0, 0);
+        if (rows > 0 && !ChargeWork(SolidCopyUnits(width * static_cast<uint64_t>(rows)))) return false;
+    }
     for (int y = y0; y < y1; ++y) {
         uint8_t* line = nullptr;
         if (bp.solidCopy && y >= 0 && y < surface.height) line = RowAddress(surface, y);

@@ -65,6 +65,12 @@ void ForEachVisible(const Target& t, int y, int x0, int x1, Fn&& fn) noexcept {
     }
 }
 
+// Work units of painting: a pixel whose colour is worked out or blended on its own costs
+// kUnitsPerRopPixel; a solid or hatch fill, eight pixels at a time, a unit per eight.
+constexpr uint64_t kUnitsPerRopPixel = 2;
+constexpr uint64_t kSolidPixelsPerUnit = 8;
+inline uint64_t SolidCopyUnits(uint64_t pixels) noexcept { return (pixels + kSolidPixelsPerUnit - 1) / kSolidPixelsPerUnit; }
+
 // True for a pixel of the surface that the clip lets through.
 bool IsVisible(const Target& t, int x, int y) noexcept;
 
@@ -114,10 +120,14 @@ struct Painter {
 Painter MakePainter(const Target& t, const DrawState& st, const Brush& b) noexcept;
 // False when the painter paints nothing at all (null or unusable brush, R2_NOP).
 inline bool PainterPaints(const Painter& p) noexcept { return p.kind != Painter::Kind::None; }
-// Paints [x0, x1) on row y, clipping included.
+// Paints [x0, x1) on row y, clipping included, charged to the playback budget (nothing
+// when the budget refuses it).
 void PaintRun(const Painter& p, int y, int x0, int x1) noexcept;
+// One pixel, not charged: callers that paint pixel by pixel charge their loop once with
+// ChargePainting (false: the budget refused, paint nothing).
 void PaintPixel(const Painter& p, int x, int y) noexcept;
-// Paints [x0, x1) of row y, already clipped, starting at the row's first byte.
+bool ChargePainting(const Painter& p, uint64_t pixels) noexcept;
+// Paints [x0, x1) of row y, already clipped, starting at the row's first byte; not charged.
 void PaintVisibleRun(const Painter& p, uint8_t* row, int y, int x0, int x1) noexcept;
 
 // The brush colour at device (x, y); false where the brush leaves the pixel alone.

@@ -26,6 +26,11 @@
 namespace gdi::raster {
 namespace {
 
+// Work units of one span put into the stroke's union (found, merged with its row's
+// spans): measured at several times a painted pixel.
+constexpr uint64_t kUnitsPerUnionSpan = 4;
+
+
 struct Vec {
     double x, y;
 };
@@ -264,7 +269,7 @@ bool CollectStroke(const RECT& vis, int width, const std::vector<PointFx>& pts, 
             for (const Span& sp : piece) add(sp.y, sp.x0, sp.x1);
             made = piece.size();
         }
-        if (!ChargeWork(made + 1)) return false;
+        if (!ChargeWork(kUnitsPerUnionSpan * (made + 1))) return false;
         total += made;
         base += static_cast<size_t>(n);
     }
@@ -288,7 +293,7 @@ bool CollectStroke(const RECT& vis, int width, const std::vector<PointFx>& pts, 
         if (!DiscRows(vis, width, c, &top, &y0, &y1)) continue;
         int64_t left = int64_t{c.x} - width / 2;
         if (!shared && !BuildEllipseTable(discGeom, y0 - top, y1 - top, &disc)) return false;
-        if (!ChargeWork(static_cast<uint64_t>(y1 - y0))) return false;
+        if (!ChargeWork(kUnitsPerUnionSpan * static_cast<uint64_t>(y1 - y0))) return false;
         // The table's insets read in place (TableInset's rule, without a call per row).
         const int64_t* insets = disc.insets.data();
         const int64_t tableFirst = disc.firstRow, tableEnd = disc.firstRow + static_cast<int64_t>(disc.insets.size());

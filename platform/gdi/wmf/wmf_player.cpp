@@ -72,7 +72,7 @@ BOOL WINAPI PlayMetaFile(HDC hdc, HMETAFILE hmf) {
     auto file = LookupWmf(hmf);
     if (!dc || !file) return FALSE;
     BeginPlaybackStats(false);
-    PlaybackBudget budget(SurfaceBytes(dc->surface), file->bytes.size());
+    PlaybackBudget budget(SurfacePixels(dc->surface), file->bytes.size());
     Playback p{hdc, dc.get(), {}};
     try {
         p.objects.assign(file->objectCount, nullptr);
