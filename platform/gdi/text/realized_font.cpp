@@ -20,17 +20,19 @@
 #include "text/font_geometry.h"
 #include "text/font_map.h"
 #include "text/glyph_render.h"
+#include "input_limits.h"
+#include "playback_budget.h"
 
 namespace gdi::text {
 
 namespace {
 
 // FreeType faces kept open (one per file and size), realized fonts kept with their glyphs
-// (one per file, size and transform), glyphs kept per realized font and in all.
+// (one per file, size and transform), and the bytes of glyphs kept in all: a glyph may be
+// a few bytes or most of a megabyte, so they are counted by size.
 constexpr size_t kMaxSizedFaces = 24;
 constexpr size_t kMaxFaceEntries = 1024;
-constexpr size_t kMaxGlyphsPerFace = 2048;
-constexpr size_t kMaxGlyphsInAll = 32768;
+constexpr size_t kMaxGlyphBytesInAll = mf_limits::kMaxGlyphCacheBytes;
 
 struct FaceKey {
     std::string path;
@@ -68,8 +70,9 @@ struct FaceEntry {
     // opened again when the list has let it go.
     std::weak_ptr<SizedFace> sized;
     bool transformed = false;
-    bool listed = false;  // in the list of recent fonts (its glyphs count towards the limit)
+    bool listed = false;  // in the list of recent fonts; only listed fonts keep glyphs
     std::unordered_map<uint32_t, std::shared_ptr<const GlyphImage>> glyphs;
+    size_t glyphBytes = 0;
 };
 
 namespace {
@@ -108,7 +111,7 @@ struct FreeTypeState {
     bool tried = false;
     std::list<std::shared_ptr<SizedFace>> sizedFaces;       // most recently used first
     std::list<std::shared_ptr<FaceEntry>> faces;            // most recently used first
-    size_t glyphsInAll = 0;                                 // glyphs held by the listed fonts
+    size_t glyphBytesInAll = 0;                                 // glyph bytes held by the listed fonts
     std::map<std::pair<std::string, int>, FaceDesign> designs;  // one per installed file
     SpareFace spare;
 };
@@ -255,9 +258,23 @@ std::shared_ptr<SizedFace> OpenSizedFaceLocked(FreeTypeState& st, const FaceKey&
     return sized;
 }
 
+// What one cached glyph holds, its map node included.
+size_t GlyphBytes(const GlyphImage& g) {
+    return sizeof(GlyphImage) + 64 + g.coverage.capacity() + g.points.capacity() * sizeof(raster::PointFx) +
+           g.counts.capacity() * sizeof(int);
+}
+
+void ForgetGlyphsLocked(FreeTypeState& st, FaceEntry& entry) {
+    if (entry.listed) st.glyphBytesInAll -= std::min(st.glyphBytesInAll, entry.glyphBytes);
+    entry.glyphs.clear();
+    entry.glyphBytes = 0;
+}
+
+// The font leaves the list and gives its glyphs back (those being drawn stay alive with
+// their drawer); a font still selected somewhere renders its glyphs afresh from then on.
 void DropLeastRecentFontLocked(FreeTypeState& st) {
     FaceEntry& entry = *st.faces.back();
-    st.glyphsInAll -= std::min(st.glyphsInAll, entry.glyphs.size());
+    ForgetGlyphsLocked(st, entry);
     entry.listed = false;
     st.faces.pop_back();
 }
@@ -495,17 +512,17 @@ std::shared_ptr<const GlyphImage> RenderGlyph(const RealizedFont& font, uint32_t
         if (!sized) return nullptr;
         UseTransformLocked(entry, *sized);
         if (!RenderFaceGlyph(sized->face, glyph, options, image.get())) return nullptr;
-        const bool listed = entry.listed;
-        if (entry.glyphs.size() >= kMaxGlyphsPerFace) {
-            if (listed) st.glyphsInAll -= std::min(st.glyphsInAll, entry.glyphs.size());
-            entry.glyphs.clear();
-        }
+        const size_t bytes = GlyphBytes(*image);
+        // Rendering costs the playback in proportion to the image made.
+        ChargeWork(bytes);
+        if (!entry.listed || bytes > kMaxGlyphBytesInAll) return image;
         entry.glyphs.emplace(glyph, image);
-        if (listed && ++st.glyphsInAll > kMaxGlyphsInAll) {
-            // Fonts not used for longest give their glyphs back, this one last.
-            while (st.glyphsInAll > kMaxGlyphsInAll / 2 && st.faces.size() > 1 && st.faces.back() != font.face)
-                DropLeastRecentFontLocked(st);
-        }
+        entry.glyphBytes += bytes;
+        st.glyphBytesInAll += bytes;
+        // Fonts not used for longest give their glyphs back, this one last.
+        while (st.glyphBytesInAll > kMaxGlyphBytesInAll && st.faces.size() > 1 && st.faces.back() != font.face)
+            DropLeastRecentFontLocked(st);
+        if (st.glyphBytesInAll > kMaxGlyphBytesInAll) ForgetGlyphsLocked(st, entry);
         return image;
     } catch (...) {
         return nullptr;
