@@ -26,6 +26,8 @@ Region RegionFromRects(const RECT* rects, size_t count);
 Region CombineRegions(const Region& a, const Region& b, int mode);
 // r = r AND rect, or r = r DIFF rect, in place; the same result as CombineRegions.
 void CombineRegionWithRect(Region& r, const RECT& rect, int mode);
+// r AND rect as a new region, reading only the bands of r that meet the rectangle's rows.
+Region RegionAndRect(const Region& r, const RECT& rect);
 void OffsetRegion(Region& r, int dx, int dy);
 RECT RegionBounds(const Region& r);
 // NULLREGION, SIMPLEREGION or COMPLEXREGION.

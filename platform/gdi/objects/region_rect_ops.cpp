@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "objects/region.h"
+#include "playback_budget.h"
 
 namespace gdi {
 namespace {
@@ -98,6 +99,8 @@ void CombineRegionWithRect(Region& r, const RECT& rect, int mode) {
         if (mode == RGN_DIFF) EmitBand(scratch, lastBand, std::max(top, innerBottom), bottom, &rects[i], end - i);
         i = end;
     }
+    // The bands rebuilt, and the rectangles after them moved when their number changes.
+    ChargeWork(1 + (last - first) + scratch.size() + (scratch.size() != last - first ? rects.size() - last : 0));
     if (mode == RGN_AND) {
         rects.swap(scratch);
         return;
@@ -107,10 +110,25 @@ void CombineRegionWithRect(Region& r, const RECT& rect, int mode) {
         std::copy(scratch.begin(), scratch.end(), rects.begin() + first);
         rects.erase(rects.begin() + first + scratch.size(), rects.begin() + last);
     } else {
-        rects.reserve(rects.size() + (scratch.size() - replaced));  // may throw; nothing changed yet
+        // Grown geometrically, so that a run of exclusions each adding a few rectangles
+        // costs in proportion to the rectangles, not to their square.
+        const size_t need = rects.size() + (scratch.size() - replaced);
+        if (need > rects.capacity()) rects.reserve(std::max(need, rects.capacity() * 2));  // may throw; nothing changed yet
         std::copy(scratch.begin(), scratch.begin() + replaced, rects.begin() + first);
         rects.insert(rects.begin() + last, scratch.begin() + replaced, scratch.end());
     }
+}
+
+Region RegionAndRect(const Region& r, const RECT& rect) {
+    const int top = Clamp(std::min(rect.top, rect.bottom)), bottom = Clamp(std::max(rect.top, rect.bottom));
+    const std::vector<RECT>& rects = r.rects;
+    const auto first =
+        std::lower_bound(rects.begin(), rects.end(), top, [](const RECT& a, int y) { return a.bottom <= y; });
+    const auto last = std::lower_bound(first, rects.end(), bottom, [](const RECT& a, int y) { return a.top < y; });
+    Region out;
+    out.rects.assign(first, last);
+    CombineRegionWithRect(out, rect, RGN_AND);
+    return out;
 }
 
 }  // namespace gdi

@@ -65,7 +65,10 @@ bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16
             dc.device->FillRegion(target, st, box, SolidBrush(ResolveColor(dc, s.bkColor)));
         }
         if (options & ETO_CLIPPED) {
-            clipped = target.clip != nullptr ? CombineRegions(*target.clip, box, RGN_AND) : std::move(box);
+            // An upright box reads only the clip's bands in its rows.
+            if (target.clip == nullptr) clipped = std::move(box);
+            else if (box.rects.size() == 1) clipped = RegionAndRect(*target.clip, box.rects[0]);
+            else clipped = CombineRegions(*target.clip, box, RGN_AND);
             raster::ClipTarget(target, &clipped);
         }
     }

@@ -48,6 +48,30 @@ TEST(RegionRectOps, MatchTheGeneralCombinationOverLongSequences) {
     }
 }
 
+// The intersection that reads only the bands in the rectangle's rows (text clipped to its
+// box) gives the general intersection, with bands that become alike merged.
+TEST(RegionRectOps, IntersectionWithARectangleReadsOnlyItsRows) {
+    uint32_t seed = 777;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int round = 0; round < 200; ++round) {
+        Region clip = gdi::RegionFromRect(0, 0, 80, 80);
+        for (int step = 0; step < 30; ++step) {
+            const int x = next(80), y = next(80);
+            gdi::CombineRegionWithRect(clip, RECT{x, y, x + 1 + next(6), y + 1 + next(6)}, RGN_DIFF);
+        }
+        RECT box{next(100) - 10, next(100) - 10, next(100) - 10, next(100) - 10};
+        if (round % 11 == 3) box = RECT{-(1 << 30), box.top, 1 << 30, box.bottom};
+        const Region general =
+            gdi::CombineRegions(clip, gdi::RegionFromRect(box.left, box.top, box.right, box.bottom), RGN_AND);
+        const Region banded = gdi::RegionAndRect(clip, box);
+        ASSERT_TRUE(gdi::RegionsEqual(banded, general))
+            << "round " << round << "\n bands   " << Describe(banded) << "\n general " << Describe(general);
+    }
+}
+
 TEST(RegionRectOps, EdgeCases) {
     // Empty region stays empty; an empty rectangle empties on AND and changes nothing on
     // DIFF; excluding a band's middle rows splits it in three, excluding them again is a
