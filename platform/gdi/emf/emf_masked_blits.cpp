@@ -9,6 +9,7 @@
 #include "emf/emf_playback.h"
 #include "objects/dib_layout.h"
 #include "input_limits.h"
+#include "playback_budget.h"
 
 namespace gdi::emf {
 namespace {
@@ -76,28 +77,51 @@ void BltPass(Playback& p, const Dib* src, UINT usage, int x, int y, int w, int h
                       usage, rop);
 }
 
-// Runs of mask bits equal to `bit`, as device rectangles of the destination.
+// Runs of mask bits equal to `bit`, as device rectangles of the destination. Only the
+// part of the box over the mask bitmap is walked bit by bit: every bit around it reads 0,
+// so there the 0 pass takes whole rectangles (the same pixels as row by row, as each
+// logical edge maps to one device edge).
 HRGN MaskRegion(const DcState& s, const Mask& m, int xMask, int yMask, int x, int y, int w, int h, bool bit) {
     std::vector<uint8_t> data(sizeof(RGNDATAHEADER));
     DWORD count = 0;
     RECT bound{0, 0, 0, 0};
-    for (int j = 0; j < h; ++j) {
-        for (int i = 0; i < w;) {
+    auto add = [&](int64_t i0, int64_t j0, int64_t i1, int64_t j1) {
+        POINT a = ToDevice(s, static_cast<double>(x) + i0, static_cast<double>(y) + j0);
+        POINT b = ToDevice(s, static_cast<double>(x) + i1, static_cast<double>(y) + j1);
+        RECT rc{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        if (rc.left == rc.right || rc.top == rc.bottom) return;
+        const uint8_t* raw = reinterpret_cast<const uint8_t*>(&rc);
+        data.insert(data.end(), raw, raw + sizeof(RECT));
+        if (count++ == 0) bound = rc;
+        bound = RECT{std::min(bound.left, rc.left), std::min(bound.top, rc.top), std::max(bound.right, rc.right),
+                     std::max(bound.bottom, rc.bottom)};
+    };
+    const DibLayout& l = m.dib.layout;
+    const int64_t bitsWide = l.topDown ? 0 : l.width, bitsHigh = l.topDown ? 0 : l.height;
+    const int iLo = static_cast<int>(std::clamp<int64_t>(-int64_t{xMask}, 0, w));
+    const int iHi = std::max(iLo, static_cast<int>(std::clamp<int64_t>(bitsWide - xMask, 0, w)));
+    const int jLo = static_cast<int>(std::clamp<int64_t>(-int64_t{yMask}, 0, h));
+    const int jHi = std::max(jLo, static_cast<int>(std::clamp<int64_t>(bitsHigh - yMask, 0, h)));
+    if (!bit) {
+        if (iLo == iHi || jLo == jHi) {
+            add(0, 0, w, h);
+        } else {
+            add(0, 0, w, jLo);
+            add(0, jLo, iLo, jHi);
+            add(iHi, jLo, w, jHi);
+            add(0, jHi, w, h);
+        }
+    }
+    if (!ChargeWork(static_cast<uint64_t>(iHi - iLo) * static_cast<uint64_t>(jHi - jLo))) return nullptr;
+    for (int j = jLo; j < jHi; ++j) {
+        for (int i = iLo; i < iHi;) {
             if (m.Bit(static_cast<int64_t>(xMask) + i, static_cast<int64_t>(yMask) + j) != bit) {
                 ++i;
                 continue;
             }
             int start = i;
-            while (i < w && m.Bit(static_cast<int64_t>(xMask) + i, static_cast<int64_t>(yMask) + j) == bit) ++i;
-            POINT a = ToDevice(s, static_cast<double>(x) + start, static_cast<double>(y) + j);
-            POINT b = ToDevice(s, static_cast<double>(x) + i, static_cast<double>(y) + j + 1);
-            RECT rc{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-            if (rc.left == rc.right || rc.top == rc.bottom) continue;
-            const uint8_t* raw = reinterpret_cast<const uint8_t*>(&rc);
-            data.insert(data.end(), raw, raw + sizeof(RECT));
-            if (count++ == 0) bound = rc;
-            bound = RECT{std::min(bound.left, rc.left), std::min(bound.top, rc.top), std::max(bound.right, rc.right),
-                         std::max(bound.bottom, rc.bottom)};
+            while (i < iHi && m.Bit(static_cast<int64_t>(xMask) + i, static_cast<int64_t>(yMask) + j) == bit) ++i;
+            add(start, j, i, j + 1);
         }
     }
     if (count == 0) return nullptr;  // no such bits: nothing for this pass

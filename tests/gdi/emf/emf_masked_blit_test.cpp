@@ -42,7 +42,8 @@ Part Mask() { return Part{Header(4, 2, 1, {0x000000, 0xFFFFFF}), {0x60, 0, 0, 0,
 // What MASKBLT and PLGBLT share after their geometry: the source transform, background
 // colour and usage, then the source and the mask, each as offset/size pairs of its
 // information and bits, with the bytes themselves at the end (the first at `at`).
-void PutSourceAndMask(mftest::Bytes* out, uint32_t at, const Part& src, const Part& mask) {
+void PutSourceAndMask(mftest::Bytes* out, uint32_t at, const Part& src, const Part& mask, int xMask = 0,
+                      int yMask = 0) {
     mftest::Bytes& p = *out;
     for (float f : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) mftest::PutF32(p, f);
     mftest::PutU32(p, 0xFFFFFF);
@@ -56,8 +57,8 @@ void PutSourceAndMask(mftest::Bytes* out, uint32_t at, const Part& src, const Pa
         at += static_cast<uint32_t>(part.bits.size());
     };
     place(src);
-    mftest::PutI32(p, 0);
-    mftest::PutI32(p, 0);
+    mftest::PutI32(p, xMask);
+    mftest::PutI32(p, yMask);
     mftest::PutU32(p, DIB_RGB_COLORS);
     place(mask);
     for (const Part* part : {&src, &mask}) {
@@ -66,13 +67,14 @@ void PutSourceAndMask(mftest::Bytes* out, uint32_t at, const Part& src, const Pa
     }
 }
 
-mftest::Bytes MaskBltParams(int x, int y, int w, int h, uint32_t rop4, const Part& src, const Part& mask) {
+mftest::Bytes MaskBltParams(int x, int y, int w, int h, uint32_t rop4, const Part& src, const Part& mask,
+                            int xMask = 0, int yMask = 0) {
     mftest::Bytes p;
     for (int v : {x, y, x + w - 1, y + h - 1, x, y, w, h}) mftest::PutI32(p, v);
     mftest::PutU32(p, rop4);
     mftest::PutI32(p, 0);
     mftest::PutI32(p, 0);
-    PutSourceAndMask(&p, 128, src, mask);
+    PutSourceAndMask(&p, 128, src, mask, xMask, yMask);
     return p;
 }
 
@@ -107,6 +109,28 @@ TEST(EmfMaskedBlitTest, MaskSelectsForegroundOrBackgroundRop) {
             EXPECT_EQ(canvas.At(10 + i, 21), bottom[i] ? 0xFF0000u : c.zeroBits) << std::hex << c.rop4 << " x" << i;
         }
         EXPECT_EQ(canvas.Count(0x00FF00), 100 * 100 - 8) << std::hex << c.rop4;
+    }
+}
+
+// A box larger than its mask: every bit around the mask bitmap reads 0, wherever the mask
+// origin puts the bitmap in the box (or outside it).
+TEST(EmfMaskedBlitTest, BitsAroundTheMaskAreZeroBits) {
+    const bool maskBits[2][4] = {{true, false, true, false}, {false, true, true, false}};  // rows from the top
+    const int origins[][2] = {{0, 0}, {-3, -1}, {2, 1}, {-20, 0}, {0, 5}};
+    for (const auto& o : origins) {
+        mftest::EmfBuilder b;
+        // WHITENESS where the mask is 1, BLACKNESS where it is 0; no source.
+        b.RecordBytes(kMaskBlt, MaskBltParams(10, 20, 12, 6, 0x00FF0062u, Part{}, Mask(), o[0], o[1]));
+        Canvas canvas(100, 100, 0x00FF00);
+        Play(b, canvas);
+        for (int j = 0; j < 6; ++j)
+            for (int i = 0; i < 12; ++i) {
+                const int mx = o[0] + i, my = o[1] + j;
+                const bool bit = mx >= 0 && mx < 4 && my >= 0 && my < 2 && maskBits[my][mx];
+                EXPECT_EQ(canvas.At(10 + i, 20 + j), bit ? 0xFFFFFFu : 0x000000u)
+                    << "origin " << o[0] << "," << o[1] << " at " << i << "," << j;
+            }
+        EXPECT_EQ(canvas.Count(0x00FF00), 100 * 100 - 72);
     }
 }
 
