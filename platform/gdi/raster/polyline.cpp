@@ -129,12 +129,43 @@ void WidePolylineFx(const Target& t, const DrawState& st, const Pen& pen, const 
             piece.clear();
         };
         auto toFx = [](double v) { return static_cast<int32_t>(std::floor(v * 16.0 + 0.5)); };
+        double period = 0;
+        for (double d : dashes) period += d;
+        // The box a dash must reach into to show, in pixels.
+        const double reachPx = static_cast<double>(reach) / 16.0;
+        const double boxL = vis.left - reachPx, boxT = vis.top - reachPx, boxR = vis.right + reachPx,
+                     boxB = vis.bottom + reachPx;
         for (size_t i = 0; i + 1 < path.size() && dashCount < kMaxDashes; ++i) {
             double x0 = path[i].x / 16.0, y0 = path[i].y / 16.0, x1 = path[i + 1].x / 16.0, y1 = path[i + 1].y / 16.0;
             double len = std::hypot(x1 - x0, y1 - y0), at = 0;
             if (len == 0) continue;
+            // The stretch [enter, leave] of the segment inside that box: whole periods of
+            // the pattern before or after it are stepped over, not cut.
+            double enter = 0, leave = len;
+            {
+                double t0 = 0, t1 = 1;
+                const double d[2] = {x1 - x0, y1 - y0}, o[2] = {x0, y0}, lo[2] = {boxL, boxT}, hi[2] = {boxR, boxB};
+                for (int k = 0; k < 2 && t0 <= t1; ++k) {
+                    if (d[k] == 0) {
+                        if (o[k] < lo[k] || o[k] > hi[k]) t1 = -1;
+                        continue;
+                    }
+                    double a = (lo[k] - o[k]) / d[k], b = (hi[k] - o[k]) / d[k];
+                    if (a > b) std::swap(a, b);
+                    t0 = std::max(t0, a);
+                    t1 = std::min(t1, b);
+                }
+                if (t0 > t1) enter = leave = len;
+                else enter = t0 * len, leave = t1 * len;
+            }
             if (entry % 2 == 0 && piece.empty()) piece.push_back(path[i]);
             while (len - at >= left && dashCount < kMaxDashes) {
+                // In a gap nothing is pending, so whole periods can be skipped there.
+                if (period > 0 && entry % 2 == 1 && (at < enter || at > leave)) {
+                    const double target = at < enter ? enter : len;
+                    const double skip = std::floor((target - at - left) / period);
+                    if (skip >= 1) at += skip * period;
+                }
                 at += left;
                 PointFx p{toFx(x0 + (x1 - x0) * at / len), toFx(y0 + (y1 - y0) * at / len)};
                 if (entry % 2 == 0) {
