@@ -20,6 +20,7 @@
 #include <cmath>
 #include <vector>
 
+#include "playback_budget.h"
 #include "raster/ellipse_rows.h"
 #include "raster/raster_internal.h"
 #include "raster/stroke.h"
@@ -109,6 +110,49 @@ void StyledRing(const Target& t, const DrawState& st, const Pen& pen, const std:
 
 bool IsStyled(const Pen& pen) noexcept { return IsCosmetic(pen) && !PenIsNull(pen) && CosmeticPattern(pen).count > 0; }
 
+// Widens the closed outline `ring`, or, when part of it lies farther from the visible box
+// than the pen reaches, only the runs of it that come near, as open strokes: a point that
+// far adds no visible pixel, and the caps of the cut ends lie that far too.
+bool WidenVisibleRing(const Target& t, const Pen& pen, float miterLimit, const std::vector<PointFx>& ring,
+                      std::vector<PointFx>* poly, std::vector<int>* counts, std::vector<POINT>* discs) noexcept {
+    const RECT vis = VisibleBounds(t);
+    const int64_t reach = (int64_t{pen.width} + 2) * 16;
+    const int64_t l = int64_t{vis.left} * 16 - reach, r = int64_t{vis.right} * 16 + reach,
+                  top = int64_t{vis.top} * 16 - reach, b = int64_t{vis.bottom} * 16 + reach;
+    const size_t n = ring.size();
+    auto nearBox = [&](size_t i) {
+        const PointFx& p = ring[i % n];
+        return p.x >= l && p.x <= r && p.y >= top && p.y <= b;
+    };
+    size_t firstFar = n;
+    for (size_t i = 0; i < n && firstFar == n; ++i)
+        if (!nearBox(i)) firstFar = i;
+    if (firstFar == n) return WidenPolyline(pen, miterLimit, ring.data(), n, true, poly, counts, discs);
+    try {
+        poly->clear();
+        counts->clear();
+        discs->clear();
+        std::vector<PointFx> piece, pp;
+        std::vector<int> pc;
+        std::vector<POINT> pd;
+        // Round the ring from a far point: each run of near points, with the far point on
+        // either side, is one open stroke.
+        for (size_t k = 1; k <= n; ++k) {
+            if (!nearBox(firstFar + k)) continue;
+            piece.assign(1, ring[(firstFar + k - 1) % n]);
+            while (k <= n && nearBox(firstFar + k)) piece.push_back(ring[(firstFar + k++) % n]);
+            piece.push_back(ring[(firstFar + k) % n]);
+            if (!WidenPolyline(pen, miterLimit, piece.data(), piece.size(), false, &pp, &pc, &pd)) return false;
+            poly->insert(poly->end(), pp.begin(), pp.end());
+            counts->insert(counts->end(), pc.begin(), pc.end());
+            discs->insert(discs->end(), pd.begin(), pd.end());
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // A closed figure given by its outline points, stroked with a wide pen; the brush fills
 // the figure's rows (rowAt(y) gives the fill extent of row y) where the stroke does not
 // go, as GDI does (measured under XOR).
@@ -125,8 +169,9 @@ void StrokeRing(const Target& t, const DrawState& st, const Pen& pen, const Brus
     } catch (...) {
         return;
     }
+    if (!ChargeWork(fx.size())) return;
     if (!WideStrokeHoldsBox(t, pen, fx.data(), fx.size(), true, &stroke) &&
-        (!WidenPolyline(pen, st.miterLimit, fx.data(), fx.size(), true, &poly, &counts, &discs) ||
+        (!WidenVisibleRing(t, pen, st.miterLimit, fx, &poly, &counts, &discs) ||
          !WideStrokeSpans(t, pen.width, poly, counts, discs, &stroke)))
         return;
     if (brush.style != BS_NULL) {
@@ -168,8 +213,13 @@ void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, con
     if (y0 >= y1) return;
     // A whole ellipse with a wide pen: the walk's points stroked as a closed figure.
     std::vector<POINT> ring;
-    if (w > 1 && !range && EllipseOutlinePoints(mid, 0, 0, &ring) && ring.size() >= 2 &&
-        ring.size() * static_cast<uint64_t>(std::min<int64_t>(w, y1 - y0)) <= kMaxRingWork) {
+    // Each quarter of the outline walk steps at most one column at a time across half the
+    // box, so the walk has at least two points per column, less a few where its quarters
+    // meet: when that many are already too many, it is not made.
+    const int64_t fewestPoints = std::max<int64_t>(0, 2 * (mid.w - 1) - 8);
+    const uint64_t ringRows = static_cast<uint64_t>(std::min<int64_t>(w, y1 - y0));
+    if (w > 1 && !range && static_cast<uint64_t>(fewestPoints) * ringRows <= kMaxRingWork &&
+        EllipseOutlinePoints(mid, 0, 0, &ring) && ring.size() >= 2 && ring.size() * ringRows <= kMaxRingWork) {
         EllipseTable rows;
         if (!BuildEllipseTable(mid, y0, y1, &rows)) return;
         StrokeRing(t, st, pen, brush, ring, y0, y1, [&](int64_t y) { return TableRow(rows, y); });
@@ -225,7 +275,7 @@ void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, con
                 int64_t a = std::max<int64_t>(fr.fillL, vis.left), b = std::min<int64_t>(fr.fillR, vis.right - 1);
                 if (!range) {
                     if (a <= b) PaintRun(fill, yi, static_cast<int>(a), static_cast<int>(b + 1));
-                } else {
+                } else if (a <= b && ChargePainting(fill, static_cast<uint64_t>(b - a + 1))) {
                     for (int64_t x = a; x <= b; ++x)
                         if (inPart(x, y)) PaintPixel(fill, static_cast<int>(x), yi);
                 }
@@ -242,6 +292,7 @@ void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, con
                     PaintRun(inkP, yi, static_cast<int>(a), static_cast<int>(b + 1));
                     continue;
                 }
+                if (!ChargePainting(inkP, static_cast<uint64_t>(b - a + 1))) continue;
                 for (int64_t x = a; x <= b; ++x)
                     if (range->Contains(double(x), double(y))) PaintPixel(inkP, static_cast<int>(x), yi);
             }
@@ -249,6 +300,18 @@ void DrawEllipseFigure(const Target& t, const DrawState& st, const Pen& pen, con
             EllipseRow o = TableRow(outerRows, y), in = TableRow(innerRows, y);
             if (!o.any) continue;
             int64_t a = std::max<int64_t>(o.fillL, vis.left), b = std::min<int64_t>(o.fillR, vis.right - 1);
+            if (!range) {
+                // The outer row less the inner one: at most two runs.
+                if (!in.any || in.fillL > in.fillR) {
+                    if (a <= b) PaintRun(inkP, yi, static_cast<int>(a), static_cast<int>(b + 1));
+                    continue;
+                }
+                const int64_t leftEnd = std::min<int64_t>(b, in.fillL - 1), rightStart = std::max<int64_t>(a, in.fillR + 1);
+                if (a <= leftEnd) PaintRun(inkP, yi, static_cast<int>(a), static_cast<int>(leftEnd + 1));
+                if (rightStart <= b) PaintRun(inkP, yi, static_cast<int>(rightStart), static_cast<int>(b + 1));
+                continue;
+            }
+            if (a > b || !ChargePainting(inkP, static_cast<uint64_t>(b - a + 1))) continue;
             for (int64_t x = a; x <= b; ++x) {
                 if (in.any && x >= in.fillL && x <= in.fillR) {
                     if (x < in.fillR) x = std::max(x, std::min(in.fillR, b));
@@ -370,7 +433,8 @@ void ArcShape(const Target& t, const DrawState& st, const Pen& pen, const Brush&
         if (ArcOutline(st, b, start, end, &pts)) {
             Brush ink = PenInk(pen);
             Painter inkP = MakePainter(t, st, ink);
-            for (const POINT& p : pts) PaintPixel(inkP, p.x, p.y);
+            if (ChargePainting(inkP, pts.size()))
+                for (const POINT& p : pts) PaintPixel(inkP, p.x, p.y);
             return;
         }
     }
@@ -406,8 +470,8 @@ void RoundRect(const Target& t, const DrawState& st, const Pen& pen, const Brush
     box = InsideFrame(pen, ClampBox(box));
     if (box.left == box.right || box.top == box.bottom) return;
     int bw = box.right - box.left, bh = box.bottom - box.top;
-    ew = std::min(std::abs(ew), bw);
-    eh = std::min(std::abs(eh), bh);
+    ew = static_cast<int>(std::min<int64_t>(std::abs(int64_t{ew}), bw));
+    eh = static_cast<int>(std::min<int64_t>(std::abs(int64_t{eh}), bh));
     // Corners of one or two pixels make a plain rectangle (measured).
     if (ew <= 2 || eh <= 2) {
         Rectangle(t, st, pen, brush, box);
