@@ -17,24 +17,52 @@ namespace robust {
 namespace {
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
+// What the record that spends a budget may add past it: a charge is counted before it
+// is refused.
+constexpr uint64_t kMaxOvershootBytes = 512 * kMiB;
+constexpr uint64_t kMaxOvershootWork = uint64_t{1} << 28;
+
+// How a costly fixture's load ends: played whole within what its picture needs, or
+// stopped by the budget (the picture drawn so far delivered), or stopped before drawing
+// anything (a failure, not a blank picture).
+enum class Ends { Played, Stopped, StoppedBlank };
 
 struct BudgetCase {
     const char* fixture;
-    uint64_t maxBytes;  // bytes reserved for regions, paths and saved states
-    uint64_t maxWork;   // rows x edges scanned, spans and pieces made, pixels decoded
+    Ends ends;
+    uint64_t maxBytes;  // the most held at once: regions, paths, saved states, buffers
+    uint64_t maxWork;   // pixels painted and decoded, rows x edges scanned, rectangles combined
 };
 
-// Each fixture by name, with the most its load may reserve and do. None is stopped: the
-// mended code makes each cost what its picture needs.
+// Each fixture by name. A played one costs what its picture needs, far below its limits;
+// a stopped one passes a limit by one record's charge at most.
 const BudgetCase kCases[] = {
-    {"rotated-clip", 1 * kMiB, 1u << 20},        // clip scanned within the device and its margin
-    {"region-saves", 32 * kMiB, 1u << 20},       // 65,536 saves share one 50,000-rectangle clip
-    {"path-saves", 16 * kMiB, 1u << 20},         // 1,000 saves share one 500,000-point path
-    {"wmf-holes-saves", 32 * kMiB, 1u << 20},    // 65,535 saves share one 5,000-hole clip
-    {"vast-pen", 1 * kMiB, 1u << 16},            // one disc holds the picture
-    {"dib-no-bits", 1 * kMiB, 1u << 16},         // no bitmap made for absent bits
-    {"rle-nothing", 1 * kMiB, 1u << 16},         // no bitmap made for a stream that sets nothing
-    {"flood-fills", 1 * kMiB, 50u * 3 * 11000},  // three rows of marks per fill
+    {"rotated-clip", Ends::Played, 1 * kMiB, 1u << 20},        // clip scanned within the device and its margin
+    {"region-saves", Ends::Played, 32 * kMiB, 1u << 20},       // 65,536 saves share one 50,000-rectangle clip
+    {"path-saves", Ends::Played, 16 * kMiB, 1u << 20},         // 1,000 saves share one 500,000-point path
+    {"wmf-holes-saves", Ends::Played, 32 * kMiB, 1u << 20},    // 65,535 saves share one 5,000-hole clip
+    {"vast-pen", Ends::Played, 1 * kMiB, 1u << 24},            // one disc holds the picture
+    {"dib-no-bits", Ends::Played, 1 * kMiB, 1u << 16},         // no bitmap made for absent bits
+    {"rle-nothing", Ends::Played, 1 * kMiB, 1u << 16},         // no bitmap made for a stream that sets nothing
+    {"flood-fills", Ends::Played, 1 * kMiB, 1u << 21},         // three rows of marks per fill
+    {"patblts-largest", Ends::Stopped, 0, 0},                  // painting is charged by the pixel
+    {"path-refills", Ends::Stopped, 0, 0},                     // each refill's scan is charged
+    {"many-fonts", Ends::Stopped, 0, 0},                       // glyphs rendered are charged by their bytes
+    {"glyphs-one-spot", Ends::Stopped, 0, 0},                  // glyphs blended are charged by their pixels
+    {"glyphs-clip-rects", Ends::Played, 1 * kMiB, 1u << 27},   // each glyph seeks its clip band
+    {"eto-clipped", Ends::Played, 1 * kMiB, 1u << 22},         // each record reads the clip's bands in its box
+    {"clip-xors", Ends::Played, 1 * kMiB, 1u << 26},           // combines charged by the rectangles they read
+    {"exclusions", Ends::Played, 1 * kMiB, 1u << 22},          // the clip's rectangles grow geometrically
+    {"clip-copies-largest", Ends::StoppedBlank, 0, 0},         // the copies' bytes do not grow with the picture
+    {"flood-largest", Ends::Stopped, 0, 0},                    // a flood fill's search is charged
+    {"flood-spans", Ends::Stopped, 0, 0},                      // its marks, spans and seeds are held bytes
+    {"rle-one-pixel", Ends::StoppedBlank, 0, 0},               // the bitmap's bytes must fit beside the rest
+    {"wide-pen-rings", Ends::Played, 1 * kMiB, 1u << 28},      // rings painted by runs of their visible rows
+    {"styled-long-lines", Ends::Played, 1 * kMiB, 1u << 24},   // dashes cut only where they may show
+    {"maskblt-vast", Ends::Played, 1 * kMiB, 1u << 20},        // the mask walked only over its bitmap
+    {"palettes", Ends::StoppedBlank, 0, 0},                    // resized palettes are bytes held
+    {"empty-largest", Ends::Played, 1 * kMiB, 1u << 16},       // nothing drawn costs nothing
+    {"stretch-int-min", Ends::Played, 1 * kMiB, 1u << 16},     // a source height of INT32_MIN is only a number
 };
 
 GdiBudgetReport LastBudget() {
@@ -49,7 +77,7 @@ protected:
     mftest::TempDir dir;
 };
 
-TEST_F(BudgetTest, CostlyFixturesCostWhatTheirPictureNeeds) {
+TEST_F(BudgetTest, CostlyFixturesCostWhatTheirPictureNeedsOrStop) {
     const auto fixtures = mftest::CostlyFixtures();
     ASSERT_EQ(fixtures.size(), std::size(kCases));
     for (size_t i = 0; i < fixtures.size(); ++i) {
@@ -59,12 +87,19 @@ TEST_F(BudgetTest, CostlyFixturesCostWhatTheirPictureNeeds) {
         ASSERT_EQ(f.name, c.fixture);
         const Live before = LiveNow();
         const HostLoad load = LoadLikeHost(dir.Write(f.name, f.bytes), int64_t{1} << 27);
-        ASSERT_EQ(load.loadResult, RESULT_SUCCESS);
-        EXPECT_EQ(load.rowsDelivered, load.height);
         const GdiBudgetReport r = LastBudget();
-        EXPECT_EQ(r.recordsStopped, 0u);
-        EXPECT_LE(r.bytesReserved, c.maxBytes);
-        EXPECT_LE(r.work, c.maxWork);
+        EXPECT_EQ(load.loadResult, c.ends == Ends::StoppedBlank ? RESULT_FAILURE : RESULT_SUCCESS);
+        EXPECT_EQ(load.rowsDelivered, c.ends == Ends::StoppedBlank ? 0 : load.height);
+        if (c.ends == Ends::Played) {
+            EXPECT_EQ(r.recordsStopped, 0u);
+            EXPECT_LE(r.bytesReserved, c.maxBytes);
+            EXPECT_LE(r.work, c.maxWork);
+        } else {
+            EXPECT_GT(r.recordsStopped, 0u);
+            EXPECT_TRUE(r.bytesReserved > r.bytesLimit || r.work > r.workLimit);
+            EXPECT_LE(r.bytesReserved, r.bytesLimit + kMaxOvershootBytes);
+            EXPECT_LE(r.work, r.workLimit + kMaxOvershootWork);
+        }
         EXPECT_EQ(LiveNow(), before);
     }
 }
