@@ -19,6 +19,11 @@ namespace mfhost {
 // may be the same raster. The two plays must have the same size.
 void SolveCoverage(const Raster& onWhite, const Raster& onBlack, Raster& out);
 
+// One row solved in place, as the play onto black delivers it: `colour` holds the row
+// played onto white (red, green, blue) and gets the solved colours, `onBlack` is the
+// row played onto black (blue, green, red when blackIsBgr), `alpha` gets the coverage.
+void SolveCoverageRow(uint8_t* colour, const uint8_t* onBlack, bool blackIsBgr, uint8_t* alpha, int32_t width);
+
 }  // namespace mfhost
 
 #endif

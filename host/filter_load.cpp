@@ -69,6 +69,30 @@ Outcome FeedRows(const Raster& raster, RowSink& sink) {
     return {};
 }
 
+// The play onto black, solved row by row against the play onto white as its rows come,
+// so that no second raster is held.
+class CoverageSink : public RowSink {
+public:
+    explicit CoverageSink(Raster& onWhite) : raster_(onWhite) {}
+    bool Begin(int32_t width, int32_t height, int32_t, int32_t) override {
+        if (width != raster_.width || height != raster_.height) return false;
+        raster_.alpha.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        raster_.palette.clear();
+        raster_.indices.clear();
+        return true;
+    }
+    bool Row(int32_t y, const uint8_t* row) override {
+        SolveCoverageRow(PixelAt(raster_, 0, y), row, true,
+                         raster_.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(raster_.width),
+                         raster_.width);
+        return true;
+    }
+    std::string Error() const override { return "the two plays differ in size"; }
+
+private:
+    Raster& raster_;
+};
+
 int32_t Refuse(LoadSession& session, std::string problem) {
     if (session.problem.empty()) session.problem = std::move(problem);
     return HOST_RESULT_STOPPED;
@@ -187,12 +211,19 @@ Outcome LoadPicture(const FilterModule& module, const std::string& path, const L
     outcome = PlayPlan(plan, options.background, module, path, raster, bitsPerPixel);
     if (!outcome.ok()) return outcome;
     if (options.transparent) {
-        // Each play is resampled before the two are solved, so a pixel's cover is the
-        // average of the covers it stands for.
-        Raster onBlack;
-        outcome = PlayPlan(plan, 0x000000u, module, path, onBlack, bitsPerPixel);
+        if (!plan.resampled()) {
+            // The play onto black is solved into the play onto white as its rows come.
+            CoverageSink blackSink(raster);
+            outcome = PlayOnto(0x000000u, module, path, plan.imageInfo, plan.dpi, plan.width, plan.height, blackSink,
+                               bitsPerPixel);
+        } else {
+            // Each play is resampled before the two are solved, so a pixel's cover is the
+            // average of the covers it stands for.
+            Raster onBlack;
+            outcome = PlayPlan(plan, 0x000000u, module, path, onBlack, bitsPerPixel);
+            if (outcome.ok()) SolveCoverage(raster, onBlack, raster);
+        }
         if (!outcome.ok()) return outcome;
-        SolveCoverage(raster, onBlack, raster);
     }
     picture.raster = std::move(raster);
     picture.bitsPerPixel = bitsPerPixel;

@@ -30,6 +30,13 @@ TEST(Coverage, SolvesEachPixelFromItsTwoPlays) {
         ASSERT_EQ(white.alpha.size(), 1u) << c.what;
         EXPECT_EQ(white.alpha[0], c.alpha) << c.what;
         EXPECT_EQ(white.pixels, std::vector<uint8_t>(c.colour, c.colour + 3)) << c.what;
+        // The same solved row by row as the play onto black delivers it (blue, green, red).
+        uint8_t colour[3] = {c.white[0], c.white[1], c.white[2]}, alpha = 0;
+        const uint8_t bgr[3] = {c.black[2], c.black[1], c.black[0]};
+        mfhost::SolveCoverageRow(colour, bgr, true, &alpha, 1);
+        EXPECT_EQ(alpha, c.alpha) << c.what << " (row)";
+        EXPECT_EQ(std::vector<uint8_t>(colour, colour + 3), std::vector<uint8_t>(c.colour, c.colour + 3))
+            << c.what << " (row)";
     }
 }
 
