@@ -12,6 +12,7 @@
 #include "input_limits.h"
 #include "loader_module.h"
 #include "memory_file.h"
+#include "pixel_order.h"
 
 namespace {
 
@@ -61,16 +62,37 @@ gboolean LoadIncrement(gpointer data, const guchar* buffer, guint size, GError**
     return TRUE;
 }
 
-GdkPixbuf* ToPixbuf(const mfhost::Raster& raster) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, raster.width, raster.height);
-    if (pixbuf == nullptr) return nullptr;
-    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const size_t rowBytes = static_cast<size_t>(raster.width) * 3;
-    for (int32_t y = 0; y < raster.height; ++y)
-        std::memcpy(pixels + static_cast<size_t>(y) * stride, mfhost::PixelAt(raster, 0, y), rowBytes);
-    return pixbuf;
-}
+// The load's rows written straight into the pixbuf the caller gets, so that the picture
+// is held once besides the engine's own raster.
+class PixbufSink : public mfhost::RowSink {
+public:
+    PixbufSink() = default;
+    PixbufSink(const PixbufSink&) = delete;
+    PixbufSink& operator=(const PixbufSink&) = delete;
+    ~PixbufSink() override {
+        if (pixbuf_ != nullptr) g_object_unref(pixbuf_);
+    }
+    bool Begin(int32_t width, int32_t height, int32_t, int32_t) override {
+        if (pixbuf_ == nullptr) pixbuf_ = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+        if (pixbuf_ == nullptr) return false;
+        pixels_ = gdk_pixbuf_get_pixels(pixbuf_);
+        stride_ = static_cast<size_t>(gdk_pixbuf_get_rowstride(pixbuf_));
+        width_ = width;
+        return true;
+    }
+    bool Row(int32_t y, const uint8_t* bgr) override {
+        mfhost::CopySwappingRedBlue(pixels_ + static_cast<size_t>(y) * stride_, bgr, width_);
+        return true;
+    }
+    std::string Error() const override { return "no memory for the picture"; }
+    GdkPixbuf* pixbuf() const { return pixbuf_; }
+
+private:
+    GdkPixbuf* pixbuf_ = nullptr;
+    guchar* pixels_ = nullptr;
+    size_t stride_ = 0;
+    int32_t width_ = 0;
+};
 
 gboolean Render(LoadContext& context, GError** error) {
     std::string why;
@@ -110,21 +132,22 @@ gboolean Render(LoadContext& context, GError** error) {
         options.width = width;
         options.height = height;
     }
-    mfhost::LoadedPicture picture;
-    outcome = mfhost::LoadPicture(*module, file.path(), options, picture);
+    PixbufSink sink;
+    mfhost::PictureInfo drawn;
+    outcome = mfhost::StreamPicture(*module, file.path(), options, sink, drawn);
     if (!outcome.ok()) {
+        if (sink.pixbuf() == nullptr && outcome.result == RESULT_WRITE_ERROR) {
+            Fail(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "no memory for the picture");
+            return FALSE;
+        }
         Fail(error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, "cannot draw the metafile: " + mfhost::DescribeOutcome(outcome));
         return FALSE;
     }
-    GdkPixbuf* pixbuf = ToPixbuf(picture.raster);
-    if (pixbuf == nullptr) {
-        Fail(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "no memory for the picture");
-        return FALSE;
-    }
+    GdkPixbuf* pixbuf = sink.pixbuf();
     if (context.preparedFunc != nullptr) context.preparedFunc(pixbuf, nullptr, context.userData);
     if (context.updatedFunc != nullptr)
-        context.updatedFunc(pixbuf, 0, 0, picture.raster.width, picture.raster.height, context.userData);
-    g_object_unref(pixbuf);
+        context.updatedFunc(pixbuf, 0, 0, gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf),
+                            context.userData);
     return TRUE;
 }
 
