@@ -4,7 +4,7 @@ alpha channel where the metafile drew nothing."""
 import re
 
 from ._picture import Picture
-from ._render import load_rgb
+from ._render import CoverageRows, RgbaRows, load_rgb
 from ._source import read_file_object
 
 WHITE, BLACK = 0xFFFFFF, 0x000000
@@ -82,11 +82,18 @@ def render(source, dpi=96, width=None, height=None, background=None, transparent
     if background is not None and background[3] == 255:
         r, g, b, _ = background
         return load_rgb(source, dpi, width, height, fill=r << 16 | g << 8 | b)[1]
-    white = load_rgb(source, dpi, width, height)[1]
     if not transparent and background is None:
-        return white
-    black = load_rgb(source, dpi, width, height, fill=BLACK)[1]
-    clear = Picture(white.width, white.height, _coverage(white.pixels, black.pixels), white.dpi, mode="RGBA")
+        return load_rgb(source, dpi, width, height)[1]
+    # The play onto white is kept with room for alpha, and the play onto black is solved
+    # into it row by row: one RGBA buffer besides the module's target. A resampled picture
+    # comes whole, as RGB: its two plays are solved whole.
+    white = load_rgb(source, dpi, width, height, rows_for=RgbaRows)[1]
+    if white.mode == "RGB":
+        black = load_rgb(source, dpi, width, height, fill=BLACK)[1]
+        clear = Picture(white.width, white.height, _coverage(white.pixels, black.pixels), white.dpi, mode="RGBA")
+    else:
+        clear = load_rgb(source, dpi, width, height, fill=BLACK,
+                         rows_for=lambda w, h, bottom_up: CoverageRows(w, h, bottom_up, white.pixels, _coverage))[1]
     if background is None:
         return clear
     from PIL import Image  # a partly transparent colour: parse_colour needed Pillow already

@@ -10,7 +10,8 @@ them (an EMF's recording device, a WMF's units per inch)."""
 
 class Picture:
     """A rendered picture: `width` x `height` pixels, `pixels` as bytes, top row first,
-    red, green, blue (and alpha when `mode` is "RGBA"), `dpi` an (x, y) pair."""
+    red, green, blue (and alpha when `mode` is "RGBA"), `dpi` an (x, y) pair. A bytearray
+    given as `pixels` is taken over as it is, not copied (a render hands over its buffer)."""
 
     def __init__(self, width, height, pixels, dpi=(96, 96), mode="RGB"):
         if mode not in ("RGB", "RGBA"):
@@ -18,7 +19,7 @@ class Picture:
         if len(pixels) != width * height * len(mode):
             raise ValueError(f"{len(pixels)} bytes do not make {width} x {height} {mode} pixels")
         self.width, self.height = width, height
-        self.pixels = bytes(pixels)
+        self.pixels = pixels if isinstance(pixels, (bytes, bytearray)) else bytes(pixels)
         self.dpi = tuple(dpi)
         self.mode = mode
 
@@ -30,7 +31,18 @@ class Picture:
     def image(self):
         """The picture as a PIL.Image (needs Pillow)."""
         from PIL import Image
-        image = Image.frombytes(self.mode, self.size, self.pixels)
+        if isinstance(self.pixels, bytes):
+            image = Image.frombytes(self.mode, self.size, self.pixels)
+        else:
+            # Pillow decodes from bytes only: a band of rows at a time, so that no whole
+            # copy of a taken-over buffer is made.
+            image = Image.new(self.mode, self.size)
+            row = self.width * len(self.mode)
+            band = max(1, (1 << 20) // max(row, 1))
+            for top in range(0, self.height, band):
+                rows = min(band, self.height - top)
+                part = bytes(self.pixels[top * row:(top + rows) * row])
+                image.paste(Image.frombytes(self.mode, (self.width, rows), part), (0, top))
         image.info["dpi"] = self.dpi
         return image
 

@@ -163,15 +163,27 @@ def _target_size(image_info, width, height):
 
 class _Rows:
     """The row callback's state: rows must come one at a time, in order, with the flags
-    the module promises; the first breach stops the load."""
+    the module promises; the first breach stops the load. Each row goes into the picture's
+    own buffer as it comes (red, green, blue; DIB rows come blue, green, red), so that the
+    picture is held once besides the module's target."""
+
+    mode = "RGB"
 
     def __init__(self, width, height, bottom_up):
         self.width, self.height, self.bottom_up = width, height, bottom_up
         self.stride = width * 3
-        self.buffer = bytearray(self.stride * height)
-        self.address = ctypes.addressof((ctypes.c_char * len(self.buffer)).from_buffer(self.buffer))
+        self.buffer = self._make_buffer()
         self.delivered = 0
         self.problem = None
+
+    def _make_buffer(self):
+        return bytearray(self.stride * self.height)
+
+    def _store(self, y, bgr):
+        at = y * self.stride
+        self.buffer[at:at + self.stride:3] = bgr[2::3]
+        self.buffer[at + 1:at + self.stride:3] = bgr[1::3]
+        self.buffer[at + 2:at + self.stride:3] = bgr[0::3]
 
     def receive(self, image_info, bitmap, row, flags, row_index, row_count, user_data):
         try:
@@ -184,25 +196,67 @@ class _Rows:
                 self.problem = f"row {row_index} has flags {flags}, expected {expected}"
                 return HOST_RESULT_STOPPED
             y = self.height - 1 - row_index if self.bottom_up else row_index
-            ctypes.memmove(self.address + y * self.stride, row, self.stride)
+            self._store(y, ctypes.string_at(row, self.stride))
             self.delivered += 1
             return RESULT_SUCCESS
         except BaseException as error:  # an exception must not cross into the module
             self.problem = f"row callback failed: {error!r}"
             return HOST_RESULT_STOPPED
 
-    def rgb(self):
-        """The rows as red, green, blue (they come as DIB rows: blue, green, red)."""
-        out = bytearray(len(self.buffer))
-        out[0::3] = self.buffer[2::3]
-        out[1::3] = self.buffer[1::3]
-        out[2::3] = self.buffer[0::3]
-        return bytes(out)
+    def pixels(self):
+        """The buffer itself, handed over to the picture."""
+        return self.buffer
 
 
-def load_rgb(source, dpi=96, width=None, height=None, fill=None):
+class RgbaRows(_Rows):
+    """Rows stored with room for alpha (opaque until solved), for the first of the two
+    plays of a transparent picture."""
+
+    mode = "RGBA"
+
+    def _make_buffer(self):
+        return bytearray(b"\xff") * (self.width * 4 * self.height)
+
+    def _store(self, y, bgr):
+        quad = self.width * 4
+        at = y * quad
+        self.buffer[at:at + quad:4] = bgr[2::3]
+        self.buffer[at + 1:at + quad:4] = bgr[1::3]
+        self.buffer[at + 2:at + quad:4] = bgr[0::3]
+
+
+class CoverageRows(_Rows):
+    """The play onto black of a transparent picture: each row solved, as it comes, against
+    the same row of the play onto white already in `onto` (an RgbaRows buffer)."""
+
+    mode = "RGBA"
+
+    def __init__(self, width, height, bottom_up, onto, solve):
+        self.onto, self.solve = onto, solve
+        super().__init__(width, height, bottom_up)
+
+    def _make_buffer(self):
+        if len(self.onto) != self.width * 4 * self.height:
+            raise MetafilterError(HOST_RESULT_STOPPED, "the two plays differ in size")
+        return self.onto
+
+    def _store(self, y, bgr):
+        quad = self.width * 4
+        at = y * quad
+        white = bytearray(self.stride)
+        white[0::3] = self.buffer[at:at + quad:4]
+        white[1::3] = self.buffer[at + 1:at + quad:4]
+        white[2::3] = self.buffer[at + 2:at + quad:4]
+        black = bytearray(self.stride)
+        black[0::3], black[1::3], black[2::3] = bgr[2::3], bgr[1::3], bgr[0::3]
+        self.buffer[at:at + quad] = self.solve(bytes(white), bytes(black))
+
+
+def load_rgb(source, dpi=96, width=None, height=None, fill=None, rows_for=_Rows):
     """(Info at the resolution used, Picture) for `source`, played onto the module's
-    white, or onto `fill` (0xRRGGBB) when given."""
+    white, or onto `fill` (0xRRGGBB) when given. `rows_for(width, height, bottom_up)`
+    makes what receives the rows (_Rows: an RGB picture) unless the picture is resampled,
+    which gives RGB."""
     _check_dpi(dpi)
     width, height = width or 0, height or 0
     for value in (width, height):
@@ -225,7 +279,8 @@ def load_rgb(source, dpi=96, width=None, height=None, fill=None):
                 raise MetafilterError(HOST_RESULT_TOO_LARGE,
                                       f"picture too large: {size}, more than {MAX_PIXELS} pixels")
 
-        rows = _Rows(w, h, image_info.rowOrder == n.ROWORDER_BOTTOM_UP)
+        # A picture drawn larger and resampled is taken whole, as RGB, whatever rows_for says.
+        rows = (_Rows if (out_w, out_h) != (w, h) else rows_for)(w, h, image_info.rowOrder == n.ROWORDER_BOTTOM_UP)
         target = n.KernelBitmap()
         lib.kernel.KernelInitBitmap(ctypes.byref(target), w, h, 24)
         callback = n.LoadRowCallback(rows.receive)
@@ -253,9 +308,10 @@ def load_rgb(source, dpi=96, width=None, height=None, fill=None):
         raise MetafilterError(result)
     dpi_x = target.xResolution if target.xResolution > 0 else 96
     dpi_y = target.yResolution if target.yResolution > 0 else 96
-    pixels = rows.rgb()
     if (out_w, out_h) != (w, h):
-        pixels = resample_area(pixels, w, h, out_w, out_h)
+        pixels = resample_area(rows.pixels(), w, h, out_w, out_h)
         dpi_x, dpi_y = _scale_rounded(dpi_x, out_w, w), _scale_rounded(dpi_y, out_h, h)
-    picture = Picture(out_w, out_h, pixels, (dpi_x, dpi_y))
+        picture = Picture(out_w, out_h, pixels, (dpi_x, dpi_y))
+    else:
+        picture = Picture(w, h, rows.pixels(), (dpi_x, dpi_y), mode=rows.mode)
     return _to_info(image_info, resolution), picture
