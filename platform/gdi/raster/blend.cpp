@@ -4,6 +4,7 @@
 // around exactly as the reference renders show.
 #include <algorithm>
 
+#include "playback_budget.h"
 #include "raster/raster_internal.h"
 
 namespace gdi::raster {
@@ -37,6 +38,11 @@ void BlendImage(const Target& t, const BlendDestination& d, const BlendSource& s
     if (image.pixels.size() < count || (src.alpha != nullptr && src.alphaCount < count)) return;
     const RECT vis = VisibleBounds(t);
     const int y0 = std::max<int>(d.box.top, vis.top), y1 = std::min<int>(d.box.bottom, vis.bottom);
+    // Charged by the destination's visible box, a read and a blend per pixel.
+    const int64_t across = int64_t{std::min<LONG>(d.box.right, vis.right)} - std::max<LONG>(d.box.left, vis.left);
+    if (y0 >= y1 || across <= 0 ||
+        !ChargeWork(kUnitsPerRopPixel * static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(across)))
+        return;
     for (int y = y0; y < y1; ++y) {
         int iy = y - d.box.top;
         if (d.mirrorY) iy = dh - 1 - iy;

@@ -7,6 +7,7 @@
 // level 15 is the text colour itself, so only the levels between blend.
 #include <algorithm>
 
+#include "playback_budget.h"
 #include "raster/raster_internal.h"
 
 namespace gdi::raster {
@@ -25,7 +26,8 @@ void BlendCoverage(const Target& t, int x, int y, const uint8_t* coverage, int w
     const int64_t r1 = std::min<int64_t>(h, static_cast<int64_t>(vis.bottom) - y);
     const int64_t c0 = std::max<int64_t>(0, static_cast<int64_t>(vis.left) - x);
     const int64_t c1 = std::min<int64_t>(w, static_cast<int64_t>(vis.right) - x);
-    if (c0 >= c1 || r0 >= r1) return;
+    // Charged by the glyph's visible box.
+    if (c0 >= c1 || r0 >= r1 || !ChargeWork(static_cast<uint64_t>((r1 - r0) * (c1 - c0)))) return;
     const uint8_t text[3] = {static_cast<uint8_t>((color >> 16) & 0xFF), static_cast<uint8_t>((color >> 8) & 0xFF),
                              static_cast<uint8_t>(color & 0xFF)};  // blue, green, red as stored
     // Each channel's reach per level, worked out once per glyph rather than per pixel:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "playback_budget.h"
 #include "raster/raster_internal.h"
 
 namespace gdi::raster {
@@ -35,6 +36,11 @@ void GradientRect(const Target& t, POINT a, POINT b, const GradientColor& ca, co
     const int64_t span = vertical ? static_cast<int64_t>(r.bottom) - r.top : static_cast<int64_t>(r.right) - r.left;
     const RECT vis = VisibleBounds(t);
     const int y0 = std::max<int>(r.top, vis.top), y1 = std::min<int>(r.bottom, vis.bottom);
+    // Charged by the visible box, a colour worked out per pixel.
+    const int64_t across = int64_t{std::min<LONG>(r.right, vis.right)} - std::max<LONG>(r.left, vis.left);
+    if (y0 >= y1 || across <= 0 ||
+        !ChargeWork(kUnitsPerRopPixel * static_cast<uint64_t>(y1 - y0) * static_cast<uint64_t>(across)))
+        return;
     for (int y = y0; y < y1; ++y) {
         uint8_t* row = RowAddress(t.surface, y);
         ForEachVisible(t, y, r.left, r.right, [&](int x0, int x1) {
@@ -60,6 +66,9 @@ bool GradientTriangle(const Target& t, const POINT p[3], const GradientColor c[3
         const int three = 3;
         const RECT limit = VisibleBounds(t);
         if (!PolygonSpans(fx, &three, 1, ALTERNATE, limit, &spans)) return false;
+        uint64_t pixels = 0;
+        for (const Span& s : spans) pixels += static_cast<uint64_t>(s.x1 - s.x0);
+        if (!ChargeWork(kUnitsPerRopPixel * pixels)) return false;
         for (const Span& s : spans) {
             uint8_t* row = RowAddress(t.surface, s.y);
             ForEachVisible(t, s.y, s.x0, s.x1, [&](int x0, int x1) {

@@ -1,6 +1,7 @@
 // Reading the surface back: a box of pixels as an image, for blits whose source is a DC.
 #include <algorithm>
 
+#include "playback_budget.h"
 #include "raster/raster_internal.h"
 
 namespace gdi::raster {
@@ -10,6 +11,9 @@ uint32_t ReadPixel(const Target& t, int x, int y) noexcept { return ReadPixel(t.
 bool ReadImage(const Target& t, RECT area, Image* out) noexcept {
     const int64_t w = static_cast<int64_t>(area.right) - area.left, h = static_cast<int64_t>(area.bottom) - area.top;
     if (w <= 0 || h <= 0 || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxDibPixels) return false;
+    // The image lives while its blit plays; it is made, cleared and filled pixel by pixel.
+    const uint64_t pixels = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    if (!FitsBytes(pixels * sizeof(uint32_t)) || !ChargeWork(pixels)) return false;
     try {
         out->width = static_cast<int>(w);
         out->height = static_cast<int>(h);

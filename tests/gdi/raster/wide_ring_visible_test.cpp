@@ -9,6 +9,12 @@ using rastertest::TestSurface;
 
 namespace {
 
+Brush NullBrush() {
+    Brush b;
+    b.style = BS_NULL;
+    return b;
+}
+
 Pen WidePen(DWORD style, int width) {
     Pen p;
     p.style = style;
@@ -32,9 +38,9 @@ TEST(WideRingVisible, APartlyVisibleRingDrawsWhatTheWholeRingDraws) {
         int width;
         Brush brush;
     } cases[] = {
-        {"round joins, no fill", PS_GEOMETRIC | PS_SOLID | PS_JOIN_ROUND, 9, Brush{BS_NULL}},
+        {"round joins, no fill", PS_GEOMETRIC | PS_SOLID | PS_JOIN_ROUND, 9, NullBrush()},
         {"mitre joins, filled", PS_GEOMETRIC | PS_SOLID | PS_JOIN_MITER, 7, SolidBrush(0x0000FF)},
-        {"bevel joins, flat ends", PS_GEOMETRIC | PS_SOLID | PS_JOIN_BEVEL | PS_ENDCAP_FLAT, 12, Brush{BS_NULL}},
+        {"bevel joins, flat ends", PS_GEOMETRIC | PS_SOLID | PS_JOIN_BEVEL | PS_ENDCAP_FLAT, 12, NullBrush()},
     };
     const DrawState st;
     // The same ellipse 300 pixels across seen whole on a 420 x 420 surface, and through a
