@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "batch_memory.h"
 #include "batch_plan.h"
 #include "commands.h"
 #include "convert_file.h"
@@ -17,6 +18,29 @@
 #include "usable_cpus.h"
 
 namespace mfcli {
+namespace {
+
+// The jobs the machine's memory holds for the batch's largest file, said when fewer than
+// asked.
+size_t JobsForMemory(const BatchPlan& plan, size_t wanted, bool transparent) {
+    uint64_t largest = 0;
+    for (const BatchItem& item : plan.items) {
+        std::error_code ec;
+        const uintmax_t size = std::filesystem::file_size(item.in, ec);
+        if (!ec && size > largest) largest = size;
+    }
+    const uint64_t perJob = ConversionMemoryBound(largest, transparent), available = AvailableMemory();
+    const size_t jobs = JobsWithinMemory(wanted, perJob, available);
+    if (jobs < wanted)
+        std::fprintf(stderr,
+                     "metafilter: %zu conversions at a time, not %zu: each may hold up to %llu MiB and %llu MiB are "
+                     "available\n",
+                     jobs, wanted, static_cast<unsigned long long>(perJob >> 20),
+                     static_cast<unsigned long long>(available >> 20));
+    return jobs;
+}
+
+}  // namespace
 
 int RunBatch(const Options& options) {
     const OutputKind kind = OutputKindFor(options.format.empty() ? "png" : options.format, "");
@@ -58,8 +82,9 @@ int RunBatch(const Options& options) {
         }
     };
     const unsigned cores = mfhost::UsableCpus();
-    const size_t workers =
+    const size_t wanted =
         std::min<size_t>(options.jobs > 0 ? options.jobs : cores, std::max<size_t>(plan.items.size(), 1));
+    const size_t workers = JobsForMemory(plan, wanted, options.transparent);
     std::vector<std::thread> pool;
     for (size_t w = 1; w < workers; ++w) pool.emplace_back(work);
     work();
