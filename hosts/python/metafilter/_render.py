@@ -209,13 +209,13 @@ class _Rows:
 
 
 class RgbaRows(_Rows):
-    """Rows stored with room for alpha (opaque until solved), for the first of the two
-    plays of a transparent picture."""
+    """Rows stored with room for alpha, for the first of the two plays of a transparent
+    picture; the second (CoverageRows) writes every pixel's alpha."""
 
     mode = "RGBA"
 
     def _make_buffer(self):
-        return bytearray(b"\xff") * (self.width * 4 * self.height)
+        return bytearray(self.width * 4 * self.height)
 
     def _store(self, y, bgr):
         quad = self.width * 4
@@ -233,6 +233,8 @@ class CoverageRows(_Rows):
 
     def __init__(self, width, height, bottom_up, onto, solve):
         self.onto, self.solve = onto, solve
+        # A row with nothing drawn: white on white, black on black; it solves to all clear.
+        self._black, self._white, self._clear = bytes(3 * width), b"\xff\xff\xff\x00" * width, bytes(4 * width)
         super().__init__(width, height, bottom_up)
 
     def _make_buffer(self):
@@ -243,6 +245,9 @@ class CoverageRows(_Rows):
     def _store(self, y, bgr):
         quad = self.width * 4
         at = y * quad
+        if bgr == self._black and self.buffer[at:at + quad] == self._white:
+            self.buffer[at:at + quad] = self._clear
+            return
         white = bytearray(self.stride)
         white[0::3] = self.buffer[at:at + quad:4]
         white[1::3] = self.buffer[at + 1:at + quad:4]
