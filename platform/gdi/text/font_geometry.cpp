@@ -170,7 +170,7 @@ FontMetrics FontMetricsFor(const LOGFONTW& lf, const GlyphAxes& a, const FaceDes
     fm.externalLeading = std::max(0L, metricY(d.lineGap - (a.cell - (d.hheaAscent + d.hheaDescent))));
     // An explicit width is the average width reported.
     fm.aveCharWidth = lf.lfWidth != 0 && a.widthFactor != 1.0
-                          ? static_cast<int>(WholePixels(std::fabs(static_cast<double>(lf.lfWidth)) * a.yScale))
+                          ? static_cast<int>(RoundMetric(WholePixels(std::fabs(static_cast<double>(lf.lfWidth)) * a.yScale)))
                           : static_cast<int>(metricX(d.avgWidth));
     fm.maxCharWidth = static_cast<int>(metricX(d.maxWidth));
     fm.weight = synthesizedBold ? weight : std::max(weight, 400);
