@@ -40,7 +40,7 @@ const BudgetCase kCases[] = {
     {"rotated-clip", Ends::Played, 1 * kMiB, 1u << 20},        // clip scanned within the device and its margin
     {"region-saves", Ends::Played, 32 * kMiB, 1u << 20},       // 65,536 saves share one 50,000-rectangle clip
     {"path-saves", Ends::Played, 16 * kMiB, 1u << 20},         // 1,000 saves share one 500,000-point path
-    {"wmf-holes-saves", Ends::Played, 32 * kMiB, 1u << 20},    // 65,535 saves share one 5,000-hole clip
+    {"wmf-holes-saves", Ends::Played, 32 * kMiB, 1u << 25},    // 65,535 saves share one 5,000-hole clip
     {"vast-pen", Ends::Played, 1 * kMiB, 1u << 24},            // one disc holds the picture
     {"dib-no-bits", Ends::Played, 1 * kMiB, 1u << 16},         // no bitmap made for absent bits
     {"rle-nothing", Ends::Played, 1 * kMiB, 1u << 16},         // no bitmap made for a stream that sets nothing
@@ -52,7 +52,7 @@ const BudgetCase kCases[] = {
     {"glyphs-clip-rects", Ends::Played, 1 * kMiB, 1u << 27},   // each glyph seeks its clip band
     {"eto-clipped", Ends::Played, 1 * kMiB, 1u << 22},         // each record reads the clip's bands in its box
     {"clip-xors", Ends::Played, 1 * kMiB, 1u << 26},           // combines charged by the rectangles they read
-    {"exclusions", Ends::Played, 1 * kMiB, 1u << 22},          // the clip's rectangles grow geometrically
+    {"exclusions", Ends::Played, 1 * kMiB, 1u << 28},          // rectangles grow geometrically; each bounds read is charged
     {"clip-copies-largest", Ends::StoppedBlank, 0, 0},         // the copies' bytes do not grow with the picture
     {"flood-largest", Ends::Stopped, 0, 0},                    // a flood fill's search is charged
     {"flood-spans", Ends::Stopped, 0, 0},                      // its marks, spans and seeds are held bytes

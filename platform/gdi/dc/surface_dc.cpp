@@ -61,6 +61,8 @@ void UpdateEffectiveClip(Dc& dc) {
     } else if (s.clip) dc.effectiveClip = s.clip;
     else if (s.metaRegion) dc.effectiveClip = s.metaRegion;
     else dc.effectiveClip.reset();
+    // The bounds read every rectangle: a run of clip records each pays for its clip's.
+    if (dc.effectiveClip) ChargeWork(dc.effectiveClip->rects.size());
     dc.effectiveClipBounds = dc.effectiveClip ? RegionBounds(*dc.effectiveClip) : RECT{0, 0, 0, 0};
 }
 
