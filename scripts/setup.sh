@@ -8,7 +8,8 @@ packages="cmake g++ make libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev lib
 fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core fonts-wine fonts-droid-fallback
 python3 python3-pil python3-gi python3-venv python3-dask python3-distributed gir1.2-gdkpixbuf-2.0 libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin
 clang libclang-rt-14-dev
-build-essential debhelper dh-python lintian"
+build-essential debhelper dh-python lintian
+libcairo2-dev poppler-utils qpdf librsvg2-bin"
 
 missing=""
 for p in $packages; do
