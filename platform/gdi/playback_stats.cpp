@@ -8,6 +8,7 @@
 
 #include "gdi_diagnostics.h"
 #include "playback_budget.h"
+#include "vector/vector_capture.h"
 
 namespace gdi {
 namespace {
@@ -53,6 +54,7 @@ void NoteFontUse(const std::string& face, const std::string& family, uint32_t ma
 }
 
 void CountRecord(uint32_t type, RecordOutcome outcome) noexcept {
+    vector::AttributeIslands(type, ThisThread().enhanced);
     try {
         GdiRecordCount& c = ThisThread().counts[type];
         c.recordType = type;

@@ -3,6 +3,8 @@
 
 #include "dc/dc.h"
 #include "device/bounds_device.h"
+#include "vector/vector_capture.h"
+#include "vector/vector_device.h"
 #include "gdi_surface.h"
 #include "objects/stock_objects.h"
 #include "platform_test.h"
@@ -122,6 +124,11 @@ HDC GdiCreateSurfaceDC(uint8_t* pixels, int width, int height, int stride, BOOL 
         dc->capsPixels = SIZE{kHorzRes, kVertRes};
         dc->capsMillimeters = SIZE{kHorzSize, kVertSize};
         ResetDcState(*dc);
+        // A host that asked for a vector document of this playback gets it drawn here too.
+        if (std::shared_ptr<vector::Canvas> canvas = vector::TakeCapture(width, height)) {
+            dc->ownDevice = std::make_unique<vector::VectorDevice>(std::move(canvas));
+            dc->device = dc->ownDevice.get();
+        }
         return reinterpret_cast<HDC>(InsertObject(ObjectKind::Dc, std::move(dc)));
     } catch (...) {
         return nullptr;

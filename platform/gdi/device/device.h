@@ -25,6 +25,8 @@
 #ifndef METAFILTER_GDI_DEVICE_DEVICE_H
 #define METAFILTER_GDI_DEVICE_DEVICE_H
 
+#include <string>
+
 #include "raster/raster.h"
 
 namespace gdi::device {
@@ -35,6 +37,28 @@ using raster::Image;
 using raster::Pen;
 using raster::PointFx;
 using raster::Target;
+
+// A font file and the linear map of its outlines (em = 1, y up) onto the device (y down).
+struct GlyphFace {
+    std::string path;
+    int index = 0;
+    double xx = 1, xy = 0, yx = 0, yy = 1;  // device x = xx a + xy b, y = yx a + yy b
+    bool bold = false;                      // emboldened outlines
+    bool oblique = false;                   // slanted outlines
+};
+
+// One text record's glyphs, as the text engine laid them out.
+struct GlyphRun {
+    const GlyphFace* faces[2] = {nullptr, nullptr};  // the font's face, and its fallback for what it lacks
+    const uint32_t* glyphs = nullptr;                // glyph indices in their face
+    const uint8_t* face = nullptr;                   // which of the two faces draws each glyph
+    const double* x = nullptr;                       // device origin of each glyph
+    const double* y = nullptr;
+    const bool* drawn = nullptr;  // false where the raster engine drew nothing
+    size_t count = 0;
+    const uint16_t* chars = nullptr;  // the UTF-16 text, one unit per glyph; null for glyph indices
+    uint32_t color = 0;
+};
 
 class Device {
 public:
@@ -87,6 +111,15 @@ public:
                               const raster::GradientColor& cb, bool vertical) noexcept = 0;
     virtual bool GradientTriangle(const Target& t, const POINT corners[3],
                                   const raster::GradientColor colors[3]) noexcept = 0;
+
+    // Text as text, for a device that keeps it (a document): one record's glyphs with
+    // their faces, places and characters. The same text's glyph masks and coverage come
+    // through FillMask and BlendCoverage for every device; a device without text ignores
+    // this.
+    virtual void Glyphs(const Target& t, const GlyphRun& run) noexcept {
+        (void)t;
+        (void)run;
+    }
 
     // Read-back (may be declined, see above).
     virtual bool ServesReadBack() const noexcept = 0;

@@ -462,6 +462,28 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
     }
 }
 
+bool DescribeFace(const RealizedFont& font, bool fallback, FaceGeometry* out) noexcept {
+    const std::shared_ptr<FaceEntry>& entry = fallback ? font.fallback : font.face;
+    if (!entry) return false;
+    try {
+        const FaceKey& k = entry->key;
+        const double px = k.ppemX / 64.0, py = k.ppemY / 64.0, unit = 65536.0;
+        out->path = k.path;
+        out->index = k.index;
+        // FreeType scales the em to ppem, applies the key's transform (y up), and the
+        // device turns y down.
+        out->xx = k.xx / unit * px;
+        out->xy = k.xy / unit * py;
+        out->yx = -k.yx / unit * px;
+        out->yy = -k.yy / unit * py;
+        out->bold = k.bold;
+        out->oblique = k.italic;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 uint32_t GlyphIndex(const RealizedFont& font, uint32_t ch) noexcept {
     if (!font.face) return 0;
     FreeTypeState& st = State();

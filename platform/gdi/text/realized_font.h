@@ -105,6 +105,18 @@ bool RealizeFont(const LOGFONTW& lf, const Matrix& m, bool advanced, RealizedFon
 
 constexpr uint32_t kFallbackGlyph = 0x80000000u;
 
+// The font file behind a realized font (its fallback face with `fallback`) and the linear
+// map of its outlines, em = 1 with y up, onto the device (y down), for a device that
+// draws glyphs from the file itself. False when there is no such face.
+struct FaceGeometry {
+    std::string path;
+    int index = 0;
+    double xx = 1, xy = 0, yx = 0, yy = 1;  // device x = xx a + xy b, y = yx a + yy b
+    bool bold = false;                      // the engine emboldens the outlines
+    bool oblique = false;                   // the engine slants them
+};
+bool DescribeFace(const RealizedFont& font, bool fallback, FaceGeometry* out) noexcept;
+
 // The glyph of a UTF-16 code unit (0 when the face has none: its .notdef is drawn).
 uint32_t GlyphIndex(const RealizedFont& font, uint32_t ch) noexcept;
 

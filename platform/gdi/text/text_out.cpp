@@ -2,6 +2,7 @@
 // string laid out, then, in GDI's order, the ETO_OPAQUE rectangle, the opaque
 // background of the text cells, the glyphs and the underline and strike-out lines.
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "dc/clip.h"
@@ -27,8 +28,8 @@ raster::Brush SolidBrush(uint32_t color) {
 
 // A band along the baseline, from `from` to `to` pixels along it and from `top` to
 // `bottom` pixels across it (down positive), filled with a colour.
-void FillBand(device::Device& d, const raster::Target& t, const RealizedFont& f, double ox, double oy, double from, double to, double top,
-              double bottom, uint32_t color) {
+void FillBand(device::Device& d, const raster::Target& t, const RealizedFont& f, double ox, double oy, double from,
+              double to, double top, double bottom, uint32_t color) {
     raster::DrawState st;
     st.rop2 = R2_COPYPEN;
     raster::Brush brush = SolidBrush(color);
@@ -45,6 +46,46 @@ void FillBand(device::Device& d, const raster::Target& t, const RealizedFont& f,
     raster::PointFx pts[4] = {corner(from, top), corner(to, top), corner(to, bottom), corner(from, bottom)};
     int four = 4;
     d.FillPolygonsFx(t, st, brush, pts, &four, 1, WINDING);
+}
+
+// The glyphs again as text, for a device that keeps text as text: the face's own glyphs
+// at the origins the glyph images were put at, with their characters.
+void DrawTextGlyphs(device::Device& d, const raster::Target& target, const RealizedFont& font, const TextLayout& layout,
+                    const std::vector<uint32_t>& glyphs, UINT options, const uint16_t* text, double ox, double oy,
+                    uint32_t color) {
+    const size_t count = glyphs.size();
+    std::vector<double> x(count), y(count);
+    std::vector<uint32_t> ids(count);
+    std::unique_ptr<bool[]> drawn(new bool[count]);
+    std::unique_ptr<uint8_t[]> which(new uint8_t[count]);
+    for (size_t i = 0; i < count; ++i) {
+        const GlyphImage* g = layout.images[i].get();
+        drawn[i] = g != nullptr;
+        const double gx = ox + layout.offsetX[i], gy = oy + layout.offsetY[i];
+        // Glyph images sit at whole pixels, outlines at sixteenths.
+        const bool outline = g != nullptr && g->isOutline;
+        x[i] = outline ? std::lround(gx * 16) / 16.0 : static_cast<double>(std::lround(gx));
+        y[i] = outline ? std::lround(gy * 16) / 16.0 : static_cast<double>(std::lround(gy));
+        which[i] = (glyphs[i] & kFallbackGlyph) != 0 ? 1 : 0;
+        ids[i] = glyphs[i] & ~kFallbackGlyph;
+    }
+    device::GlyphFace faces[2];
+    device::GlyphRun run;
+    for (int f = 0; f < 2; ++f) {
+        FaceGeometry g;
+        if (!DescribeFace(font, f == 1, &g)) continue;
+        faces[f] = device::GlyphFace{g.path, g.index, g.xx, g.xy, g.yx, g.yy, g.bold, g.oblique};
+        run.faces[f] = &faces[f];
+    }
+    run.glyphs = ids.data();
+    run.face = which.get();
+    run.x = x.data();
+    run.y = y.data();
+    run.drawn = drawn.get();
+    run.count = count;
+    run.chars = (options & ETO_GLYPH_INDEX) ? nullptr : text;
+    run.color = color;
+    d.Glyphs(target, run);
 }
 
 bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16_t* text, UINT count, const INT* dx,
@@ -120,7 +161,8 @@ bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16
 
     uint32_t textColor = ResolveColor(dc, s.textColor);
     if (s.bkMode == OPAQUE)
-        FillBand(*dc.device, target, font, ox, oy, 0, layout.width, -fm.ascent, fm.descent, ResolveColor(dc, s.bkColor));
+        FillBand(*dc.device, target, font, ox, oy, 0, layout.width, -fm.ascent, fm.descent,
+                 ResolveColor(dc, s.bkColor));
     for (UINT i = 0; i < count; ++i) {
         const GlyphImage* g = layout.images[i].get();
         if (g == nullptr) continue;
@@ -129,6 +171,7 @@ bool DrawText(Dc& dc, int x, int y, UINT options, const RECT* rect, const uint16
                   static_cast<int>(std::lround(gx * 16)), static_cast<int>(std::lround(gy * 16)), textColor,
                   font.smoothed);
     }
+    DrawTextGlyphs(*dc.device, target, font, layout, glyphs, options, text, ox, oy, textColor);
     if (font.underline)
         FillBand(*dc.device, target, font, ox, oy, 0, layout.width, fm.underlinePosition,
                  fm.underlinePosition + fm.underlineThickness, textColor);
