@@ -17,7 +17,7 @@ int RunConvert(const Options& options) {
     if (!kind.known()) {
         PrintError(IsStandardStream(out) ? std::string("writing to the standard output needs --format")
                                          : "cannot tell the output format from '" + out +
-                                               "': use .png, .bmp, .ppm, .emf or .wmf, or --format");
+                                               "': use .png, .bmp, .ppm, .pdf, .svg, .eps, .emf or .wmf, or --format");
         return kExitUsage;
     }
     if (!OutputOptionsFit(options, kind)) return kExitUsage;

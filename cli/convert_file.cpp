@@ -25,6 +25,9 @@ OutputKind KindByName(const std::string& name) {
     else if (name == "png") kind.raster = mfhost::RasterFormat::Png;
     else if (name == "bmp") kind.raster = mfhost::RasterFormat::Bmp;
     else if (name == "ppm") kind.raster = mfhost::RasterFormat::Ppm;
+    else if (name == "pdf") kind.vector = mfhost::VectorFormat::Pdf;
+    else if (name == "svg") kind.vector = mfhost::VectorFormat::Svg;
+    else if (name == "eps") kind.vector = mfhost::VectorFormat::Eps;
     return kind;
 }
 
@@ -91,12 +94,44 @@ bool OpenInput(const std::string& in, Input& input, std::string& error) {
     return true;
 }
 
+// A metafile to a PDF, SVG or EPS document, written whole once it is made.
+ConvertResult ConvertToVector(ModuleSource& modules, const Options& options, const std::string& path,
+                              const std::string& in, const std::string& out, mfhost::VectorFormat format) {
+    const std::string inName = InputName(in), outName = OutputName(out);
+    std::string error;
+    const mfhost::FilterModule* module = modules.Get(error);
+    if (module == nullptr) return Failure(kExitFailure, RESULT_FAILURE, error);
+    mfhost::VectorPicture picture;
+    const mfhost::Outcome outcome = mfhost::RenderVector(*module, path, LoadOptionsFrom(options), format, picture);
+    if (!outcome.ok()) return Failure(kExitFailure, outcome.result, inName + ": " + ResultText(outcome));
+    ConvertResult result;
+    // Read on this thread, before anything else plays here.
+    result.played = true;
+    result.report = mfhost::LastPlaybackReport();
+    result.vector = true;
+    result.islands = picture.islands;
+    result.islandRecords = picture.islandRecords;
+    const bool written = IsStandardStream(out) ? WriteStandardOutput(picture.bytes, error)
+                                               : mfhost::WriteWholeFile(out, picture.bytes, error);
+    if (!written) {
+        if (!IsStandardStream(out)) std::remove(out.c_str());  // nothing half-written stays
+        return Failure(kExitFailure, RESULT_WRITE_ERROR, outName + ": " + error);
+    }
+    result.width = picture.width;
+    result.height = picture.height;
+    return result;
+}
+
 
 }  // namespace
 
 bool OutputOptionsFit(const Options& options, const OutputKind& kind) {
     if (options.bpp && kind.metafile == 0) {
         PrintError("--bpp applies to EMF and WMF output only");
+        return false;
+    }
+    if (options.transparent && kind.vector) {
+        PrintError("--transparent is for PNG: a PDF, SVG or EPS is transparent unless --background is given");
         return false;
     }
     if (options.transparent && kind.raster != mfhost::RasterFormat::Png) {
@@ -109,6 +144,13 @@ bool OutputOptionsFit(const Options& options, const OutputKind& kind) {
 const char* OutputKind::extension() const {
     if (metafile == FORMAT_EMF) return "emf";
     if (metafile == FORMAT_WMF) return "wmf";
+    if (vector) {
+        switch (*vector) {
+            case mfhost::VectorFormat::Pdf: return "pdf";
+            case mfhost::VectorFormat::Svg: return "svg";
+            case mfhost::VectorFormat::Eps: return "eps";
+        }
+    }
     switch (raster) {
         case mfhost::RasterFormat::Png: return "png";
         case mfhost::RasterFormat::Bmp: return "bmp";
@@ -157,6 +199,11 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
                                        "picture of " + inName + " as a metafile, give -f emf or -f wmf");
 
     ConvertResult result;
+    if (kind.vector) {
+        if (input.raster)
+            return Failure(kExitUsage, RESULT_FAILURE, "PDF, SVG and EPS are made from metafiles, not from images");
+        return ConvertToVector(modules, options, input.metafilePath, in, out, *kind.vector);
+    }
     if (!input.raster && kind.metafile == 0 && !IsStandardStream(out) && !options.transparent) {
         // A metafile to a raster file: the rows go from the load straight into the file
         // (a transparent picture needs two whole plays, so it takes the path below).

@@ -5,20 +5,23 @@
 #define METAFILTER_CLI_CONVERT_FILE_H
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "filter_host.h"
 #include "options.h"
 #include "playback_report.h"
 #include "raster_io.h"
+#include "vector_output.h"
 
 namespace mfcli {
 
-// What a conversion writes: a raster format, or FORMAT_EMF / FORMAT_WMF.
+// What a conversion writes: a raster format, a vector document, or FORMAT_EMF / FORMAT_WMF.
 struct OutputKind {
     mfhost::RasterFormat raster = mfhost::RasterFormat::Unknown;
+    std::optional<mfhost::VectorFormat> vector;
     int32_t metafile = 0;
-    bool known() const { return metafile != 0 || raster != mfhost::RasterFormat::Unknown; }
+    bool known() const { return metafile != 0 || vector || raster != mfhost::RasterFormat::Unknown; }
     const char* extension() const;
 };
 
@@ -52,6 +55,9 @@ struct ConvertResult {
     std::string note;     // a remark for the standard error that does not fail the run
     bool played = false;  // a metafile was played: the report is its
     mfhost::PlaybackReport report;
+    bool vector = false;  // a vector document was written: its islands
+    uint32_t islands = 0;
+    std::vector<std::pair<std::string, uint32_t>> islandRecords;
 };
 
 // Display name of a path: "-" stands for the standard input or output.

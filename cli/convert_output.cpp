@@ -16,6 +16,7 @@ ConvertOutput DescribeConversion(const Options& options, const std::string& in, 
     if (result.played) {
         for (const std::string& line : ReportWarnings(inName, result.report)) o.err += "metafilter: " + line + "\n";
         if (options.report) o.err += ReportText(inName, result.report);
+        if (options.report && result.vector) o.err += IslandText(result.islands, result.islandRecords);
     }
     if (options.json) {
         JsonObject json;
@@ -23,6 +24,7 @@ ConvertOutput DescribeConversion(const Options& options, const std::string& in, 
         if (ok) json.Add("width", int64_t{result.width}).Add("height", int64_t{result.height});
         else json.Add("error", result.message);
         if (result.played) AddReportJson(json, result.report);
+        if (ok && result.vector) AddIslandJson(json, result.islands, result.islandRecords);
         o.json = json.Text() + "\n";
     }
     return o;

@@ -79,8 +79,10 @@ public:
 };
 
 struct Parser {
-    CLI::App app{"Reads Windows metafiles (WMF, EMF) into PNG, BMP or PPM images, and writes images as metafiles.",
-                 "metafilter"};
+    CLI::App app{
+        "Reads Windows metafiles (WMF, EMF) into PNG, BMP or PPM images or PDF, SVG or EPS documents, and\n"
+        "writes images as metafiles.",
+        "metafilter"};
     std::shared_ptr<HelpFormatter> formatter = std::make_shared<HelpFormatter>();
     CLI::App* info = nullptr;
     CLI::App* convert = nullptr;
@@ -117,7 +119,8 @@ struct Parser {
         info->add_flag("--json", o.json, "One JSON object per file and line");
         info->add_option("--module", o.module, "The filter module to load")->type_name("PATH");
 
-        convert = app.add_subcommand("convert", "Convert a metafile to an image, or an image to a metafile");
+        convert =
+            app.add_subcommand("convert", "Convert a metafile to an image or a document, or an image to a metafile");
         // -h is the height, as in other converters; help is --help alone.
         convert->set_help_flag("--help", "Print this help and exit");
         formatter->usage[convert] =
@@ -131,9 +134,9 @@ struct Parser {
         convert->add_option("-o,--output", o.output, "The output file (in place of OUT)")->type_name("FILE");
         convert
             ->add_option("-f,--format", o.format,
-                         "png, bmp, ppm, emf or wmf (default: OUT's extension; png in a batch)")
+                         "png, bmp, ppm, pdf, svg, eps, emf or wmf (default: by OUT; png in a batch)")
             ->type_name("FORMAT")
-            ->transform(OneOf({"png", "bmp", "ppm", "emf", "wmf"}));
+            ->transform(OneOf({"png", "bmp", "ppm", "pdf", "svg", "eps", "emf", "wmf"}));
         convert->add_option("-d,--dpi", dpiText, "Resolution in dots per inch (default 96; 0 = the file's own)")
             ->type_name("N")
             ->check(WholeNumber(0, kMaxDpi));

@@ -69,4 +69,20 @@ void AddReportJson(JsonObject& object, const mfhost::PlaybackReport& report) {
         .AddJson("budgetsHit", JsonArray(budgets));
 }
 
+std::string IslandText(uint32_t islands, const std::vector<std::pair<std::string, uint32_t>>& records) {
+    std::string out = "  image islands: " + std::to_string(islands);
+    std::string names;
+    for (const auto& [name, count] : records)
+        names += (names.empty() ? "" : ", ") + name + " x" + std::to_string(count);
+    if (!names.empty()) out += " (" + names + ")";
+    return out + "\n";
+}
+
+void AddIslandJson(JsonObject& object, uint32_t islands, const std::vector<std::pair<std::string, uint32_t>>& records) {
+    std::vector<std::string> list;
+    for (const auto& [name, count] : records)
+        list.push_back(JsonObject().Add("record", name).Add("islands", int64_t{count}).Text());
+    object.Add("islands", int64_t{islands}).AddJson("islandRecords", JsonArray(list));
+}
+
 }  // namespace mfcli

@@ -3,7 +3,9 @@
 #ifndef METAFILTER_CLI_REPORT_TEXT_H
 #define METAFILTER_CLI_REPORT_TEXT_H
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "json_text.h"
@@ -21,6 +23,12 @@ std::vector<std::string> ReportWarnings(const std::string& inName, const mfhost:
 
 // "records", "recordTypes", "fonts" and "budgetsHit".
 void AddReportJson(JsonObject& object, const mfhost::PlaybackReport& report);
+
+// For a vector document: "  image islands: N (EMR_BITBLT x2, ...)" and its newline, the
+// figures the raster engine drew for it, by the record that drew them.
+std::string IslandText(uint32_t islands, const std::vector<std::pair<std::string, uint32_t>>& records);
+// "islands" (the count) and "islandRecords" ({"record", "islands"} objects).
+void AddIslandJson(JsonObject& object, uint32_t islands, const std::vector<std::pair<std::string, uint32_t>>& records);
 
 }  // namespace mfcli
 

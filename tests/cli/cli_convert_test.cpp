@@ -257,7 +257,7 @@ TEST(CliConvert, StandardStreamsAndFormat) {
         {{"convert", emf, "x.gif"},
          2,
          "metafilter: cannot tell the output format from 'x.gif': use .png, .bmp, "
-         ".ppm, .emf or .wmf, or --format\n"},
+         ".ppm, .pdf, .svg, .eps, .emf or .wmf, or --format\n"},
     };
     for (const auto& f : failures) {
         run = RunMetafilter(f.args);

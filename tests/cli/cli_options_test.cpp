@@ -75,7 +75,8 @@ TEST(CliOptions, UsageErrors) {
         {{"convert", "a.wmf", "b.png", "--width", "0"}, "from 1 to 1048576"},
         {{"convert", "a.wmf", "b.png", "-h"}, "--height: 1 required H missing"},
         {{"convert", "a.wmf", "b.emf", "--bpp", "16"}, "--bpp: wants one of 8, 24, not '16'"},
-        {{"convert", "a.wmf", "b", "--format", "gif"}, "--format: wants one of png, bmp, ppm, emf, wmf, not 'gif'"},
+        {{"convert", "a.wmf", "b", "--format", "gif"},
+         "--format: wants one of png, bmp, ppm, pdf, svg, eps, emf, wmf, not 'gif'"},
         // Sizes in pixels set the resolution; --fit gives both sides.
         {{"convert", "a.wmf", "b.png", "-d", "300", "-w", "100"},
          "--dpi and --width/--height exclude each other: a size in pixels sets the resolution"},
