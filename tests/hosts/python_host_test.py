@@ -7,6 +7,7 @@ import io
 import multiprocessing
 import os
 import pickle
+import re
 import subprocess
 import sys
 import tempfile
@@ -283,6 +284,40 @@ class ErrorTest(unittest.TestCase):
             metafilter.render(12345)
         with open(hs.SAMPLES[0], encoding="latin-1") as text, self.assertRaises(TypeError):
             metafilter.render(text)  # a file object in text mode
+
+
+class VectorTest(unittest.TestCase):
+    def test_documents_are_the_commands(self):
+        # The same playback as the command's: the same page, the same figures (the
+        # documents differ only by their creation dates and the numbers of their objects).
+        with tempfile.TemporaryDirectory() as folder:
+            for path in hs.SAMPLES:
+                for kind, render in (("pdf", metafilter.render_pdf), ("svg", metafilter.render_svg)):
+                    with self.subTest(path=path, kind=kind):
+                        ours = render(path, dpi=150, background="#ffe0c0")
+                        out = os.path.join(folder, "out." + kind)
+                        hs.run_command("convert", path, out, "--dpi", 150, "--background", "#ffe0c0")
+                        with open(out, "rb") as f:
+                            theirs = f.read()
+                        if kind == "svg":  # the same text but for the numbers of its objects
+                            ids = rb"\b(image|pattern|surface|glyph|clip|mask|source)[0-9]+(-[0-9]+)?"
+                            self.assertEqual(re.sub(ids, rb"\1", ours), re.sub(ids, rb"\1", theirs))
+                        else:  # the same page, and as many bytes but for the date and object numbers
+                            box = rb"/MediaBox \[[^\]]*\]"
+                            self.assertEqual(re.findall(box, ours), re.findall(box, theirs))
+                            self.assertLess(abs(len(ours) - len(theirs)), 64)
+        with open(hs.SAMPLES[0], "rb") as f:
+            self.assertTrue(metafilter.render_pdf(f).startswith(b"%PDF-"))
+        self.assertTrue(metafilter.render_eps(hs.SAMPLES[0]).startswith(b"%!PS-Adobe-3.0 EPSF-3.0"))
+
+    def test_failures_raise_the_renders_errors(self):
+        for source, code in ((b"this is not a metafile at all", -9), (hs.empty_frame_emf(), -1001)):
+            with self.subTest(source=source[:8]):
+                with self.assertRaises(metafilter.MetafilterError) as caught:
+                    metafilter.render_pdf(source)
+                self.assertEqual(caught.exception.code, code)
+        # A failed document leaves nothing pending: the next one is made.
+        self.assertTrue(metafilter.render_svg(hs.SAMPLES[0]).lstrip().startswith(b"<?xml"))
 
 
 class ConcurrencyTest(unittest.TestCase):
