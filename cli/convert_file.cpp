@@ -102,7 +102,9 @@ ConvertResult ConvertToVector(ModuleSource& modules, const Options& options, con
     const mfhost::FilterModule* module = modules.Get(error);
     if (module == nullptr) return Failure(kExitFailure, RESULT_FAILURE, error);
     mfhost::VectorPicture picture;
-    const mfhost::Outcome outcome = mfhost::RenderVector(*module, path, LoadOptionsFrom(options), format, picture);
+    mfhost::LoadOptions load = LoadOptionsFrom(options);
+    if (!options.dpi && options.width == 0 && options.height == 0) load.dpi = -1;  // the documents' own default
+    const mfhost::Outcome outcome = mfhost::RenderVector(*module, path, load, format, picture);
     if (!outcome.ok()) return Failure(kExitFailure, outcome.result, inName + ": " + ResultText(outcome));
     ConvertResult result;
     // Read on this thread, before anything else plays here.

@@ -137,7 +137,9 @@ struct Parser {
                          "png, bmp, ppm, pdf, svg, eps, emf or wmf (default: by OUT; png in a batch)")
             ->type_name("FORMAT")
             ->transform(OneOf({"png", "bmp", "ppm", "pdf", "svg", "eps", "emf", "wmf"}));
-        convert->add_option("-d,--dpi", dpiText, "Resolution in dots per inch (default 96; 0 = the file's own)")
+        convert
+            ->add_option("-d,--dpi", dpiText,
+                         "Resolution in dots per inch (default 96, documents 300; 0 = the file's own)")
             ->type_name("N")
             ->check(WholeNumber(0, kMaxDpi));
         convert->add_option("-w,--width", o.width, "Width in pixels (one of the two alone keeps the aspect)")

@@ -4,6 +4,7 @@
 
 #include "gdi_diagnostics.h"
 #include "gdi_vector.h"
+#include "raster.h"
 #include "result_text.h"
 
 namespace mfhost {
@@ -48,27 +49,41 @@ bool VectorOutputAvailable() { return true; }
 
 Outcome RenderVector(const FilterModule& module, const std::string& path, const LoadOptions& options,
                      VectorFormat format, VectorPicture& picture) {
-    // The page: the picture's pixels at the resolution they were asked at (an EMF's frame,
-    // a placeable WMF's bounds in its units, a plain WMF at that resolution).
+    LoadOptions load = options;
+    load.transparent = false;
     PictureInfo info;
-    Outcome outcome = QueryPicture(module, path, options.dpi, info);
+    Outcome outcome;
+    if (load.dpi < 0) {
+        outcome = QueryPicture(module, path, kDocumentDpi, info);
+        load.dpi = outcome.ok() && !RasterSizeAllowed(info.width, info.height) ? kDocumentFallbackDpi : kDocumentDpi;
+    }
+    // The page: the picture's size at 96 dpi (an EMF's frame, a placeable WMF's bounds in
+    // its units, a plain WMF's extent at 96 dpi), or, for a WMF whose pixels do not follow
+    // the resolution (a viewport extent, a fixed map mode), those pixels at the resolution
+    // it states.
+    PictureInfo at96, at192;
+    outcome = QueryPicture(module, path, 96, at96);
+    if (outcome.ok()) outcome = QueryPicture(module, path, 192, at192);
+    if (outcome.ok()) outcome = QueryPicture(module, path, load.dpi, info);
     if (!outcome.ok()) return outcome;
-    if (info.width <= 0 || info.height <= 0) return {HOST_RESULT_EMPTY_PICTURE, {}};
-    const double resolution = info.dpi > 0 ? info.dpi : (info.xResolution > 0 ? info.xResolution : 96);
+    if (info.width <= 0 || info.height <= 0 || at96.width <= 0 || at96.height <= 0)
+        return {HOST_RESULT_EMPTY_PICTURE, {}};
+    const bool unscaled = at96.width == at192.width && at96.height == at192.height && at96.xResolution > 0 &&
+                          at96.yResolution > 0;
+    const double pageWidth = unscaled ? at96.width * 72.0 / at96.xResolution : at96.width * 0.75;
+    const double pageHeight = unscaled ? at96.height * 72.0 / at96.yResolution : at96.height * 0.75;
 
     std::vector<uint8_t> bytes;
     GdiVectorRequest request{};
     request.format = FormatCode(format);
-    request.pageWidth = info.width * 72.0 / resolution;
-    request.pageHeight = info.height * 72.0 / resolution;
+    request.pageWidth = pageWidth;
+    request.pageHeight = pageHeight;
     request.opaque = options.background.has_value() ? TRUE : FALSE;
     request.background = options.background.value_or(0xFFFFFF);
     request.write = Append;
     request.context = &bytes;
     if (!GdiBeginVectorCapture(&request)) return {RESULT_FAILURE, "the vector document cannot be begun"};
 
-    LoadOptions load = options;
-    load.transparent = false;
     DiscardRows rows;
     PictureInfo played;
     outcome = StreamPicture(module, path, load, rows, played);

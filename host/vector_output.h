@@ -28,8 +28,16 @@ struct VectorPicture {
 // Whether this build can write vector documents (our own platform, with cairo at hand).
 bool VectorOutputAvailable();
 
+// The playback resolution of a document when none is asked for: GDI rounds to its pixels
+// and islands are drawn at it. Measured on the corpus against real GDI's pictures at 24,
+// 96 and 300 dpi, 300 gave the best mean of the three (96 matched 96 better, 300 by far
+// better); a picture too large for a raster at 300 is played at 96.
+inline constexpr int32_t kDocumentDpi = 300;
+inline constexpr int32_t kDocumentFallbackDpi = 96;
+
 // Plays the metafile at `options` (dpi, width, height; background paints the page, else
-// it stays transparent where nothing is drawn) into a document of `format`.
+// it stays transparent where nothing is drawn) into a document of `format`. A dpi of -1
+// asks for kDocumentDpi, or kDocumentFallbackDpi where the raster would be too large.
 Outcome RenderVector(const FilterModule& module, const std::string& path, const LoadOptions& options,
                      VectorFormat format, VectorPicture& picture);
 

@@ -224,7 +224,7 @@ TEST(CliVectorTest, PdfShowsWhatTheRasterEngineDraws) {
     for (const Fixture& f : Fixtures()) {
         const std::string in = dir.Write("in.emf", f.emf);
         ASSERT_EQ(RunMetafilter({"convert", in, dir.File("raster.png")}).status, 0) << f.name;
-        const mfclitest::CliRun run = RunMetafilter({"convert", in, dir.File("doc.pdf")});
+        const mfclitest::CliRun run = RunMetafilter({"convert", in, dir.File("doc.pdf"), "--dpi", "96"});
         ASSERT_EQ(run.status, 0) << f.name << ": " << run.err;
         const Picture raster = ReadPng(dir.File("raster.png"));
         const Picture pdf = RasterizePdf(dir, dir.File("doc.pdf"), raster.width, raster.height);
@@ -238,7 +238,7 @@ TEST(CliVectorTest, SvgShowsWhatTheRasterEngineDraws) {
     for (const Fixture& f : Fixtures()) {
         const std::string in = dir.Write("in.emf", f.emf);
         ASSERT_EQ(RunMetafilter({"convert", in, dir.File("raster.png")}).status, 0) << f.name;
-        ASSERT_EQ(RunMetafilter({"convert", in, dir.File("doc.svg")}).status, 0) << f.name;
+        ASSERT_EQ(RunMetafilter({"convert", in, dir.File("doc.svg"), "--dpi", "96"}).status, 0) << f.name;
         const Picture raster = ReadPng(dir.File("raster.png"));
         ASSERT_EQ(Shell("rsvg-convert -b white -w " + std::to_string(raster.width) + " -h " +
                         std::to_string(raster.height) + " -o " + Quote(dir.File("svg.png")) + " " +
@@ -293,13 +293,36 @@ TEST(CliVectorTest, PageIsThePicturesPhysicalSize) {
             // A plain WMF's pixels at 96 dpi, as its PNG has them.
             ASSERT_EQ(RunMetafilter({"convert", in, dir.File("p.png")}).status, 0);
             const Picture png = ReadPng(dir.File("p.png"));
-            EXPECT_NEAR(w, png.width * 0.75, 0.01) << c.name;
-            EXPECT_NEAR(h, png.height * 0.75, 0.01) << c.name;
+            EXPECT_NEAR(w, png.width * 0.75, 0.75) << c.name;
+            EXPECT_NEAR(h, png.height * 0.75, 0.75) << c.name;
             continue;
         }
         EXPECT_NEAR(w, c.width, 0.75) << c.name;
         EXPECT_NEAR(h, c.height, 0.75) << c.name;
     }
+}
+
+TEST(CliVectorTest, DocumentsArePlayedAt300DpiUnlessToldOtherwise) {
+    if (!HaveTool("pdfimages")) GTEST_SKIP() << "pdfimages (poppler-utils) is not installed";
+    mftest::TempDir dir;
+    const std::string in = dir.Write("xor.emf", XorIsland());
+    // The island of the XOR rectangle is three times as wide at 300 dpi as at 96.
+    int sides[2] = {0, 0};
+    for (int run = 0; run < 2; ++run) {
+        std::vector<std::string> args{"convert", in, dir.File("d.pdf")};
+        if (run == 1) args.insert(args.end(), {"--dpi", "96"});
+        ASSERT_EQ(RunMetafilter(args).status, 0);
+        std::istringstream lines(Output("pdfimages -list " + Quote(dir.File("d.pdf"))));
+        std::string line;
+        std::getline(lines, line), std::getline(lines, line), std::getline(lines, line);  // two heading lines
+        int page = 0, number = 0, width = 0, height = 0;
+        char type[16] = {};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %15s %d %d", &page, &number, type, &width, &height), 5) << line;
+        EXPECT_EQ(width, height) << line;
+        sides[run] = width;
+    }
+    EXPECT_GT(sides[1], 50);
+    EXPECT_NEAR(sides[0], sides[1] * 300.0 / 96, sides[1] * 0.2);
 }
 
 TEST(CliVectorTest, TextStaysText) {

@@ -9,7 +9,7 @@ from ctypes import POINTER as P, c_double, c_int, c_int32, c_size_t, c_uint8, c_
 from . import _native as n
 from ._composite import parse_colour
 from ._errors import MetafilterError, RESULT_FAILURE, HOST_RESULT_EMPTY_PICTURE
-from ._render import load_rgb, info
+from ._render import _size_allowed, load_rgb, info
 from ._source import read_file_object
 
 PDF, SVG, EPS = 1, 2, 3
@@ -46,14 +46,30 @@ def _platform():
     return platform
 
 
+# The playback resolution when none is asked for, as the command's (host/vector_output.h).
+DOCUMENT_DPI, DOCUMENT_FALLBACK_DPI = 300, 96
+
+
 def _render_document(kind, source, dpi, width, height, background):
     if hasattr(source, "read"):
         source = read_file_object(source)
+    if dpi is None:
+        dpi = 96 if width or height else DOCUMENT_DPI
+        if dpi == DOCUMENT_DPI:
+            at = info(source, dpi)
+            if not _size_allowed(at.width, at.height):
+                dpi = DOCUMENT_FALLBACK_DPI
     colour = parse_colour(background) if background is not None else None
     platform = _platform()
-    picture = info(source, dpi)  # the page: the picture's pixels at the resolution used
-    if picture.width <= 0 or picture.height <= 0:
-        raise MetafilterError(HOST_RESULT_EMPTY_PICTURE, f"empty picture: {picture.width} x {picture.height} pixels")
+    # The page as the command makes it: the picture at 96 dpi, or the pixels of a WMF that
+    # does not follow the resolution at the resolution it states.
+    at96, at192 = info(source, 96), info(source, 192)
+    if at96.width <= 0 or at96.height <= 0:
+        raise MetafilterError(HOST_RESULT_EMPTY_PICTURE, f"empty picture: {at96.width} x {at96.height} pixels")
+    unscaled = (at96.width, at96.height) == (at192.width, at192.height) and at96.x_resolution > 0 and \
+        at96.y_resolution > 0
+    page = (at96.width * 72.0 / at96.x_resolution, at96.height * 72.0 / at96.y_resolution) if unscaled else \
+        (at96.width * 0.75, at96.height * 0.75)
     chunks = []
 
     def write(_, data, size):
@@ -62,8 +78,7 @@ def _render_document(kind, source, dpi, width, height, background):
 
     request = VectorRequest()
     request.format = kind
-    request.pageWidth = picture.width * 72.0 / picture.dpi
-    request.pageHeight = picture.height * 72.0 / picture.dpi
+    request.pageWidth, request.pageHeight = page
     request.opaque = 1 if colour is not None and colour[3] != 0 else 0
     request.background = (colour[0] << 16 | colour[1] << 8 | colour[2]) if colour is not None else 0
     request.write = VectorWrite(write)
@@ -81,21 +96,22 @@ def _render_document(kind, source, dpi, width, height, background):
     return b"".join(chunks)
 
 
-def render_pdf(source, dpi=96, width=None, height=None, background=None):
+def render_pdf(source, dpi=None, width=None, height=None, background=None):
     """`source` (a path, the file's bytes or a binary file object) as the bytes of a PDF
-    whose page is the picture's physical size, played at `dpi` (or `width` and/or
-    `height` pixels), which sets where GDI's rounding falls and the resolution of the
-    image islands (what a document cannot say, drawn by the raster engine). The page is
+    whose page is the picture's physical size, played at `dpi` (default 300, or 96 for a
+    picture too large for a raster at 300) or at `width` and/or `height` pixels, which
+    sets where GDI's rounding falls and the resolution of the image islands (what a
+    document cannot say, drawn by the raster engine). The page is
     transparent where nothing is drawn unless `background` (a colour, as for render())
     is given."""
     return _render_document(PDF, source, dpi, width, height, background)
 
 
-def render_svg(source, dpi=96, width=None, height=None, background=None):
+def render_svg(source, dpi=None, width=None, height=None, background=None):
     """The same as an SVG document (UTF-8 bytes)."""
     return _render_document(SVG, source, dpi, width, height, background)
 
 
-def render_eps(source, dpi=96, width=None, height=None, background=None):
+def render_eps(source, dpi=None, width=None, height=None, background=None):
     """The same as Encapsulated PostScript; its bounding box is the ink's."""
     return _render_document(EPS, source, dpi, width, height, background)
