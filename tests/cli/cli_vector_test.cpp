@@ -199,6 +199,16 @@ Bytes Gradient() {
     return b.Eof().Build();
 }
 
+// Twenty inversions of the whole picture over a drawn one: more islands than the picture
+// holds, so the rest of the playback becomes one island of the finished pixels.
+Bytes ManyInversions() {
+    mftest::WmfBuilder b;
+    b.SetPlaceable(0, 0, 100, 100, 96);
+    b.SetWindowExt(100, 100).CreateBrushIndirect(0, 0x00C08040, 0).SelectObject(0).Ellipse(10, 10, 90, 90);
+    for (int i = 0; i < 20; ++i) b.Record(0x061D, {0x0009, 0x0055, 100 - i, 100, 0, i});  // META_PATBLT DSTINVERT
+    return b.Eof().Build();
+}
+
 struct Fixture {
     const char* name;
     Bytes emf;
@@ -215,6 +225,7 @@ std::vector<Fixture> Fixtures() {
         {"clip rectangle and clip path", ClipRectAndPath(), 97},
         {"XOR rectangle (island)", XorIsland(), 99},
         {"gradient (island)", Gradient(), 99},
+        {"islands past their bound", ManyInversions(), 99},
     };
 }
 
@@ -375,6 +386,8 @@ TEST(CliVectorTest, IslandsAreNamedByTheReport) {
         {XorIsland(), "image islands: 1 (EMR_RECTANGLE x1)"},
         {Gradient(), "image islands: 1 (EMR_GRADIENTFILL x1)"},
         {Shapes(), "image islands: 0\n"},
+        // Four inversions fit the bound; the fifth and the rest are the finished picture.
+        {ManyInversions(), "image islands: 5 (META_PATBLT x4)"},
     };
     for (const auto& c : cases) {
         const std::string in = dir.Write("in.emf", c.emf);

@@ -126,7 +126,9 @@ HDC GdiCreateSurfaceDC(uint8_t* pixels, int width, int height, int stride, BOOL 
         ResetDcState(*dc);
         // A host that asked for a vector document of this playback gets it drawn here too.
         if (std::shared_ptr<vector::Canvas> canvas = vector::TakeCapture(width, height)) {
-            dc->ownDevice = std::make_unique<vector::VectorDevice>(std::move(canvas));
+            auto device = std::make_unique<vector::VectorDevice>(std::move(canvas));
+            device->SetSurface(dc->surface);
+            dc->ownDevice = std::move(device);
             dc->device = dc->ownDevice.get();
         }
         return reinterpret_cast<HDC>(InsertObject(ObjectKind::Dc, std::move(dc)));

@@ -22,6 +22,7 @@ int WriteChunk(void* closure, const unsigned char* data, unsigned int length) {
 namespace {
 
 constexpr double kHairline = 1.0 / 64;
+constexpr uint64_t kIslandCoverings = 4;
 
 // 0x00BBGGRR as cairo's native 0xAARRGGBB, opaque.
 uint32_t ToArgb(uint32_t c) noexcept { return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
@@ -167,6 +168,16 @@ bool Canvas::Paints(const raster::DrawState& st) noexcept {
     }
 }
 
+void Canvas::Flatten(const raster::Surface& surface) noexcept {
+    if (!flattened_ || cr_ == nullptr) return;
+    flattened_ = false;
+    islandPixels_ = 0;
+    raster::Target whole;
+    whole.surface = surface;
+    Island(whole, RECT{0, 0, surface.width, surface.height});
+    flattened_ = true;
+}
+
 uint32_t Canvas::TakePendingIslands() noexcept {
     uint32_t n = pendingIslands_;
     pendingIslands_ = 0;
@@ -174,7 +185,7 @@ uint32_t Canvas::TakePendingIslands() noexcept {
 }
 
 bool Canvas::Enter(const raster::Target& t) noexcept {
-    if (cr_ == nullptr) return false;
+    if (cr_ == nullptr || flattened_) return false;
     if (t.clip != nullptr && t.clip->rects.empty()) return false;
     cairo_save(cr_);
     cairo_new_path(cr_);
@@ -215,10 +226,18 @@ void Canvas::EllipsePath(double cx, double cy, double rx, double ry) noexcept {
 // ---- islands -------------------------------------------------------------------------
 
 void Canvas::Island(const raster::Target& t, RECT area) noexcept {
-    if (cr_ == nullptr) return;
+    if (cr_ == nullptr || flattened_) return;
     area = Intersect(Normal(area), raster::ClipBox(t));
     const int w = area.right - area.left, h = area.bottom - area.top;
     if (w <= 0 || h <= 0) return;
+    // Islands in all may cover the picture a few times over; past that (flood fills over
+    // and over, say) the rest of the playback is one island of the finished pixels.
+    const uint64_t area64 = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    if (islandPixels_ + area64 > kIslandCoverings * static_cast<uint64_t>(width_) * static_cast<uint64_t>(height_)) {
+        flattened_ = true;
+        return;
+    }
+    islandPixels_ += area64;
     raster::Image pixels;
     if (!raster::ReadImage(t, area, &pixels)) return;
     cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);

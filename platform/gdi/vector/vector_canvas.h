@@ -81,6 +81,11 @@ public:
     // under the target's clip: what the raster engine drew there stands for the figure.
     void Island(const raster::Target& t, RECT area) noexcept;
 
+    // When the islands grew past their bound, the rest of the playback was left to the
+    // pixels: this places the whole surface, finished, as the last island. The surface
+    // must be the DC's, before its pixels go.
+    void Flatten(const raster::Surface& surface) noexcept;
+
     // Islands placed since the last call, which the record that made them takes.
     uint32_t TakePendingIslands() noexcept;
 
@@ -114,6 +119,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     uint32_t pendingIslands_ = 0;
+    uint64_t islandPixels_ = 0;  // of every island so far
+    bool flattened_ = false;     // islands past their bound: nothing more is drawn
     // Faces of font files opened for cairo, by file and index; the text engine's own
     // faces keep their sizes and transforms to themselves.
     std::map<std::pair<std::string, int>, _cairo_font_face*> faces_;

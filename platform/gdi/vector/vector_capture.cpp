@@ -73,8 +73,9 @@ BOOL GdiEndVectorCapture(GdiVectorReport* report) {
     GdiVectorReport r{};
     if (c.canvas) {
         r.captured = TRUE;
-        // Islands of a figure drawn outside any record (none in a playback) go uncounted.
-        c.canvas->TakePendingIslands();
+        // Islands placed after the last record (the finished pixels of a playback whose
+        // islands grew past their bound) count for no record type.
+        c.islands += c.canvas->TakePendingIslands();
         r.written = c.canvas->Finish() ? TRUE : FALSE;
     }
     r.islands = c.islands;

@@ -4,6 +4,10 @@
 
 namespace gdi::vector {
 
+VectorDevice::~VectorDevice() {
+    if (Canvas* c = Open()) c->Flatten(surface_);
+}
+
 void VectorDevice::FillRegion(const Target& t, const DrawState& st, const Region& rgn, const Brush& brush) noexcept {
     raster_.FillRegion(t, st, rgn, brush);
     if (Canvas* c = Open()) c->FillRegion(t, st, rgn, brush);

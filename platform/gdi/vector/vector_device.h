@@ -21,6 +21,10 @@ using device::Target;
 class VectorDevice final : public device::Device {
 public:
     explicit VectorDevice(std::shared_ptr<Canvas> canvas) noexcept : canvas_(std::move(canvas)) {}
+    // The DC goes before its pixels do: a document left to the pixels takes them now.
+    ~VectorDevice() override;
+    // The surface the DC draws (set once, when the DC is made).
+    void SetSurface(const raster::Surface& s) noexcept { surface_ = s; }
 
     void FillRegion(const Target& t, const DrawState& st, const Region& rgn, const Brush& brush) noexcept override;
     void FrameRegion(const Target& t, const DrawState& st, const Region& rgn, const Brush& brush, int w,
@@ -67,6 +71,7 @@ private:
     Canvas* Open() const noexcept { return canvas_ && !canvas_->finished() ? canvas_.get() : nullptr; }
     device::Device& raster_ = device::RasterDevice();
     std::shared_ptr<Canvas> canvas_;
+    raster::Surface surface_;
 };
 
 }  // namespace gdi::vector
