@@ -4,7 +4,6 @@
 #include "dc/dc.h"
 #include "device/bounds_device.h"
 #include "vector/vector_capture.h"
-#include "vector/vector_device.h"
 #include "gdi_surface.h"
 #include "objects/stock_objects.h"
 #include "platform_test.h"
@@ -125,10 +124,8 @@ HDC GdiCreateSurfaceDC(uint8_t* pixels, int width, int height, int stride, BOOL 
         dc->capsMillimeters = SIZE{kHorzSize, kVertSize};
         ResetDcState(*dc);
         // A host that asked for a vector document of this playback gets it drawn here too.
-        if (std::shared_ptr<vector::Canvas> canvas = vector::TakeCapture(width, height)) {
-            auto device = std::make_unique<vector::VectorDevice>(std::move(canvas));
-            device->SetSurface(dc->surface);
-            dc->ownDevice = std::move(device);
+        if (std::unique_ptr<device::Device> vector = vector::TakeCapture(dc->surface)) {
+            dc->ownDevice = std::move(vector);
             dc->device = dc->ownDevice.get();
         }
         return reinterpret_cast<HDC>(InsertObject(ObjectKind::Dc, std::move(dc)));

@@ -7,6 +7,7 @@
 #include "gdi_vector.h"
 #include "vector/vector_canvas.h"
 #include "vector/vector_capture.h"
+#include "vector/vector_device.h"
 
 namespace gdi::vector {
 namespace {
@@ -27,12 +28,20 @@ Capture& ThisThread() {
 
 }  // namespace
 
-std::shared_ptr<Canvas> TakeCapture(int width, int height) noexcept {
+std::unique_ptr<device::Device> TakeCapture(const raster::Surface& surface) noexcept {
     Capture& c = ThisThread();
     if (!c.pending) return nullptr;
     c.pending = false;
-    c.canvas = Canvas::Open(c.request, width, height);
-    return c.canvas;
+    c.canvas = Canvas::Open(c.request, surface.width, surface.height);
+    if (!c.canvas) return nullptr;
+    try {
+        auto device = std::make_unique<VectorDevice>(c.canvas);
+        device->SetSurface(surface);
+        return device;
+    } catch (...) {
+        c.canvas.reset();
+        return nullptr;
+    }
 }
 
 void AttributeIslands(uint32_t recordType, bool enhanced) noexcept {

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "device/device.h"
+
 namespace gdi::vector {
 
-class Canvas;
-
-// The canvas of the capture pending on this thread, begun for a surface of that size;
-// null when none is pending or it cannot be begun. The capture is no longer pending.
-std::shared_ptr<Canvas> TakeCapture(int width, int height) noexcept;
+// The vector device of the capture pending on this thread, its document begun for the
+// surface; null when none is pending or it cannot be begun (a build without cairo has
+// none). The capture is no longer pending.
+std::unique_ptr<device::Device> TakeCapture(const raster::Surface& surface) noexcept;
 
 // The islands placed since the last record go to this one.
 void AttributeIslands(uint32_t recordType, bool enhanced) noexcept;
