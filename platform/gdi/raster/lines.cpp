@@ -28,6 +28,11 @@
 namespace gdi::raster {
 namespace {
 
+// Geometric pens of one pixel: 3w on w off and so on, with w = 1.
+const DWORD kThinDash[] = {3, 1};
+const DWORD kThinDot[] = {1, 1};
+const DWORD kThinDashDot[] = {3, 1, 1, 1};
+const DWORD kThinDashDotDot[] = {3, 1, 1, 1, 1, 1};
 const DWORD kDash[] = {18, 6};
 const DWORD kDot[] = {3, 3};
 const DWORD kDashDot[] = {9, 6, 3, 6};
@@ -142,11 +147,14 @@ DashPattern CosmeticPattern(const Pen& pen) noexcept {
         d.entries = entries;
         d.count = static_cast<unsigned>(std::size(entries));
     };
+    // A geometric pen as thin as a pixel keeps its own pattern, scaled by its width of
+    // one pixel, not the fixed one of cosmetic pens.
+    const bool geometric = (pen.style & PS_TYPE_MASK) == PS_GEOMETRIC;
     switch (pen.style & PS_STYLE_MASK) {
-        case PS_DASH: use(kDash); break;
-        case PS_DOT: use(kDot); break;
-        case PS_DASHDOT: use(kDashDot); break;
-        case PS_DASHDOTDOT: use(kDashDotDot); break;
+        case PS_DASH: geometric ? use(kThinDash) : use(kDash); break;
+        case PS_DOT: geometric ? use(kThinDot) : use(kDot); break;
+        case PS_DASHDOT: geometric ? use(kThinDashDot) : use(kDashDot); break;
+        case PS_DASHDOTDOT: geometric ? use(kThinDashDotDot) : use(kDashDotDot); break;
         case PS_ALTERNATE: use(kAlternate); break;
         case PS_USERSTYLE:
             if (!pen.userStyle.empty()) {
