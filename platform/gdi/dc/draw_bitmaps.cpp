@@ -37,12 +37,13 @@ bool RopUsesSource(DWORD rop) noexcept {
 
 int StretchDibChecked(Dc& dc, int xDst, int yDst, int wDst, int hDst, int xSrc, int ySrc, int wSrc, int hSrc,
                       const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_t bitsBytes, UINT usage,
-                      DWORD rop) noexcept {
+                      DWORD rop, bool asBitmap) noexcept {
     if (!RopUsesSource(rop)) return PatternOnly(dc, xDst, yDst, wDst, hDst, rop);
     if (info == nullptr || bits == nullptr || usage > DIB_PAL_INDICES) return 0;
     try {
         raster::Image image;
         if (!Decode(dc, info, infoBytes, bits, bitsBytes, usage, &image)) return 0;
+        if (asBitmap) image.fromDib = false;
         const DcState& s = dc.state;
         POINT a = ToDevice(s, xDst, yDst);
         POINT b = ToDevice(s, static_cast<double>(xDst) + wDst, static_cast<double>(yDst) + hDst);

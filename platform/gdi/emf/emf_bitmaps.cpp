@@ -46,7 +46,7 @@ Result BltRec(Playback& p, const Record& r, bool stretch) {
     // StretchDIBits counts source rows from the bottom of a bottom-up DIB.
     if (!bm.layout.topDown) sy = bm.layout.height - (sy + sh);
     StretchDibChecked(*p.dc, xDst, yDst, cxDst, cyDst, sx, sy, sw, sh, bm.info, bm.infoBytes, bm.bits, bm.bitsBytes,
-                      usage, rop);
+                      usage, rop, true);
     return Result::Played;
 }
 Result BitBltRec(Playback& p, const Record& r) { return BltRec(p, r, false); }

@@ -74,7 +74,7 @@ void BltPass(Playback& p, const Dib* src, UINT usage, int x, int y, int w, int h
     }
     int rowFromBottom = src->layout.topDown ? sy : src->layout.height - (sy + h);
     StretchDibChecked(*p.dc, x, y, w, h, sx, rowFromBottom, w, h, src->info, src->infoBytes, src->bits, src->bitsBytes,
-                      usage, rop);
+                      usage, rop, true);
 }
 
 // Runs of mask bits equal to `bit`, as device rectangles of the destination. Only the
@@ -187,7 +187,7 @@ Result PlgBltRec(Playback& p, const Record& r) {
     int rowFromBottom = src.layout.topDown ? sy : src.layout.height - (sy + h);
     StretchDibChecked(*p.dc, x0, y0, static_cast<int>(static_cast<int64_t>(x1) - x0),
                       static_cast<int>(static_cast<int64_t>(y2) - y0), sx, rowFromBottom, w, h, src.info, src.infoBytes,
-                      src.bits, src.bitsBytes, usage, SRCCOPY);
+                      src.bits, src.bitsBytes, usage, SRCCOPY, true);
     return Result::Played;
 }
 

@@ -5,7 +5,9 @@
 // the one under its centre with ties going to the lower. Shrinking, destination pixel i
 // ends at source pixel round((i + 1) m / n) - 1 (halves up); COLORONCOLOR keeps that
 // pixel, BLACKONWHITE and WHITEONBLACK combine it with AND or OR with every source
-// pixel after the previous destination pixel's end. HALFTONE instead samples bilinearly
+// pixel after the previous destination pixel's end. A DIB drawn as a DIB shrinks its rows
+// by the same rule counted from its bottom row, in either order of its rows (measured;
+// see Image::fromDib). HALFTONE instead samples bilinearly
 // both ways (see HalftoneAxis). A negative extent on either side mirrors that axis (two negatives cancel) and, as real
 // GDI does, covers the pixels from x + w + 1 to x; a mirrored axis counts its source
 // pixels down from the far end. For a bottom-up image the source y counts from the
@@ -30,8 +32,10 @@ struct AxisMap {
 };
 
 // Maps destination pixels [v0, v1) of an extent starting at d0, n long, onto source
-// pixels of an extent starting at s0, m long (mirrored when asked).
-bool BuildAxis(int64_t v0, int64_t v1, int64_t d0, int64_t n, int64_t s0, int64_t m, bool mirror, AxisMap* a) noexcept {
+// pixels of an extent starting at s0, m long (mirrored when asked). A shrink from the far
+// end counts both extents from their ends (a DIB's rows, from its bottom row).
+bool BuildAxis(int64_t v0, int64_t v1, int64_t d0, int64_t n, int64_t s0, int64_t m, bool mirror, AxisMap* a,
+               bool shrinkFromFar = false) noexcept {
     try {
         size_t count = static_cast<size_t>(std::max<int64_t>(0, v1 - v0));
         a->first.resize(count);
@@ -48,9 +52,16 @@ bool BuildAxis(int64_t v0, int64_t v1, int64_t d0, int64_t n, int64_t s0, int64_
             } else {
                 // Destination pixel i ends at source pixel round((i + 1) m / n) - 1 and
                 // takes every source pixel after the previous one's end.
-                c = (static_cast<__int128>(2 * (i + 1)) * m + n) / (2 * n) - 1;
-                f = (static_cast<__int128>(2 * i) * m + n) / (2 * n);
+                const int64_t j = shrinkFromFar ? n - 1 - i : i;
+                c = (static_cast<__int128>(2 * (j + 1)) * m + n) / (2 * n) - 1;
+                f = (static_cast<__int128>(2 * j) * m + n) / (2 * n);
                 l = c + 1;
+                if (shrinkFromFar) {
+                    const __int128 ff = m - l, fl = m - f;
+                    c = m - 1 - c;
+                    f = ff;
+                    l = fl;
+                }
             }
             // A mirrored axis counts source pixels down from the far end.
             if (mirror) {
@@ -358,7 +369,8 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
     HalftoneAxis hx, hy;
     if (halftone ? !BuildHalftoneAxis(x0, x1, dx, dw, sx, sw, mirrorX, &hx) ||
                        !BuildHalftoneAxis(y0, y1, dy, dh, sy, sh, mirrorY, &hy)
-                 : !BuildAxis(x0, x1, dx, dw, sx, sw, mirrorX, &ax) || !BuildAxis(y0, y1, dy, dh, sy, sh, mirrorY, &ay))
+                 : !BuildAxis(x0, x1, dx, dw, sx, sw, mirrorX, &ax) ||
+                       !BuildAxis(y0, y1, dy, dh, sy, sh, mirrorY, &ay, src.fromDib))
         return;
     uint8_t idx = static_cast<uint8_t>(rop3 >> 16);
     bool usesP = ((idx >> 4) & 0x0F) != (idx & 0x0F);

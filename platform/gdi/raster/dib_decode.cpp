@@ -214,6 +214,7 @@ bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_
         img.width = d.width;
         img.height = d.height;
         img.bottomUp = !d.topDown;
+        img.fromDib = true;
         if (d.compression == BI_RLE8 || d.compression == BI_RLE4) {
             const size_t streamBytes = static_cast<size_t>(std::min<uint64_t>(bitsBytes, d.bitsSize));
             // A stream that sets no pixel draws nothing: no bitmap is made for it.

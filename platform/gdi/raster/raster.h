@@ -92,6 +92,10 @@ struct Image {
     std::vector<uint8_t> written;
     bool monochrome = false;
     bool bottomUp = true;  // orientation of the DIB it came from (source y of a blit)
+    // Decoded from a DIB and drawn as one (StretchDIBits), whose coordinates start at its
+    // bottom row in either order: a shrinking stretch counts its rows from there. A DIB
+    // drawn through a DC, as the bitmap of a BitBlt, counts from its top like a surface.
+    bool fromDib = false;
 };
 
 // An RLE image whose stream set no pixel comes back without pixels (nothing to blit);
