@@ -40,15 +40,12 @@ TEST(FontGlyphAxes, DeviceEmIsCutToWholePixels) {
         double scale;
         double em;
     } cases[] = {
-        {-10, 96.0 / 74, 12},  // 12.97 px: cut, not rounded
-        {-12, 1, 12},
-        {-12, 0.5, 6},
-        {16, 1, 14},   // a cell of 16 px: em = round(16 * 2048 / 2288)
-        {0, 1, 14},    // the default is a cell of 16 units
-        {-12, -1, 12}, // a flipped axis gives the same size
-        {-12, 0.99997, 11},  // 11.9996 px is cut to 11
-        {-12, 1.00003, 12},
-        {-12, 0.05, 14},  // under a pixel: the default, a cell of 16 pixels
+        {-10, 96.0 / 74, 12},                                // 12.97 px: cut, not rounded
+        {-12, 1, 12},         {-12, 0.5, 6},   {16, 1, 14},  // a cell of 16 px: em = round(16 * 2048 / 2288)
+        {0, 1, 14},                                          // the default is a cell of 16 units
+        {-12, -1, 12},                                       // a flipped axis gives the same size
+        {-12, 0.99997, 11},                                  // 11.9996 px is cut to 11
+        {-12, 1.00003, 12},   {-12, 0.05, 14},               // under a pixel: the default, a cell of 16 pixels
         {25, 0.03, 14},
     };
     for (const Case& c : cases) {
@@ -65,10 +62,9 @@ TEST(FontGlyphAxes, AnExplicitWidthStretchesTheNaturalWidth) {
         double scale;
         double factor;
     } cases[] = {
-        {-20, 9, 1, 1},          // the natural average: round(904 * 20 / 2048) = 9
-        {-20, 18, 1, 2},
-        {-20, 6, 0.25, 0.5},     // em 5, natural 2; 1.5 px is cut to 1
-        {-20, 13, 0.25, 1.5},    // 3.25 px cut to 3
+        {-20, 9, 1, 1},                                 // the natural average: round(904 * 20 / 2048) = 9
+        {-20, 18, 1, 2},          {-20, 6, 0.25, 0.5},  // em 5, natural 2; 1.5 px is cut to 1
+        {-20, 13, 0.25, 1.5},                           // 3.25 px cut to 3
         {-100, 30, 1, 30.0 / 44},
     };
     for (const Case& c : cases) {
@@ -83,6 +79,14 @@ TEST(FontGlyphAxes, AnExplicitWidthStretchesTheNaturalWidth) {
         EXPECT_EQ(FontMetricsFor(lf, a, d, 400, false).aveCharWidth,
                   static_cast<int>(std::floor(c.width * c.scale + 1e-9)));
     }
+}
+
+TEST(FontMetricsFor, AVastWidthIsHeldToTheLargestMetric) {
+    const FaceDesign d = SansDesign();
+    const LOGFONTW lf = Font(-12, 0x7FFFFFFF);
+    const GlyphAxes a = FontGlyphAxes(lf, Scale(100, 100), false, d);
+    EXPECT_FALSE(DrawableSize(a));
+    EXPECT_EQ(FontMetricsFor(lf, a, d, 400, false).aveCharWidth, 1 << 24);
 }
 
 TEST(FontGlyphAxes, UprightTextStaysUprightUnderAFlippedMapping) {
@@ -117,8 +121,8 @@ TEST(FontMetricsFor, MetricsAreTheDesignAtTheDeviceEm) {
     const FaceDesign d = SansDesign();
     const GlyphAxes a = FontGlyphAxes(Font(-32), Scale(1, 1), false, d);
     const FontMetrics fm = FontMetricsFor(Font(-32), a, d, 400, false);
-    EXPECT_EQ(fm.ascent, 29);   // 1854 * 32 / 2048 = 28.97
-    EXPECT_EQ(fm.descent, 7);   // 6.78
+    EXPECT_EQ(fm.ascent, 29);  // 1854 * 32 / 2048 = 28.97
+    EXPECT_EQ(fm.descent, 7);  // 6.78
     EXPECT_EQ(fm.height, 36);
     EXPECT_EQ(fm.internalLeading, 4);
     EXPECT_EQ(fm.externalLeading, 1);
