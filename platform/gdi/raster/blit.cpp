@@ -153,6 +153,24 @@ bool CentresInside(const AxisMap& a, int64_t size) noexcept {
     return true;
 }
 
+// Cuts the visible destination pixels [v0, v1) of a nearest-pixel axis to those whose
+// centre lies inside [0, size): the others are never drawn, and as the centres run in one
+// direction the ones left form a single range. False when none is left.
+bool CutToImage(AxisMap& a, int64_t& v0, int64_t& v1, int64_t size) noexcept {
+    const auto inside = [size](int64_t c) { return c >= 0 && c < size; };
+    size_t lo = 0, hi = a.centre.size();
+    while (lo < hi && !inside(a.centre[lo])) ++lo;
+    while (hi > lo && !inside(a.centre[hi - 1])) --hi;
+    if (lo == hi) return false;
+    for (std::vector<int64_t>* v : {&a.first, &a.last, &a.centre}) {
+        v->resize(hi);
+        v->erase(v->begin(), v->begin() + static_cast<ptrdiff_t>(lo));
+    }
+    v1 = v0 + static_cast<int64_t>(hi);
+    v0 += static_cast<int64_t>(lo);
+    return true;
+}
+
 // One pixel under any ROP3, as the general loop does it.
 inline uint32_t ApplyStretchRop(uint8_t idx, bool usesP, const Brush& brush, const DrawState& st, int x, int y,
                                 uint32_t s, uint32_t d) noexcept {
@@ -390,6 +408,11 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
         *out = v & 0xFFFFFF;
         return true;
     };
+    // A nearest-pixel stretch whose source leaves the image draws only where its centres
+    // are inside, so those pixels are all it visits.
+    if (!halftone && !combineX && !combineY && src.written.empty() &&
+        (!CutToImage(ax, x0, x1, src.width) || !CutToImage(ay, y0, y1, src.height)))
+        return;
     // HALFTONE from a plain colour image whose every read pixel exists: no pixel needs the
     // checks of `sample`.
     const bool direct = halftone && src.written.empty() && !src.monochrome && AxisInside(hx, src.width) &&

@@ -3,8 +3,8 @@
 // ones takes the general path, so each case is drawn both ways and compared: every
 // stretch mode, ratios up and down (1:1 and whole multiples among them), mirrored axes,
 // both row orders, monochrome sources, the ROP3s with loops of their own and others with a
-// brush, under clips with holes. Source rectangles that leave the image take the general
-// path both times and check nothing but that they still agree.
+// brush, under clips with holes, and source rectangles that leave the image (a nearest-
+// pixel stretch is then cut to the pixels whose source is inside).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -61,7 +61,8 @@ TEST(StretchRows, MatchTheGeneralPathPixelForPixel) {
         c.hSrc = rng.Range(1, img.height) * (rng.Next(5) == 0 ? -1 : 1);
         c.xSrc = c.wSrc > 0 ? rng.Range(0, img.width - c.wSrc) : rng.Range(-c.wSrc - 1, img.width - 1);
         c.ySrc = c.hSrc > 0 ? rng.Range(0, img.height - c.hSrc) : rng.Range(-c.hSrc - 1, img.height - 1);
-        if (rng.Next(8) == 0) c.xSrc += rng.Range(-3, 3);  // past the image: the general path
+        if (rng.Next(8) == 0) c.xSrc += rng.Range(-3, 3);  // past the image
+        if (rng.Next(8) == 0) c.ySrc += rng.Range(-3, 3);
         c.wDst = (scaleX ? c.wSrc * scaleX : rng.Range(1, 24)) * (rng.Next(5) == 0 ? -1 : 1);
         c.hDst = (scaleY ? c.hSrc * scaleY : rng.Range(1, 20)) * (rng.Next(5) == 0 ? -1 : 1);
         c.xDst = rng.Range(-6, kW);
