@@ -11,6 +11,30 @@
 namespace gdi {
 namespace {
 
+// The image a thread decodes its DIBs into, kept between calls and plays so that the
+// pages of a bitmap drawn again (the same picture played again, or a picture of many
+// bitmaps) are not faulted in afresh each time. Storage past kKeptPixels is let go after
+// the draw rather than held for the thread's lifetime.
+constexpr size_t kKeptPixels = size_t{1} << 22;
+
+class ScratchImage {
+public:
+    ScratchImage() noexcept : image_(Kept()) {}
+    ~ScratchImage() {
+        if (image_.pixels.capacity() > kKeptPixels || image_.written.capacity() > kKeptPixels) image_ = raster::Image{};
+    }
+    ScratchImage(const ScratchImage&) = delete;
+    ScratchImage& operator=(const ScratchImage&) = delete;
+    raster::Image& operator*() noexcept { return image_; }
+
+private:
+    static raster::Image& Kept() noexcept {
+        thread_local raster::Image kept;
+        return kept;
+    }
+    raster::Image& image_;
+};
+
 bool Decode(const Dc& dc, const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_t bitsBytes, UINT usage,
             raster::Image* out) {
     const PaletteObject* pal = dc.state.palette.get();
@@ -41,12 +65,13 @@ int StretchDibChecked(Dc& dc, int xDst, int yDst, int wDst, int hDst, int xSrc, 
     if (!RopUsesSource(rop)) return PatternOnly(dc, xDst, yDst, wDst, hDst, rop);
     if (info == nullptr || bits == nullptr || usage > DIB_PAL_INDICES) return 0;
     try {
-        raster::Image image;
-        if (!Decode(dc, info, infoBytes, bits, bitsBytes, usage, &image)) return 0;
-        if (asBitmap) image.fromDib = false;
         const DcState& s = dc.state;
         POINT a = ToDevice(s, xDst, yDst);
         POINT b = ToDevice(s, static_cast<double>(xDst) + wDst, static_cast<double>(yDst) + hDst);
+        ScratchImage scratch;
+        raster::Image& image = *scratch;
+        if (!Decode(dc, info, infoBytes, bits, bitsBytes, usage, &image)) return 0;
+        if (asBitmap) image.fromDib = false;
         DrawContext c = MakeDrawContext(dc);
         c.device->StretchImage(c.target, c.state, a.x, a.y, b.x - a.x, b.y - a.y, image, xSrc, ySrc, wSrc, hSrc, rop,
                              c.brush);
@@ -76,12 +101,13 @@ int SetDibToDeviceChecked(Dc& dc, int xDst, int yDst, DWORD w, DWORD h, int xSrc
             int32_t r32 = layout.topDown ? -static_cast<int32_t>(rows) : static_cast<int32_t>(rows);
             std::memcpy(&header[8], &r32, 4);
         }
-        raster::Image image;
-        if (!Decode(dc, header.data(), header.size(), bits, bitsBytes, usage, &image)) return 0;
         const DcState& s = dc.state;
         POINT a = ToDevice(s, xDst, yDst);
-        DrawContext c = MakeDrawContext(dc);
         int sourceY = ySrc - static_cast<int>(startScan);
+        ScratchImage scratch;
+        raster::Image& image = *scratch;
+        if (!Decode(dc, header.data(), header.size(), bits, bitsBytes, usage, &image)) return 0;
+        DrawContext c = MakeDrawContext(dc);
         c.device->StretchImage(c.target, c.state, a.x, a.y, static_cast<int>(w), static_cast<int>(h), image, xSrc,
                              sourceY, static_cast<int>(w), static_cast<int>(h), SRCCOPY, c.brush);
         return static_cast<int>(rows);

@@ -187,12 +187,23 @@ bool RleWritesAnything(const DibLayout& d, const uint8_t* bits, size_t n) noexce
     return false;
 }
 
+// Empties an image, keeping the storage it holds for the next decode.
+void Clear(Image* img) noexcept {
+    img->width = 0;
+    img->height = 0;
+    img->pixels.clear();
+    img->written.clear();
+    img->monochrome = false;
+    img->bottomUp = true;
+    img->fromDib = false;
+}
+
 }  // namespace
 
 bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_t bitsBytes, unsigned usage,
                const PALETTEENTRY* palette, size_t paletteCount, bool monoAsDcColours, Image* out) noexcept {
     if (out == nullptr) return false;
-    *out = Image{};
+    Clear(out);
     DibLayout d;
     if (info == nullptr || bits == nullptr || !MeasureDibHeader(info, infoBytes, usage, &d)) return false;
     try {
@@ -210,21 +221,19 @@ bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_
         }
         size_t pixels;
         if (!CheckedMul(static_cast<size_t>(d.width), static_cast<size_t>(d.height), &pixels)) return false;
-        Image img;
-        img.width = d.width;
-        img.height = d.height;
-        img.bottomUp = !d.topDown;
-        img.fromDib = true;
         if (d.compression == BI_RLE8 || d.compression == BI_RLE4) {
             const size_t streamBytes = static_cast<size_t>(std::min<uint64_t>(bitsBytes, d.bitsSize));
             // A stream that sets no pixel draws nothing: no bitmap is made for it.
             if (!RleWritesAnything(d, bits, streamBytes)) return true;
             // Five bytes a pixel made and cleared (colour and written flag), then decoded.
             if (!FitsBytes(uint64_t{5} * pixels) || !ChargeWork(uint64_t{2} * pixels)) return false;
-            img.pixels.assign(pixels, 0);
-            img.written.assign(pixels, 0);
-            DecodeRle(d, bits, streamBytes, colors, &img);
-            *out = std::move(img);
+            out->pixels.assign(pixels, 0);
+            out->written.assign(pixels, 0);
+            out->width = d.width;
+            out->height = d.height;
+            out->bottomUp = !d.topDown;
+            out->fromDib = true;
+            DecodeRle(d, bits, streamBytes, colors, out);
             return true;
         }
         // The bits must all be there before the bitmap is made.
@@ -233,7 +242,8 @@ bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_
             !CheckedMul(rowBytes, static_cast<size_t>(d.height), &need) || need > bitsBytes)
             return false;
         if (!FitsBytes(uint64_t{4} * pixels) || !ChargeWork(pixels)) return false;
-        img.pixels.assign(pixels, 0);
+        // Every row is written below, so the pixels are not filled first.
+        out->pixels.resize(pixels);
         bool mono = monoAsDcColours && d.bitCount == 1;
         const ChannelReader ch[3] = {ChannelReader(MakeChannel(d.masks[0])), ChannelReader(MakeChannel(d.masks[1])),
                                      ChannelReader(MakeChannel(d.masks[2]))};
@@ -243,14 +253,17 @@ bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_
         for (int r = 0; r < d.height; ++r) {
             const uint8_t* src = bits + static_cast<size_t>(r) * rowBytes;
             int dy = d.topDown ? r : d.height - 1 - r;
-            uint32_t* dst = img.pixels.data() + static_cast<size_t>(dy) * static_cast<size_t>(d.width);
+            uint32_t* dst = out->pixels.data() + static_cast<size_t>(dy) * static_cast<size_t>(d.width);
             DecodeRow(d.bitCount, src, d.width, lookup, ch, dst);
         }
-        img.monochrome = mono;
-        *out = std::move(img);
+        out->width = d.width;
+        out->height = d.height;
+        out->bottomUp = !d.topDown;
+        out->fromDib = true;
+        out->monochrome = mono;
         return true;
     } catch (...) {
-        *out = Image{};
+        Clear(out);
         return false;
     }
 }
@@ -272,7 +285,7 @@ bool MaterialiseImage(Image* img) noexcept {
 bool DecodePackedDib(const uint8_t* dib, size_t size, unsigned usage, const PALETTEENTRY* palette, size_t paletteCount,
                      bool monoAsDcColours, Image* out) noexcept {
     if (out == nullptr) return false;
-    *out = Image{};
+    Clear(out);
     DibLayout d;
     size_t bitsOffset = 0;
     if (dib == nullptr || !MeasurePackedDib(dib, size, usage, &d, &bitsOffset)) return false;

@@ -22,6 +22,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "gdi_api.h"
@@ -85,10 +88,32 @@ struct DrawState {
 // A decoded bitmap, rows top-down. With monochrome, pixels hold 0 or 1 and take the DC
 // text colour (0) and background colour (1) where they are drawn. `written` is empty or
 // holds 1 per pixel that the bits set (RLE can leave pixels out; those are not drawn).
+// Storage whose resize() leaves new elements as they are (assign and resize with a value
+// still fill): a decoder that writes every pixel has no use for a zero fill before it.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using ImagePixels = std::vector<uint32_t, UninitialisedAllocator<uint32_t>>;
+
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;
+    ImagePixels pixels;
     std::vector<uint8_t> written;
     bool monochrome = false;
     bool bottomUp = true;  // orientation of the DIB it came from (source y of a blit)
@@ -107,7 +132,8 @@ bool MaterialiseImage(Image* img) noexcept;
 // are at bits[0..bitsBytes). `palette` serves DIB_PAL_COLORS (indexes past its end give
 // black). monoAsDcColours makes a 1-bit DIB monochrome (text/background colours) instead
 // of taking its colour table. False when anything does not fit or is not supported; the
-// image is then left empty.
+// image is then left empty. The storage `out` already holds is reused, so a caller that
+// keeps one image for its decodes touches no fresh pages for pictures of the same size.
 bool DecodeDib(const uint8_t* info, size_t infoBytes, const uint8_t* bits, size_t bitsBytes, unsigned usage,
                const PALETTEENTRY* palette, size_t paletteCount, bool monoAsDcColours, Image* out) noexcept;
 // Same for a packed DIB (header, colours and bits back to back).

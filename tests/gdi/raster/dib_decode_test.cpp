@@ -11,6 +11,8 @@ using namespace gdi::raster;
 
 namespace {
 
+std::vector<uint32_t> Pixels(const Image& img) { return {img.pixels.begin(), img.pixels.end()}; }
+
 void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
     for (int i = 0; i < 4; ++i) v[at + i] = static_cast<uint8_t>(x >> (8 * i));
 }
@@ -76,7 +78,7 @@ TEST(DibDecode, EveryDepthAndCompression) {
         ASSERT_TRUE(DecodeDib(c.info.data(), c.info.size(), c.bits.data(), c.bits.size(), DIB_RGB_COLORS, nullptr, 0,
                               false, &img))
             << c.name;
-        EXPECT_EQ(img.pixels, c.expected) << c.name;
+        EXPECT_EQ(Pixels(img), c.expected) << c.name;
     }
 }
 
@@ -112,7 +114,7 @@ TEST(DibDecode, ChannelsWidenByRepeatingTheirHighBits) {
         ASSERT_TRUE(DecodeDib(info.data(), info.size(), bits.data(), bits.size(), DIB_RGB_COLORS, nullptr, 0, false,
                               &img))
             << c.name;
-        EXPECT_EQ(img.pixels, c.reds) << c.name;
+        EXPECT_EQ(Pixels(img), c.reds) << c.name;
     }
 }
 
@@ -124,6 +126,14 @@ TEST(DibDecode, RleSkipsLeavePixelsUnwritten) {
     Image img;
     ASSERT_TRUE(DecodeDib(info.data(), info.size(), bits.data(), bits.size(), DIB_RGB_COLORS, nullptr, 0, false, &img));
     EXPECT_EQ(img.written, (std::vector<uint8_t>{0, 0, 1}));
+
+    // A stream that sets no pixel gives an empty image, also in one that held a decode.
+    std::vector<uint8_t> none = {0, 2, 5, 0, 0, 1};
+    Put32(info, 20, static_cast<uint32_t>(none.size()));
+    ASSERT_TRUE(DecodeDib(info.data(), info.size(), none.data(), none.size(), DIB_RGB_COLORS, nullptr, 0, false, &img));
+    EXPECT_EQ(img.width, 0);
+    EXPECT_TRUE(img.pixels.empty());
+    EXPECT_TRUE(img.written.empty());
 }
 
 TEST(DibDecode, PaletteIndexesAndMonochromeModes) {
@@ -140,10 +150,10 @@ TEST(DibDecode, PaletteIndexesAndMonochromeModes) {
     std::vector<uint8_t> bits = {0x40, 0, 0, 0};
     Image img;
     ASSERT_TRUE(DecodeDib(info.data(), info.size(), bits.data(), bits.size(), DIB_PAL_COLORS, pal, 2, false, &img));
-    EXPECT_EQ(img.pixels, (std::vector<uint32_t>{RGB(40, 50, 60), 0}));
+    EXPECT_EQ(Pixels(img), (std::vector<uint32_t>{RGB(40, 50, 60), 0}));
     ASSERT_TRUE(DecodeDib(info.data(), info.size(), bits.data(), bits.size(), DIB_PAL_COLORS, pal, 2, true, &img));
     EXPECT_TRUE(img.monochrome);
-    EXPECT_EQ(img.pixels, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(Pixels(img), (std::vector<uint32_t>{0, 1}));
 }
 
 TEST(DibDecode, MalformedDibsAreRefused) {
@@ -190,11 +200,15 @@ TEST(DibDecode, MalformedDibsAreRefused) {
     // Keep the claimed palette of the last case without its entries.
     Put32(cases[6].info, 32, 200);
     for (const Case& c : cases) {
+        // Into an image that holds an earlier decode, which must not survive the failure.
         Image img;
+        ASSERT_TRUE(
+            DecodeDib(good.data(), good.size(), bits.data(), bits.size(), DIB_RGB_COLORS, nullptr, 0, false, &img));
         EXPECT_FALSE(DecodeDib(c.info.data(), c.info.size(), bits.data(), c.bitsBytes, DIB_RGB_COLORS, nullptr, 0,
                                false, &img))
             << c.name;
         EXPECT_TRUE(img.pixels.empty()) << c.name;
+        EXPECT_EQ(img.width, 0) << c.name;
     }
 }
 
@@ -203,6 +217,6 @@ TEST(DibDecode, PackedDibSplitsHeaderAndBits) {
     dib.insert(dib.end(), {0, 0, 0, 0});
     Image img;
     ASSERT_TRUE(DecodePackedDib(dib.data(), dib.size(), DIB_RGB_COLORS, nullptr, 0, false, &img));
-    EXPECT_EQ(img.pixels, (std::vector<uint32_t>{0x00FF00}));
+    EXPECT_EQ(Pixels(img), (std::vector<uint32_t>{0x00FF00}));
     EXPECT_FALSE(DecodePackedDib(dib.data(), dib.size() - 1, DIB_RGB_COLORS, nullptr, 0, false, &img));
 }

@@ -52,7 +52,7 @@ Image Row(std::vector<uint32_t> colors) {
     Image img;
     img.width = static_cast<int>(colors.size());
     img.height = 1;
-    img.pixels = std::move(colors);
+    img.pixels.assign(colors.begin(), colors.end());
     return img;
 }
 
