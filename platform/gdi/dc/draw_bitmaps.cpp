@@ -7,6 +7,7 @@
 #include "dc/draw_objects.h"
 #include "dc/mapping.h"
 #include "objects/dib_layout.h"
+#include "playback_budget.h"
 
 namespace gdi {
 namespace {
@@ -43,6 +44,34 @@ bool Decode(const Dc& dc, const uint8_t* info, size_t infoBytes, const uint8_t* 
     return raster::DecodeDib(info, infoBytes, bits, bitsBytes, usage, entries, count, false, out);
 }
 
+// A 1:1 SRCCOPY of an uncompressed 24-bit DIB, drawn from its bits without decoding
+// them, since their bytes are the surface's own. CopiesStraight says whether a call is
+// one; CopyStraight makes the decoder's checks, charges its work and draws (false where
+// the decoder would have failed).
+bool CopiesStraight(const uint8_t* info, size_t infoBytes, UINT usage, int64_t wDst, int64_t hDst, int64_t wSrc,
+                    int64_t hSrc, DWORD rop, DibLayout* layout) noexcept {
+    return rop == SRCCOPY && wSrc > 0 && hSrc > 0 && wDst == wSrc && hDst == hSrc &&
+           MeasureDibHeader(info, infoBytes, usage, layout) && layout->compression == BI_RGB &&
+           layout->bitCount == 24;
+}
+
+bool CopyStraight(Dc& dc, POINT at, int w, int h, int xSrc, int ySrc, const DibLayout& layout, const uint8_t* bits,
+                  size_t bitsBytes) {
+    const size_t rowBytes = layout.rowBytes, rows = static_cast<size_t>(layout.height);
+    if (rows != 0 && rowBytes > bitsBytes / rows) return false;
+    const uint64_t pixels = static_cast<uint64_t>(layout.width) * static_cast<uint64_t>(layout.height);
+    if (!FitsBytes(4 * pixels) || !ChargeWork(pixels)) return false;
+    raster::DibRows src;
+    src.bits = bits;
+    src.rowBytes = rowBytes;
+    src.width = layout.width;
+    src.height = layout.height;
+    src.topDown = layout.topDown;
+    DrawContext c = MakeDrawContext(dc);
+    c.device->CopyDibRows(c.target, at.x, at.y, w, h, src, xSrc, ySrc);
+    return true;
+}
+
 int PatternOnly(Dc& dc, int xDst, int yDst, int wDst, int hDst, DWORD rop) {
     const DcState& s = dc.state;
     POINT a = ToDevice(s, xDst, yDst);
@@ -68,6 +97,10 @@ int StretchDibChecked(Dc& dc, int xDst, int yDst, int wDst, int hDst, int xSrc, 
         const DcState& s = dc.state;
         POINT a = ToDevice(s, xDst, yDst);
         POINT b = ToDevice(s, static_cast<double>(xDst) + wDst, static_cast<double>(yDst) + hDst);
+        DibLayout layout;
+        if (dc.device->CopiesDibRows() &&
+            CopiesStraight(info, infoBytes, usage, int64_t{b.x} - a.x, int64_t{b.y} - a.y, wSrc, hSrc, rop, &layout))
+            return CopyStraight(dc, a, wSrc, hSrc, xSrc, ySrc, layout, bits, bitsBytes) ? hSrc : 0;
         ScratchImage scratch;
         raster::Image& image = *scratch;
         if (!Decode(dc, info, infoBytes, bits, bitsBytes, usage, &image)) return 0;
@@ -104,6 +137,12 @@ int SetDibToDeviceChecked(Dc& dc, int xDst, int yDst, DWORD w, DWORD h, int xSrc
         const DcState& s = dc.state;
         POINT a = ToDevice(s, xDst, yDst);
         int sourceY = ySrc - static_cast<int>(startScan);
+        DibLayout part;
+        if (dc.device->CopiesDibRows() &&
+            CopiesStraight(header.data(), header.size(), usage, w, h, w, h, SRCCOPY, &part))
+            return CopyStraight(dc, a, static_cast<int>(w), static_cast<int>(h), xSrc, sourceY, part, bits, bitsBytes)
+                       ? static_cast<int>(rows)
+                       : 0;
         ScratchImage scratch;
         raster::Image& image = *scratch;
         if (!Decode(dc, header.data(), header.size(), bits, bitsBytes, usage, &image)) return 0;

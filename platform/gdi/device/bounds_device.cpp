@@ -195,6 +195,11 @@ void BoundsDevice::StretchImage(const Target& t, const DrawState&, int xDst, int
         std::max<int64_t>(yDst, y1));
 }
 
+void BoundsDevice::CopyDibRows(const Target& t, int xDst, int yDst, int w, int h, const raster::DibRows&, int,
+                               int) noexcept {
+    Add(t, xDst, yDst, static_cast<int64_t>(xDst) + w, static_cast<int64_t>(yDst) + h);
+}
+
 void BoundsDevice::FillMask(const Target& t, int x, int y, const uint8_t* mask, int w, int h, int stride,
                             uint32_t) noexcept {
     AddMask(t, x, y, mask, w, h, stride);

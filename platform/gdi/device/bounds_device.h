@@ -37,6 +37,9 @@ public:
                   POINT end, raster::ArcKind kind) noexcept override;
     void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int wDst, int hDst, const Image& src,
                       int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop3, const Brush& brush) noexcept override;
+    bool CopiesDibRows() const noexcept override { return true; }
+    void CopyDibRows(const Target& t, int xDst, int yDst, int w, int h, const raster::DibRows& src, int xSrc,
+                     int ySrc) noexcept override;
     void FillMask(const Target& t, int x, int y, const uint8_t* mask, int w, int h, int stride,
                   uint32_t color) noexcept override;
     void BlendCoverage(const Target& t, int x, int y, const uint8_t* coverage, int w, int h, int stride,

@@ -101,6 +101,11 @@ public:
     virtual void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int wDst, int hDst,
                               const Image& src, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop3,
                               const Brush& brush) noexcept = 0;
+    // The 1:1 SRCCOPY of an uncompressed 24-bit DIB from its bits (raster::CopyDibRows),
+    // which StretchImage would draw from the DIB decoded. Optional: a device whose
+    // CopiesDibRows() is false is handed the decoded DIB through StretchImage instead.
+    virtual bool CopiesDibRows() const noexcept { return false; }
+    virtual void CopyDibRows(const Target&, int, int, int, int, const raster::DibRows&, int, int) noexcept {}
     virtual void FillMask(const Target& t, int x, int y, const uint8_t* mask, int w, int h, int stride,
                           uint32_t color) noexcept = 0;
     virtual void BlendCoverage(const Target& t, int x, int y, const uint8_t* coverage, int w, int h, int stride,

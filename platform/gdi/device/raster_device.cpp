@@ -56,6 +56,11 @@ public:
                       int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop3, const Brush& brush) noexcept override {
         raster::StretchImage(t, st, xDst, yDst, wDst, hDst, src, xSrc, ySrc, wSrc, hSrc, rop3, brush);
     }
+    bool CopiesDibRows() const noexcept override { return true; }
+    void CopyDibRows(const Target& t, int xDst, int yDst, int w, int h, const raster::DibRows& src, int xSrc,
+                     int ySrc) noexcept override {
+        raster::CopyDibRows(t, xDst, yDst, w, h, src, xSrc, ySrc);
+    }
     void FillMask(const Target& t, int x, int y, const uint8_t* mask, int w, int h, int stride,
                   uint32_t color) noexcept override {
         raster::FillMask(t, x, y, mask, w, h, stride, color);

@@ -256,6 +256,22 @@ void ArcShape(const Target& t, const DrawState& st, const Pen& pen, const Brush&
 void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int wDst, int hDst, const Image& src,
                   int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop3, const Brush& brush) noexcept;
 
+// The rows of an uncompressed 24-bit DIB as they lie in its bits: bytes blue, green, red,
+// each row rowBytes long, the first row the bottom one unless topDown.
+struct DibRows {
+    const uint8_t* bits = nullptr;
+    size_t rowBytes = 0;
+    int width = 0;
+    int height = 0;
+    bool topDown = false;
+};
+// What StretchImage draws with SRCCOPY from such a DIB decoded, when the destination
+// extent (w, h), both positive, equals the source's: the bytes are the surface's own, so
+// each visible run is copied from the bits without a decoded image. Source pixels outside
+// the DIB leave the destination alone, as there.
+void CopyDibRows(const Target& t, int xDst, int yDst, int w, int h, const DibRows& src, int xSrc,
+                 int ySrc) noexcept;
+
 // ---- composites and gradients ------------------------------------------------------------
 
 // Which source column (or row) destination column x of a stretch from `source` to

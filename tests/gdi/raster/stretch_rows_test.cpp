@@ -108,3 +108,66 @@ TEST(StretchRows, MatchTheGeneralPathPixelForPixel) {
 }
 
 }  // namespace
+
+// A 1:1 SRCCOPY of a 24-bit DIB drawn from its bits leaves what StretchImage leaves from
+// the DIB decoded: both row orders and padded rows, source rectangles partly or wholly
+// outside the DIB, clips with holes, both surface orders, every stretch mode.
+TEST(StretchRows, StraightDibCopyMatchesTheDecodedBlit) {
+    Rng rng{1961};
+    constexpr int kW = 26, kH = 22;
+    const int modes[] = {COLORONCOLOR, HALFTONE, BLACKONWHITE, WHITEONBLACK};
+    int drawn = 0;
+    for (int round = 0; round < 600; ++round) {
+        const int width = rng.Range(1, 13), height = rng.Range(1, 13);
+        const bool topDown = rng.Next(2) == 0;
+        const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+        std::vector<uint8_t> info(40, 0);
+        const auto put32 = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) info[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        put32(0, 40);
+        put32(4, static_cast<uint32_t>(width));
+        put32(8, static_cast<uint32_t>(topDown ? -height : height));
+        info[12] = 1;
+        info[14] = 24;
+        std::vector<uint8_t> bits(rowBytes * static_cast<size_t>(height));
+        for (uint8_t& b : bits) b = static_cast<uint8_t>(rng.Next(256));
+        Image decoded;
+        ASSERT_TRUE(DecodeDib(info.data(), info.size(), bits.data(), bits.size(), DIB_RGB_COLORS, nullptr, 0, false,
+                              &decoded));
+        DibRows rows;
+        rows.bits = bits.data();
+        rows.rowBytes = rowBytes;
+        rows.width = width;
+        rows.height = height;
+        rows.topDown = topDown;
+
+        const int w = rng.Range(1, width + 3), h = rng.Range(1, height + 3);
+        const int xSrc = rng.Range(-3, width - 1), ySrc = rng.Range(-3, height - 1);
+        const int xDst = rng.Range(-6, kW - 4), yDst = rng.Range(-6, kH - 4);
+        const int clip = rng.Next(3);
+        const bool surfaceUp = rng.Next(2) == 0;
+        DrawState st;
+        st.stretchMode = modes[rng.Next(4)];
+        const RECT pieces[] = {{2, 1, 22, 8}, {2, 8, 9, 13}, {15, 8, 22, 13}, {2, 13, 22, 20}};
+        const gdi::Region region =
+            clip == 1 ? gdi::RegionFromRects(pieces, 1) : gdi::RegionFromRects(pieces, clip == 2 ? 4 : 0);
+        std::vector<uint8_t> background(static_cast<size_t>((kW * 3 + 3) & ~3) * kH);
+        for (uint8_t& b : background) b = static_cast<uint8_t>(rng.Next(4) * 85);
+        std::vector<uint8_t> straight = background, blitted = background;
+        const auto target = [&](std::vector<uint8_t>& bytes) {
+            Target t;
+            t.surface = Surface{bytes.data(), kW, kH, (kW * 3 + 3) & ~3, surfaceUp};
+            ClipTarget(t, clip ? &region : nullptr);
+            return t;
+        };
+        CopyDibRows(target(straight), xDst, yDst, w, h, rows, xSrc, ySrc);
+        StretchImage(target(blitted), st, xDst, yDst, w, h, decoded, xSrc, ySrc, w, h, SRCCOPY, SolidBrush(0));
+        ASSERT_TRUE(straight == blitted) << "dst " << xDst << "," << yDst << " " << w << "x" << h << " src " << xSrc
+                                         << "," << ySrc << " of " << width << "x" << height
+                                         << (topDown ? " top-down" : " bottom-up") << " clip " << clip
+                                         << (surfaceUp ? " surface bottom-up" : "");
+        drawn += straight != background;
+    }
+    EXPECT_GT(drawn, 200);  // many cases draw something, so the comparisons compare pixels
+}
