@@ -53,20 +53,27 @@ void UnmapPixels(uint8_t* pixels, const Storage& storage) {
 // Rasters from half a megabyte up get a mapping of their own, aligned and rounded up to
 // whole 2 MB so that the system can hold it in huge pages where it allows them: filling
 // fresh 4 KB pages costs a fault each (about 2 us where measured, more than the filling),
-// a huge page one per 2 MB. The last one freed is kept for the next load of about its
-// size, which then costs no page faults at all; it is cleared to zero first, as fresh
-// pages (and calloc's) are.
+// a huge page one per 2 MB. The last one a thread freed (up to kKeptMapping) is kept by
+// that thread for its next load of about its size, which then costs no page faults at
+// all, so each worker of a batch reuses its own instead of all sharing one; it is cleared
+// to zero first, as fresh pages (and calloc's) are.
 constexpr size_t kLargePixels = size_t{512} << 10;
+constexpr size_t kKeptMapping = size_t{64} << 20;
 using mfsupport::kHugePage;
 
 struct SpareMapping {
-    std::mutex mutex;
     uint8_t* pixels = nullptr;
     size_t mapped = 0;
+    SpareMapping() = default;
+    SpareMapping(const SpareMapping&) = delete;
+    SpareMapping& operator=(const SpareMapping&) = delete;
+    ~SpareMapping() {
+        if (pixels != nullptr) munmap(pixels, mapped);
+    }
 };
 
 SpareMapping& Spare() {
-    static SpareMapping spare;
+    thread_local SpareMapping spare;
     return spare;
 }
 
@@ -74,17 +81,14 @@ uint8_t* MapPixels(size_t size, size_t* mapped) {
     *mapped = 0;
     if (size < kLargePixels || !mfsupport::kMapLargeBlocks)
         return static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
-    {
-        SpareMapping& spare = Spare();
-        std::lock_guard<std::mutex> lock(spare.mutex);
-        if (spare.pixels != nullptr && spare.mapped >= size && spare.mapped / 2 <= size + kHugePage) {
-            uint8_t* p = spare.pixels;
-            *mapped = spare.mapped;
-            spare.pixels = nullptr;
-            spare.mapped = 0;
-            std::memset(p, 0, size);
-            return p;
-        }
+    SpareMapping& spare = Spare();
+    if (spare.pixels != nullptr && spare.mapped >= size && spare.mapped / 2 <= size + kHugePage) {
+        uint8_t* p = spare.pixels;
+        *mapped = spare.mapped;
+        spare.pixels = nullptr;
+        spare.mapped = 0;
+        std::memset(p, 0, size);
+        return p;
     }
     auto* p = static_cast<uint8_t*>(mfsupport::MapHugePageAligned(size));
     if (p != nullptr) *mapped = mfsupport::HugePageRounded(size);
@@ -96,14 +100,15 @@ void UnmapPixels(uint8_t* pixels, const Storage& storage) {
         std::free(pixels);
         return;
     }
+    if (storage.mapped > kKeptMapping) {
+        munmap(pixels, storage.mapped);
+        return;
+    }
     SpareMapping& spare = Spare();
     uint8_t* drop = pixels;
     size_t dropSize = storage.mapped;
-    {
-        std::lock_guard<std::mutex> lock(spare.mutex);
-        std::swap(drop, spare.pixels);
-        std::swap(dropSize, spare.mapped);
-    }
+    std::swap(drop, spare.pixels);
+    std::swap(dropSize, spare.mapped);
     if (drop != nullptr) munmap(drop, dropSize);
 }
 #endif
