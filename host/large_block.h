@@ -2,7 +2,9 @@
 // until a PNG can start: from half a megabyte up a mapping of its own, aligned and rounded
 // up to whole 2 MB so that the system can hold it in huge pages where it allows them.
 // Filling fresh 4 KB pages costs a fault each (about 2 us where measured, more than the
-// filling); a huge page costs one per 2 MB.
+// filling); a huge page costs one per 2 MB. The last such block a thread frees is kept
+// for its next one of about that size, which then costs no faults; a block comes with
+// whatever bytes it holds, as from malloc.
 #ifndef METAFILTER_HOST_LARGE_BLOCK_H
 #define METAFILTER_HOST_LARGE_BLOCK_H
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -113,6 +114,33 @@ TEST(RasterStream, RowsComeBackAsTheyWentInPlainOrCoded) {
         }
     }
 }
+
+#ifndef _WIN32
+// A mapped block a thread frees comes back for its next block of about that size, cut
+// to the size asked so that it is freed as any other; a block twice as small or larger
+// than the one kept gets a mapping of its own.
+TEST(RasterStream, AFreedLargeBlockServesTheThreadsNextOfAboutItsSize) {
+    constexpr size_t kMB = size_t{1} << 20;
+    auto* first = static_cast<uint8_t*>(mfhost::AllocateLargeBlock(7 * kMB / 2));  // 4 MB mapped
+    ASSERT_NE(first, nullptr);
+    mfhost::FreeLargeBlock(first, 7 * kMB / 2);
+    auto* again = static_cast<uint8_t*>(mfhost::AllocateLargeBlock(3 * kMB / 2));  // 2 MB of it
+    EXPECT_EQ(again, first);
+    std::memset(again, 0xAB, 3 * kMB / 2);  // every page of it is there
+    mfhost::FreeLargeBlock(again, 3 * kMB / 2);
+    auto* larger = static_cast<uint8_t*>(mfhost::AllocateLargeBlock(3 * kMB));  // more than is kept
+    ASSERT_NE(larger, nullptr);
+    EXPECT_NE(larger, first);
+    larger[3 * kMB - 1] = 1;
+    auto* kept = static_cast<uint8_t*>(mfhost::AllocateLargeBlock(3 * kMB / 2));
+    EXPECT_EQ(kept, first);
+    mfhost::FreeLargeBlock(kept, 3 * kMB / 2);
+    auto* small = static_cast<uint8_t*>(mfhost::AllocateLargeBlock(kMB / 2 + 1));  // 2 MB: the same
+    EXPECT_EQ(small, first);
+    mfhost::FreeLargeBlock(small, kMB / 2 + 1);
+    mfhost::FreeLargeBlock(larger, 3 * kMB);
+}
+#endif
 
 TEST(RasterStream, LargeBlocksStartOnA2MBBoundary) {
     for (size_t bytes : {size_t{100} << 10, size_t{600} << 10, size_t{3} << 20}) {
