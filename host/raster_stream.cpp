@@ -135,6 +135,11 @@ struct PngFeed {
 // Reads the store only, so the PNG encoder's threads may call it at once.
 bool FeedPngRow(void* context, int32_t y, uint8_t* rgb) {
     const PngFeed& feed = *static_cast<const PngFeed*>(context);
+    // Plain rows go to the encoder's row in one pass, swapped on the way.
+    if (const uint8_t* plain = feed.store->Plain(y)) {
+        CopySwappingRedBlue(rgb, plain, feed.width);
+        return true;
+    }
     feed.store->Get(y, rgb);
     CopySwappingRedBlue(rgb, rgb, feed.width);
     return true;

@@ -26,6 +26,8 @@ public:
     void Put(int32_t y, const uint8_t* pixels);  // may throw std::bad_alloc
     bool Has(int32_t y) const { return y >= 0 && y < static_cast<int32_t>(start_.size()) && start_[y] != kNone; }
     void Get(int32_t y, uint8_t* pixels) const;  // the row as it was put
+    // The row as it was put, where it is kept; null when the rows are coded.
+    const uint8_t* Plain(int32_t y) const { return coded_ ? nullptr : data_.data() + start_[static_cast<size_t>(y)]; }
     size_t Bytes() const { return data_.size(); }
 
 private:
