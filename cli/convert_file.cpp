@@ -60,6 +60,8 @@ mfhost::LoadOptions LoadOptionsFrom(const Options& options) {
     return load;
 }
 
+int Compression(const Options& options) { return options.compression.value_or(mfhost::kPngDefaultCompression); }
+
 // Whether the bytes start like a PNG, BMP or PPM; metafiles never do.
 bool LooksLikeRaster(const std::vector<uint8_t>& head) {
     return mfhost::RasterFormatFromSignature(head.data(), head.size()) != mfhost::RasterFormat::Unknown;
@@ -134,6 +136,10 @@ bool OutputOptionsFit(const Options& options, const OutputKind& kind) {
     }
     if (options.transparent && kind.vector) {
         PrintError("--transparent is for PNG: a PDF, SVG or EPS is transparent unless --background is given");
+        return false;
+    }
+    if (options.compression && kind.raster != mfhost::RasterFormat::Png) {
+        PrintError("--compression applies to PNG output only");
         return false;
     }
     if (options.transparent && kind.raster != mfhost::RasterFormat::Png) {
@@ -212,7 +218,7 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
         const mfhost::FilterModule* module = modules.Get(error);
         if (module == nullptr) return Failure(kExitFailure, mfhost::HOST_RESULT_NO_MODULE, error);
         const mfhost::LoadOptions load = LoadOptionsFrom(options);
-        mfhost::RasterFileWriter writer(out, kind.raster);
+        mfhost::RasterFileWriter writer(out, kind.raster, Compression(options));
         mfhost::PictureInfo info;
         const mfhost::Outcome outcome = mfhost::StreamPicture(*module, input.metafilePath, load, writer, info);
         if (!outcome.ok()) {
@@ -270,11 +276,11 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
         }
     } else if (IsStandardStream(out)) {
         std::vector<uint8_t> bytes;
-        const mfhost::RasterStatus status = mfhost::EncodeRaster(raster, kind.raster, bytes);
+        const mfhost::RasterStatus status = mfhost::EncodeRaster(raster, kind.raster, bytes, Compression(options));
         if (!status.ok) return Failure(kExitFailure, RESULT_WRITE_ERROR, outName + ": " + status.error);
         if (!WriteStandardOutput(bytes, error)) return Failure(kExitFailure, RESULT_WRITE_ERROR, outName + ": " + error);
     } else {
-        const mfhost::RasterStatus status = mfhost::WriteRasterFile(out, raster, kind.raster);
+        const mfhost::RasterStatus status = mfhost::WriteRasterFile(out, raster, kind.raster, Compression(options));
         if (!status.ok) return Failure(kExitFailure, RESULT_WRITE_ERROR, outName + ": " + status.error);
     }
     result.width = raster.width;

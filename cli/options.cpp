@@ -87,7 +87,7 @@ struct Parser {
     CLI::App* info = nullptr;
     CLI::App* convert = nullptr;
     std::vector<std::string> convertFiles;
-    std::string dpiText, bppText, backgroundText, fitText;
+    std::string dpiText, bppText, backgroundText, fitText, compressionText;
 
     explicit Parser(Options& o) {
         app.formatter(formatter);
@@ -158,6 +158,11 @@ struct Parser {
                                                       std::to_string(kMaxSide) + ", not '" + text + "'";
                 },
                 ""));
+        convert
+            ->add_option("--compression", compressionText,
+                         "PNG compression, 0 (none) to 9 (smallest; default 6, libpng's size)")
+            ->type_name("0-9")
+            ->check(WholeNumber(0, 9));
         convert->add_option("--bpp", bppText, "Bits per pixel of a metafile written: 24 (default) or 8")
             ->type_name("8|24")
             ->check(OneOf({"8", "24"}));
@@ -207,6 +212,7 @@ bool Finish(Parser& p, Options& o, std::string& error) {
     }
     o.command = Command::Convert;
     if (!p.bppText.empty()) o.bpp = p.bppText == "8" ? 8 : 24;
+    if (!p.compressionText.empty()) o.compression = std::stoi(p.compressionText);  // checked by WholeNumber
     if (!p.fitText.empty()) {
         if (o.width > 0 || o.height > 0) {
             error = "--fit and --width/--height exclude each other: --fit WxH gives both sides of the box";

@@ -22,6 +22,7 @@ struct Options {
     int32_t height = 0;                  // -h/--height H (convert)
     bool fit = false;                    // --fit WxH: width and height are a box (convert)
     std::optional<int32_t> bpp;          // --bpp 8|24 (convert to a metafile)
+    std::optional<int> compression;      // --compression 0-9 (PNG output)
     std::string format;                  // -f/--format png|bmp|ppm|pdf|svg|eps|emf|wmf, empty: by extension
     std::string module;                  // --module PATH: the filter module to load
     std::optional<uint32_t> background;  // -b/--background COLOR (0x00RRGGBB): played onto it

@@ -1,5 +1,6 @@
 // PNG output without libpng's row-at-a-time writer: the rows are filtered (UP on every
-// row) and cut into pieces of whole rows; each piece is deflated on its own, primed with
+// row) and deflated at the level asked (0-9, 6 by default: files of about the size libpng's
+// defaults give). A larger picture is cut into pieces of whole rows; each piece is deflated on its own, primed with
 // the 32 KB of filtered data before it, so several threads can work at once, and the
 // pieces are joined in order into one zlib stream. The pieces depend on the row length
 // alone, never on the number of threads, so a picture's file is the same on every machine.
@@ -25,10 +26,15 @@ struct PngPicture {
     int channels = 3;  // 3: RGB, 4: RGB and alpha
     int32_t xResolution = 96;
     int32_t yResolution = 96;
+    int compression = kPngDefaultCompression;  // zlib's level, 0 (stored) to 9
 };
 
 // About this much filtered data goes into one piece.
 inline constexpr size_t kPngPieceBytes = size_t{128} << 10;
+// A picture of up to this many pieces (2 MB of filtered rows) is one stream deflated on the
+// calling thread by libdeflate instead; the choice depends on the size alone, so a file is
+// still the same on every machine.
+inline constexpr unsigned kPngWholePieces = 16;
 // Rows in every piece but the last (at least one).
 int32_t PngPieceRows(int32_t width, int channels);
 

@@ -55,13 +55,13 @@ RasterStatus DecodeRaster(const std::vector<uint8_t>& bytes, Raster& raster) {
     return RasterError("not a PNG, BMP or PPM file");
 }
 
-RasterStatus EncodeRaster(const Raster& raster, RasterFormat format, std::vector<uint8_t>& bytes) {
+RasterStatus EncodeRaster(const Raster& raster, RasterFormat format, std::vector<uint8_t>& bytes, int compression) {
     if (!RasterSizeAllowed(raster.width, raster.height) ||
         raster.pixels.size() != static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height) * 3)
         return RasterError("no picture to write (size " + std::to_string(raster.width) + " x " +
                            std::to_string(raster.height) + ")");
     switch (format) {
-        case RasterFormat::Png: return EncodePng(raster, bytes);
+        case RasterFormat::Png: return EncodePng(raster, bytes, compression);
         case RasterFormat::Bmp: return EncodeBmp(raster, bytes);
         case RasterFormat::Ppm: return EncodePpm(raster, bytes);
         case RasterFormat::Unknown: break;
@@ -76,9 +76,9 @@ RasterStatus ReadRasterFile(const std::string& path, Raster& raster) {
     return DecodeRaster(bytes, raster);
 }
 
-RasterStatus WriteRasterFile(const std::string& path, const Raster& raster, RasterFormat format) {
+RasterStatus WriteRasterFile(const std::string& path, const Raster& raster, RasterFormat format, int compression) {
     std::vector<uint8_t> bytes;
-    RasterStatus status = EncodeRaster(raster, format, bytes);
+    RasterStatus status = EncodeRaster(raster, format, bytes, compression);
     if (!status.ok) return status;
     std::string error;
     if (!WriteOutputFile(path, bytes.data(), bytes.size(), error)) return RasterError(error);

@@ -20,6 +20,11 @@ namespace mfhost {
 
 enum class RasterFormat { Unknown, Png, Bmp, Ppm };
 
+// zlib's compression levels for PNG output: 0 stores, 9 is the smallest and slowest; the
+// default gives files of about the size of libpng's defaults.
+inline constexpr int kPngDefaultCompression = 6;
+inline constexpr int kPngMaxCompression = 9;
+
 struct RasterStatus {
     bool ok = true;
     std::string error;  // one line, no file name
@@ -34,10 +39,12 @@ const char* RasterFormatName(RasterFormat format);
 
 // A file is read by its signature, whatever its name.
 RasterStatus ReadRasterFile(const std::string& path, Raster& raster);
-RasterStatus WriteRasterFile(const std::string& path, const Raster& raster, RasterFormat format);
+RasterStatus WriteRasterFile(const std::string& path, const Raster& raster, RasterFormat format,
+                             int compression = kPngDefaultCompression);
 
 RasterStatus DecodeRaster(const std::vector<uint8_t>& bytes, Raster& raster);
-RasterStatus EncodeRaster(const Raster& raster, RasterFormat format, std::vector<uint8_t>& bytes);
+RasterStatus EncodeRaster(const Raster& raster, RasterFormat format, std::vector<uint8_t>& bytes,
+                          int compression = kPngDefaultCompression);
 
 // The 54 bytes before the rows of a 24-bit BMP file (false when the file would pass 4 GB).
 constexpr size_t kBmpHeaderSize = 54;
@@ -48,10 +55,10 @@ bool StoreBmpHeader(int32_t width, int32_t height, int32_t xResolution, int32_t 
 // several threads at once, in no set order, each time with a buffer of the caller's own.
 using PngRowSource = bool (*)(void* context, int32_t y, uint8_t* samples);
 RasterStatus WritePngRows(std::FILE* file, int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
-                          PngRowSource rows, void* context);
+                          PngRowSource rows, void* context, int compression = kPngDefaultCompression);
 
 RasterStatus DecodePng(const std::vector<uint8_t>& bytes, Raster& raster);
-RasterStatus EncodePng(const Raster& raster, std::vector<uint8_t>& bytes);
+RasterStatus EncodePng(const Raster& raster, std::vector<uint8_t>& bytes, int compression = kPngDefaultCompression);
 // BMP: 1, 4 and 8 bits with a colour table, 24 and 32 bits, uncompressed, rows bottom-up
 // (positive height) or top-down (negative height). Written as 24 bits, bottom-up.
 RasterStatus DecodeBmp(const std::vector<uint8_t>& bytes, Raster& raster);

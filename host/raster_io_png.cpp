@@ -211,15 +211,16 @@ RasterStatus DecodePng(const std::vector<uint8_t>& bytes, Raster& raster) {
 }
 
 RasterStatus WritePngRows(std::FILE* file, int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
-                          PngRowSource rows, void* context) {
-    const PngPicture picture{width, height, 3, xResolution, yResolution};
+                          PngRowSource rows, void* context, int compression) {
+    const PngPicture picture{width, height, 3, xResolution, yResolution, compression};
     return EncodePngPieces(picture, rows, context, WriteToFile, file);
 }
 
-RasterStatus EncodePng(const Raster& raster, std::vector<uint8_t>& bytes) {
+RasterStatus EncodePng(const Raster& raster, std::vector<uint8_t>& bytes, int compression) {
     const bool withAlpha =
         raster.alpha.size() == static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height);
-    const PngPicture picture{raster.width, raster.height, withAlpha ? 4 : 3, raster.xResolution, raster.yResolution};
+    const PngPicture picture{raster.width,       raster.height,      withAlpha ? 4 : 3,
+                             raster.xResolution, raster.yResolution, compression};
     bytes.clear();
     const RasterStatus status =
         EncodePngPieces(picture, RasterRow, const_cast<Raster*>(&raster), WriteToMemory, &bytes);

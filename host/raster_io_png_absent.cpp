@@ -4,8 +4,8 @@
 namespace mfhost {
 
 RasterStatus DecodePng(const std::vector<uint8_t>&, Raster&) { return RasterError("built without PNG support"); }
-RasterStatus EncodePng(const Raster&, std::vector<uint8_t>&) { return RasterError("built without PNG support"); }
-RasterStatus WritePngRows(std::FILE*, int32_t, int32_t, int32_t, int32_t, PngRowSource, void*) {
+RasterStatus EncodePng(const Raster&, std::vector<uint8_t>&, int) { return RasterError("built without PNG support"); }
+RasterStatus WritePngRows(std::FILE*, int32_t, int32_t, int32_t, int32_t, PngRowSource, void*, int) {
     return RasterError("built without PNG support");
 }
 

@@ -156,7 +156,8 @@ RasterStatus RasterFileWriter::Finish() {
         }
     if (format_ == RasterFormat::Png) {
         PngFeed feed{&store_, width_};
-        const RasterStatus status = WritePngRows(file_, width_, height_, xResolution_, yResolution_, FeedPngRow, &feed);
+        const RasterStatus status = WritePngRows(file_, width_, height_, xResolution_, yResolution_, FeedPngRow, &feed,
+                                                 compression_);
         if (!status.ok) {
             Fail(status.error);
             return status;

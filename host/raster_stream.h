@@ -40,7 +40,8 @@ private:
 
 class RasterFileWriter : public RowSink {
 public:
-    RasterFileWriter(std::string path, RasterFormat format) : path_(std::move(path)), format_(format) {}
+    RasterFileWriter(std::string path, RasterFormat format, int compression = kPngDefaultCompression)
+        : path_(std::move(path)), format_(format), compression_(compression) {}
     ~RasterFileWriter() override;
     RasterFileWriter(const RasterFileWriter&) = delete;
     RasterFileWriter& operator=(const RasterFileWriter&) = delete;
@@ -60,6 +61,7 @@ private:
 
     std::string path_;
     RasterFormat format_;
+    int compression_;
     OutputFile output_;
     std::FILE* file_ = nullptr;  // output_'s stream while it is open
     int32_t width_ = 0, height_ = 0, xResolution_ = 96, yResolution_ = 96;

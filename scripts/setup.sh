@@ -4,7 +4,7 @@
 # Run as root (or with sudo available). Does nothing when everything is installed.
 set -eu
 
-packages="cmake g++ make libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev pkg-config libcli11-dev
+packages="cmake g++ make libgtest-dev libbenchmark-dev libpng-dev zlib1g-dev libdeflate-dev libfreetype-dev libfontconfig-dev pkg-config libcli11-dev
 fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core fonts-wine fonts-droid-fallback
 python3 python3-pil python3-gi python3-venv python3-dask python3-distributed gir1.2-gdkpixbuf-2.0 libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin
 clang libclang-rt-14-dev

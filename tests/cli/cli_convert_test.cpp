@@ -75,6 +75,39 @@ TEST(CliConvert, MetafilesToRasterFiles) {
     }
 }
 
+// --compression chooses the deflate level of a PNG: the pixels are the same, 0 stores them.
+TEST(CliConvert, PngCompression) {
+    mftest::TempDir dir;
+    const std::string emf = SamplePath("shapes.emf");
+    ASSERT_EQ(RunMetafilter({"convert", emf, dir.File("default.png")}).status, 0);
+    const mfhost::Raster reference = ReadRaster(dir.File("default.png"));
+    const size_t defaultSize = mftest::ReadFileBytes(dir.File("default.png")).size();
+    size_t sizes[10] = {};
+    for (int level : {0, 1, 6, 9}) {
+        const std::string png = dir.File("level" + std::to_string(level) + ".png");
+        const auto run = RunMetafilter({"convert", emf, png, "--compression", std::to_string(level)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(ReadRaster(png).pixels == reference.pixels) << level;
+        sizes[level] = mftest::ReadFileBytes(png).size();
+    }
+    EXPECT_EQ(sizes[6], defaultSize);
+    EXPECT_GT(sizes[0], reference.pixels.size());
+    EXPECT_LT(sizes[1], sizes[0]);
+    EXPECT_LE(sizes[9], sizes[6]);
+    const struct {
+        std::vector<std::string> args;
+        std::string errPart;
+    } refused[] = {
+        {{"convert", emf, dir.File("x.png"), "--compression", "10"}, "--compression: wants a whole number from 0 to 9"},
+        {{"convert", emf, dir.File("x.bmp"), "--compression", "3"}, "--compression applies to PNG output only"},
+    };
+    for (const auto& r : refused) {
+        const auto run = RunMetafilter(r.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(r.errPart), std::string::npos) << run.err;
+    }
+}
+
 TEST(CliConvert, RasterFilesToMetafiles) {
     mftest::TempDir dir;
     const std::string few = dir.File("few.png"), many = dir.File("many.bmp");

@@ -156,6 +156,49 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"width_700", 700, 400, 3}, SplitCase{"with_alpha", 129, 800, 4}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
+// The first IDAT chunk's data: the zlib stream's header first.
+const uint8_t* FirstImageData(const Bytes& png) {
+    for (size_t p = 8; p + 12 <= png.size(); p += 12 + Load32(&png[p]))
+        if (std::memcmp(&png[p + 4], "IDAT", 4) == 0) return &png[p + 8];
+    return nullptr;
+}
+
+// Every level gives the same rows on any number of threads, in one stream (a picture of a
+// few pieces) or in pieces: 0 stores them, a higher level is no larger, and the stream's
+// header names the level's class. Others are refused.
+TEST(PngPieces, CompressionLevels) {
+    const uint8_t classes[10] = {0x01, 0x01, 0x5E, 0x5E, 0x5E, 0x5E, 0x9C, 0x9C, 0xDA, 0xDA};
+    for (const int32_t height : {400, 3200}) {  // 7 pieces' worth, 52
+        Picture p = Make(700, height, 3);
+        size_t sizes[10] = {};
+        for (int level : {0, 1, 2, 6, 7, 9}) {
+            SCOPED_TRACE(testing::Message() << height << " rows, level " << level);
+            p.layout.compression = level;
+            Bytes one, many;
+            ASSERT_TRUE(Encode(p, one, 1).ok);
+            ASSERT_TRUE(Encode(p, many, 4).ok);
+            EXPECT_TRUE(one == many);
+            Inflated back;
+            ASSERT_TRUE(Inflate(many, back));
+            EXPECT_TRUE(back.samples == p.samples);
+            const uint8_t* head = FirstImageData(many);
+            ASSERT_NE(head, nullptr);
+            EXPECT_EQ(head[0], 0x78);
+            EXPECT_EQ(head[1], classes[level]);
+            sizes[level] = many.size();
+        }
+        EXPECT_GT(sizes[0], p.samples.size());  // every byte stored, with the filter bytes
+        EXPECT_LT(sizes[1], sizes[0]);
+        EXPECT_LE(sizes[6], sizes[1]);
+        EXPECT_LE(sizes[9], sizes[1]);
+        for (int level : {-1, 10}) {
+            p.layout.compression = level;
+            Bytes out;
+            EXPECT_FALSE(Encode(p, out, 1).ok) << level;
+        }
+    }
+}
+
 // Each piece starts from the data before it, so the split costs a few bytes per piece
 // against one unbroken stream, even where every match reaches back across a piece.
 TEST(PngPieces, LaterPiecesReferBackToEarlierOnes) {
@@ -187,33 +230,38 @@ TEST(PngPieces, LaterPiecesReferBackToEarlierOnes) {
 }
 
 TEST(PngPieces, AFailureInAnyPieceFailsTheWrite) {
-    const Picture base = Make(300, 4 * mfhost::PngPieceRows(300, 3), 3);
-    for (unsigned threads : {1u, 4u})
-        for (int32_t row : {0, base.layout.height / 2, base.layout.height - 1}) {
-            Picture p = base;
-            p.failAt = row;
-            Bytes out;
-            const mfhost::RasterStatus status = Encode(p, out, threads);
-            EXPECT_FALSE(status.ok) << "row " << row << ", " << threads << " threads";
-            EXPECT_NE(status.error.find("PNG"), std::string::npos) << status.error;
+    // One stream (4 pieces' worth) and pieces (40).
+    for (const int32_t pieces : {4, 40}) {
+        const Picture base = Make(300, pieces * mfhost::PngPieceRows(300, 3), 3);
+        for (unsigned threads : {1u, 4u})
+            for (int32_t row : {0, base.layout.height / 2, base.layout.height - 1}) {
+                Picture p = base;
+                p.failAt = row;
+                Bytes out;
+                const mfhost::RasterStatus status = Encode(p, out, threads);
+                EXPECT_FALSE(status.ok) << "row " << row << ", " << threads << " threads";
+                EXPECT_NE(status.error.find("PNG"), std::string::npos) << status.error;
+            }
+        // A sink that fails part-way: after the head, or a few pieces in.
+        struct Limited {
+            Bytes bytes;
+            size_t calls = 0;
+            size_t limit = 0;
+        };
+        auto limited = [](void* context, const uint8_t* bytes, size_t count) {
+            auto* l = static_cast<Limited*>(context);
+            if (++l->calls > l->limit) return false;
+            l->bytes.insert(l->bytes.end(), bytes, bytes + count);
+            return true;
+        };
+        for (unsigned threads : {1u, 4u}) {
+            Limited sink;
+            sink.limit = pieces == 4 ? 1 : 3;
+            const mfhost::RasterStatus status =
+                mfhost::EncodePngPieces(base.layout, Rows, const_cast<Picture*>(&base), limited, &sink, threads);
+            EXPECT_FALSE(status.ok);
+            EXPECT_EQ(status.error, "write error");
         }
-    // A sink that fails part-way.
-    struct Limited {
-        Bytes bytes;
-        size_t calls = 0;
-    };
-    auto limited = [](void* context, const uint8_t* bytes, size_t count) {
-        auto* l = static_cast<Limited*>(context);
-        if (++l->calls > 3) return false;
-        l->bytes.insert(l->bytes.end(), bytes, bytes + count);
-        return true;
-    };
-    for (unsigned threads : {1u, 4u}) {
-        Limited sink;
-        const mfhost::RasterStatus status =
-            mfhost::EncodePngPieces(base.layout, Rows, const_cast<Picture*>(&base), limited, &sink, threads);
-        EXPECT_FALSE(status.ok);
-        EXPECT_EQ(status.error, "write error");
     }
 }
 
