@@ -78,6 +78,26 @@ bool BrushColorAt(const Brush& b, const DrawState& st, int x, int y, uint32_t* c
     return false;  // BS_NULL and anything unusable
 }
 
+namespace {
+
+// Each hatch's eight rows as bit masks (bit px of row py), worked out once; an unknown
+// hatch has no lines.
+const uint8_t* HatchRows(UINT hatch) noexcept {
+    constexpr UINT kHatches = HS_DIAGCROSS + 1;
+    static const struct Table {
+        uint8_t rows[kHatches + 1][8]{};
+        Table() noexcept {
+            for (UINT h = 0; h < kHatches; ++h)
+                for (int py = 0; py < 8; ++py)
+                    for (int px = 0; px < 8; ++px)
+                        if (HatchBit(h, px, py)) rows[h][py] |= static_cast<uint8_t>(1u << px);
+        }
+    } table;
+    return table.rows[hatch < kHatches ? hatch : kHatches];
+}
+
+}  // namespace
+
 Rop2Masks MasksOfRop2(int rop2) noexcept {
     // Result bit = t[(P << 1) | D]: for P = 0 it is t0 when D = 0 and t1 when D = 1, that is
     // (D & (t0 ^ t1)) ^ t0; for P = 1 the same with t2 and t3.
@@ -110,9 +130,7 @@ Painter MakePainter(const Target& t, const DrawState& st, const Brush& b) noexce
         p.ink = PixelOpOf(p.masks, b.color & 0xFFFFFF);
         p.gapPaints = st.bkMode != TRANSPARENT;
         p.gap = PixelOpOf(p.masks, st.bkColor & 0xFFFFFF);
-        for (int py = 0; py < 8; ++py)
-            for (int px = 0; px < 8; ++px)
-                if (HatchBit(b.hatch, px, py)) p.hatchRows[py] |= static_cast<uint8_t>(1u << px);
+        std::memcpy(p.hatchRows, HatchRows(b.hatch), 8);
     } else if (IsPattern(b)) {
         p.kind = Painter::Kind::Pattern;
         // Monochrome patterns have two colours: their operations are worked out here.
