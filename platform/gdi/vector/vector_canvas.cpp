@@ -225,6 +225,15 @@ void Canvas::EllipsePath(double cx, double cy, double rx, double ry) noexcept {
 
 // ---- islands -------------------------------------------------------------------------
 
+bool Canvas::EnterBox(const raster::Target& t, const raster::DrawState& st, const raster::Pen& pen,
+                      RECT box) noexcept {
+    if (!Paints(st)) {
+        Island(t, Grow(box, PenReach(pen)));
+        return false;
+    }
+    return Enter(t);
+}
+
 void Canvas::Island(const raster::Target& t, RECT area) noexcept {
     if (cr_ == nullptr || flattened_) return;
     area = Intersect(Normal(area), raster::ClipBox(t));
@@ -505,11 +514,7 @@ void Canvas::Rectangle(const raster::Target& t, const raster::DrawState& st, con
                        const raster::Brush& brush, RECT box) noexcept {
     box = Normal(box);
     if (box.left == box.right || box.top == box.bottom || st.rop2 == R2_NOP) return;
-    if (!Paints(st)) {
-        Island(t, Grow(box, PenReach(pen)));
-        return;
-    }
-    if (!Enter(t)) return;
+    if (!EnterBox(t, st, pen, box)) return;
     const bool nullPen = PenIsNull(pen);
     if (!nullPen) box = InsideFrame(pen, box);
     if (brush.style != BS_NULL) {
@@ -549,11 +554,7 @@ void Canvas::Ellipse(const raster::Target& t, const raster::DrawState& st, const
         Rectangle(t, st, pen, brush, box);
         return;
     }
-    if (!Paints(st)) {
-        Island(t, Grow(box, PenReach(pen)));
-        return;
-    }
-    if (!Enter(t)) return;
+    if (!EnterBox(t, st, pen, box)) return;
     const bool nullPen = PenIsNull(pen);
     if (!nullPen) box = InsideFrame(pen, box);
     // The curve through the centres of the edge pixels: the box's pixels l .. r - 1.
@@ -607,11 +608,7 @@ void Canvas::RoundRect(const raster::Target& t, const raster::DrawState& st, con
         Ellipse(t, st, pen, brush, box);
         return;
     }
-    if (!Paints(st)) {
-        Island(t, Grow(box, PenReach(pen)));
-        return;
-    }
-    if (!Enter(t)) return;
+    if (!EnterBox(t, st, pen, box)) return;
     auto path = [&](double l, double tp, double r, double b, double rx, double ry) {
         cairo_new_sub_path(cr_);
         auto corner = [&](double cx, double cy, double a0) {
@@ -646,11 +643,7 @@ void Canvas::Arc(const raster::Target& t, const raster::DrawState& st, const ras
                  const raster::Brush& brush, RECT box, POINT start, POINT end, raster::ArcKind kind) noexcept {
     box = Normal(box);
     if (box.left == box.right || box.top == box.bottom || st.rop2 == R2_NOP) return;
-    if (!Paints(st)) {
-        Island(t, Grow(box, PenReach(pen)));
-        return;
-    }
-    if (!Enter(t)) return;
+    if (!EnterBox(t, st, pen, box)) return;
     const double cx = (static_cast<double>(box.left) + box.right) / 2,
                  cy = (static_cast<double>(box.top) + box.bottom) / 2;
     const double rx = std::max(0.5, (static_cast<double>(box.right) - box.left - 1) / 2),

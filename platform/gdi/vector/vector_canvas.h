@@ -94,6 +94,9 @@ private:
     bool Begin(const GdiVectorRequest& request, int width, int height) noexcept;
     // Saves the state and sets the target's clip; false when nothing can show.
     bool Enter(const raster::Target& t) noexcept;
+    // Enter for a figure in `box` drawn with `pen`; a state that vector form cannot say
+    // places the box and the pen's reach as an island instead, and answers false.
+    bool EnterBox(const raster::Target& t, const raster::DrawState& st, const raster::Pen& pen, RECT box) noexcept;
     void Leave() noexcept;
     bool SetBrush(const raster::DrawState& st, const raster::Brush& brush) noexcept;
     void SetColor(uint32_t color) noexcept;
