@@ -19,6 +19,7 @@ struct Storage {
     HANDLE section;
 #else
     size_t mapped;  // bytes of a mapping of its own, 0 for a heap block
+    size_t kept;    // bytes of a heap block that may be kept for the next raster, else 0
 #endif
 };
 
@@ -77,10 +78,60 @@ SpareMapping& Spare() {
     return spare;
 }
 
-uint8_t* MapPixels(size_t size, size_t* mapped) {
-    *mapped = 0;
-    if (size < kLargePixels || !mfsupport::kMapLargeBlocks)
+// Rasters of a middling size come from the heap, where freeing one at its top hands the
+// pages back at once (glibc trims a free top over 128 KB), so the next load of the same
+// size faulted them all in again: 0.33 ms for an empty 400 x 400 picture against 0.04 for
+// a mapped 420 x 420 one. So the last such block a thread frees is kept too, for its
+// next raster of about that size.
+constexpr size_t kKeptHeapBlock = size_t{64} << 10;
+
+struct SpareHeapBlock {
+    uint8_t* pixels = nullptr;
+    size_t size = 0;
+    SpareHeapBlock() = default;
+    SpareHeapBlock(const SpareHeapBlock&) = delete;
+    SpareHeapBlock& operator=(const SpareHeapBlock&) = delete;
+    ~SpareHeapBlock() { std::free(pixels); }
+};
+
+SpareHeapBlock& SpareHeap() {
+    thread_local SpareHeapBlock spare;
+    return spare;
+}
+
+uint8_t* HeapPixels(size_t size, size_t* kept) {
+    *kept = 0;
+    if (size < kKeptHeapBlock || size >= kLargePixels)
         return static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
+    SpareHeapBlock& spare = SpareHeap();
+    if (spare.pixels != nullptr && spare.size >= size && spare.size / 2 <= size) {
+        uint8_t* p = spare.pixels;
+        *kept = spare.size;
+        spare.pixels = nullptr;
+        spare.size = 0;
+        std::memset(p, 0, size);
+        return p;
+    }
+    auto* p = static_cast<uint8_t*>(std::calloc(size, 1));
+    if (p != nullptr) *kept = size;
+    return p;
+}
+
+void FreeHeapPixels(uint8_t* pixels, size_t kept) {
+    if (kept == 0) {
+        std::free(pixels);
+        return;
+    }
+    SpareHeapBlock& spare = SpareHeap();
+    std::free(spare.pixels);
+    spare.pixels = pixels;
+    spare.size = kept;
+}
+
+uint8_t* MapPixels(size_t size, size_t* mapped, size_t* kept) {
+    *mapped = 0;
+    *kept = 0;
+    if (size < kLargePixels || !mfsupport::kMapLargeBlocks) return HeapPixels(size, kept);
     SpareMapping& spare = Spare();
     if (spare.pixels != nullptr && spare.mapped >= size && spare.mapped / 2 <= size + kHugePage) {
         uint8_t* p = spare.pixels;
@@ -97,7 +148,7 @@ uint8_t* MapPixels(size_t size, size_t* mapped) {
 
 void UnmapPixels(uint8_t* pixels, const Storage& storage) {
     if (storage.mapped == 0) {
-        std::free(pixels);
+        FreeHeapPixels(pixels, storage.kept);
         return;
     }
     if (storage.mapped > kKeptMapping) {
@@ -124,7 +175,7 @@ uint8_t* AllocatePixels(size_t size, int32_t paletteEntries, RGBQUAD** palette) 
 #ifdef _WIN32
     uint8_t* pixels = MapPixels(size, &storage.section);
 #else
-    uint8_t* pixels = MapPixels(size, &storage.mapped);
+    uint8_t* pixels = MapPixels(size, &storage.mapped, &storage.kept);
 #endif
     if (pixels == nullptr) {
         std::free(storage.palette);

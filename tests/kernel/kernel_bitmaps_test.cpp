@@ -150,13 +150,16 @@ TEST_F(KernelBitmaps, FreeKeepsTheDescriptor) {
     KernelFreeBitmap(&bitmap);
 }
 
-// Every size class of storage (heap, a mapping of its own, a kept mapping handed out
-// again) starts zeroed however the previous picture left it; mappings start on a 2 MB
+// Every size class of storage (heap, a kept heap block or mapping handed out again,
+// a mapping of its own) starts zeroed however the previous picture left it; the second
+// picture of a size gets the first one's storage back; mappings start on a 2 MB
 // boundary, which is what lets the system hold them in huge pages.
 TEST_F(KernelBitmaps, StorageOfEverySizeStartsZeroed) {
-    for (int32_t side : {300, 500, 1000, 1500}) {  // 270 KB, 750 KB, 3 MB, 6.75 MB
+    // 27 KB, 270 KB, 203 KB (the 270 KB block again), 750 KB, 3 MB, 6.75 MB
+    for (int32_t side : {95, 300, 260, 500, 1000, 1500}) {
         SCOPED_TRACE(side);
-        for (int round = 0; round < 2; ++round) {  // the second takes the kept mapping
+        [[maybe_unused]] const uint8_t* first = nullptr;
+        for (int round = 0; round < 2; ++round) {  // the second takes the kept storage
             KernelBitmap bitmap{};
             ASSERT_EQ(KernelInitBitmap(&bitmap, side, side, 24), 1);
             ASSERT_EQ(KernelAllocateBitmap(&bitmap, 1), 1);
@@ -168,6 +171,10 @@ TEST_F(KernelBitmaps, StorageOfEverySizeStartsZeroed) {
             if (size >= (size_t{512} << 10)) {
                 EXPECT_EQ(reinterpret_cast<uintptr_t>(bitmap.pixels) % (uintptr_t{2} << 20), 0u);
             }
+#endif
+#ifndef _WIN32
+            if (round == 0) first = bitmap.pixels;
+            else if (size >= (size_t{64} << 10)) EXPECT_EQ(bitmap.pixels, first);
 #endif
             std::memset(bitmap.pixels, 0xA5, size);
             KernelFreeBitmap(&bitmap);
