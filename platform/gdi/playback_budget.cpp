@@ -25,8 +25,9 @@ uint64_t Scaled(double base, double scale) noexcept {
     return static_cast<uint64_t>(v);
 }
 
-bool Charge(uint64_t BudgetCounters::*counter, uint64_t limit, uint64_t amount) noexcept {
-    ThreadBudget& b = ThisThread();
+// Takes the thread's budget from its caller, which has read the limit from it: each lookup
+// of a thread-local in a shared library is a call, and work is charged per row of a fill.
+bool Charge(ThreadBudget& b, uint64_t BudgetCounters::*counter, uint64_t limit, uint64_t amount) noexcept {
     if (b.depth == 0) return true;
     BudgetCounters& c = b.counters;
     if (c.spent) return false;
@@ -68,11 +69,13 @@ PlaybackBudget::PlaybackBudget(uint64_t rasterPixels, uint64_t fileBytes) noexce
 PlaybackBudget::~PlaybackBudget() { --ThisThread().depth; }
 
 bool ReserveBytes(uint64_t bytes) noexcept {
-    return Charge(&BudgetCounters::bytesReserved, ThisThread().counters.bytesLimit, bytes);
+    ThreadBudget& b = ThisThread();
+    return Charge(b, &BudgetCounters::bytesReserved, b.counters.bytesLimit, bytes);
 }
 
 bool ChargeWork(uint64_t units) noexcept {
-    return Charge(&BudgetCounters::work, ThisThread().counters.workLimit, units);
+    ThreadBudget& b = ThisThread();
+    return Charge(b, &BudgetCounters::work, b.counters.workLimit, units);
 }
 
 bool FitsBytes(uint64_t bytes) noexcept {
