@@ -13,9 +13,17 @@
 namespace gdi {
 namespace {
 
+// Counted at every record, so the common types go straight to a slot by their low byte
+// (every EMF type, and the WMF functions, which differ in it); another type that falls on
+// a taken slot goes to the map.
+constexpr size_t kDirectSlots = 256;
+
+bool Empty(const GdiRecordCount& c) { return (c.handled | c.skipped | c.malformed) == 0; }
+
 struct Report {
     bool enhanced = false;
     uint32_t stopped = 0;
+    GdiRecordCount direct[kDirectSlots] = {};
     std::map<uint32_t, GdiRecordCount> counts;
     std::vector<std::tuple<std::string, std::string, uint32_t>> fonts;  // a few per file
 };
@@ -39,6 +47,7 @@ void BeginPlaybackStats(bool enhanced) noexcept {
     Report& r = ThisThread();
     r.enhanced = enhanced;
     r.stopped = 0;
+    std::memset(r.direct, 0, sizeof r.direct);
     r.counts.clear();
     r.fonts.clear();
 }
@@ -54,16 +63,32 @@ void NoteFontUse(const std::string& face, const std::string& family, uint32_t ma
 }
 
 void CountRecord(uint32_t type, RecordOutcome outcome) noexcept {
-    vector::AttributeIslands(type, ThisThread().enhanced);
-    try {
-        GdiRecordCount& c = ThisThread().counts[type];
-        c.recordType = type;
-        if (outcome == RecordOutcome::Handled) c.handled++;
-        if (outcome == RecordOutcome::Skipped) c.skipped++;
-        if (outcome == RecordOutcome::Malformed) c.malformed++;
-    } catch (...) {
-        // A lost count is only a lost statistic.
+    Report& r = ThisThread();
+    vector::AttributeIslands(type, r.enhanced);
+    GdiRecordCount* c = &r.direct[type % kDirectSlots];
+    if (!Empty(*c) && c->recordType != type) {
+        try {
+            c = &r.counts[type];
+        } catch (...) {
+            return;  // a lost count is only a lost statistic
+        }
     }
+    c->recordType = type;
+    if (outcome == RecordOutcome::Handled) c->handled++;
+    if (outcome == RecordOutcome::Skipped) c->skipped++;
+    if (outcome == RecordOutcome::Malformed) c->malformed++;
+}
+
+// The counts of both kinds of slot, sorted by record type.
+std::vector<GdiRecordCount> SortedCounts(const Report& r) {
+    std::vector<GdiRecordCount> all;
+    all.reserve(kDirectSlots + r.counts.size());
+    for (const GdiRecordCount& c : r.direct)
+        if (!Empty(c)) all.push_back(c);
+    for (const auto& entry : r.counts) all.push_back(entry.second);
+    std::sort(all.begin(), all.end(),
+              [](const GdiRecordCount& a, const GdiRecordCount& b) { return a.recordType < b.recordType; });
+    return all;
 }
 
 void CountStopped(uint32_t records) noexcept { ThisThread().stopped = records; }
@@ -84,12 +109,13 @@ extern "C" BOOL GdiLastPlaybackBudget(GdiBudgetReport* report) {
 extern "C" size_t GdiLastPlaybackCounts(GdiRecordCount* counts, size_t capacity, BOOL* enhanced) {
     const auto& r = gdi::ThisThread();
     if (enhanced) *enhanced = r.enhanced ? TRUE : FALSE;
-    size_t i = 0;
-    for (const auto& entry : r.counts) {
-        if (counts != nullptr && i < capacity) counts[i] = entry.second;
-        ++i;
+    try {
+        const std::vector<GdiRecordCount> all = gdi::SortedCounts(r);
+        for (size_t i = 0; counts != nullptr && i < all.size() && i < capacity; ++i) counts[i] = all[i];
+        return all.size();
+    } catch (...) {
+        return 0;  // as for a lost count
     }
-    return r.counts.size();
 }
 
 extern "C" size_t GdiLastPlaybackFonts(GdiFontUse* uses, size_t capacity) {

@@ -80,6 +80,30 @@ TEST(PlaybackBoundsTest, WmfRecordsThatDoNotFit) {
     }
 }
 
+// The counts come sorted by type, and types that share their low byte are counted apart,
+// each with its own outcomes, whichever of them came first.
+TEST(PlaybackBoundsTest, CountsKeepTypesThatShareALowByteApart) {
+    mftest::WmfBuilder b;
+    b.LineTo(1, 1).Record(0x0113, {7}).LineTo(2, 2).Record(0x0313, {7, 7, 7}).Record(0x0324, {30000, 1, 2}).Eof();
+    HMETAFILE mf = gditest::MakeWmf(b.Build());
+    ASSERT_NE(mf, nullptr);
+    Canvas canvas(8, 8);
+    PlayMetaFile(canvas.dc(), mf);
+    DeleteMetaFile(mf);
+    GdiRecordCount counts[8];
+    const size_t n = GdiLastPlaybackCounts(counts, 8, nullptr);
+    ASSERT_EQ(n, 4u);
+    const GdiRecordCount expected[] = {{0x0113, 0, 0, 1}, {0x0213, 2, 0, 0}, {0x0313, 1, 0, 0}, {0x0324, 0, 0, 1}};
+    for (size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(counts[i].recordType, expected[i].recordType);
+        EXPECT_EQ(counts[i].handled, expected[i].handled);
+        EXPECT_EQ(counts[i].skipped, expected[i].skipped);
+        EXPECT_EQ(counts[i].malformed, expected[i].malformed);
+    }
+    EXPECT_EQ(GdiLastPlaybackCounts(counts, 2, nullptr), 4u);  // a short array still learns how many
+}
+
 TEST(PlaybackBoundsTest, WmfRecordSizesThatEndPlayback) {
     const struct {
         const char* what;
