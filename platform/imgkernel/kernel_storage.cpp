@@ -2,6 +2,7 @@
 // once for the kernel, so that a DIB section on the same section draws into these bytes.
 #include "kernel_storage.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,10 @@ StorageMap& Stores() {
     static StorageMap map;
     return map;
 }
+
+// Frees of any storage so far: every row a host reads asks OwnsPixels of the same storage
+// again, so each thread remembers the last storage it found until something is freed.
+std::atomic<uint64_t> g_frees{0};
 
 #ifdef _WIN32
 uint8_t* MapPixels(size_t size, HANDLE* section) {
@@ -204,6 +209,7 @@ bool FreePixels(uint8_t* pixels) noexcept {
         if (it == map.live.end()) return false;
         storage = it->second;
         map.live.erase(it);
+        g_frees.fetch_add(1, std::memory_order_release);
     }
     UnmapPixels(pixels, storage);
     std::free(storage.palette);
@@ -212,9 +218,16 @@ bool FreePixels(uint8_t* pixels) noexcept {
 
 bool OwnsPixels(const uint8_t* pixels) noexcept {
     if (pixels == nullptr) return false;
+    thread_local const uint8_t* t_found = nullptr;
+    thread_local uint64_t t_foundAt = 0;
+    const uint64_t frees = g_frees.load(std::memory_order_acquire);
+    if (pixels == t_found && frees == t_foundAt) return true;
     StorageMap& map = Stores();
     std::lock_guard<std::mutex> lock(map.mutex);
-    return map.live.count(pixels) != 0;
+    if (map.live.count(pixels) == 0) return false;
+    t_found = pixels;
+    t_foundAt = g_frees.load(std::memory_order_relaxed);
+    return true;
 }
 
 #ifdef _WIN32
