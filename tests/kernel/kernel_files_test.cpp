@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "kernel_api.h"
 #include "kernel_test.h"
 #include "record_builder.h"
+#include "test_random.h"
 
 namespace {
 
@@ -123,6 +125,55 @@ TEST_F(KernelFiles, SeekReadWrite) {
     KernelCloseFile(handle);
     Bytes expected{'0', 'x', 'y', '3', '4', '5', '6', '7', '8', '9'};
     EXPECT_EQ(mftest::ReadFileBytes(path), expected);
+}
+
+// A file opened for reading only is read through a buffer: random seeks (from the start,
+// from here, from the end, past the end) and reads of every size from a byte to more than
+// the buffer give the file's own bytes and positions, as unbuffered reads would.
+TEST_F(KernelFiles, ReadsAndSeeksOfAReadOnlyFileGiveItsBytes) {
+    Bytes bytes(50000);
+    mftest::TestRandom random{7};
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random.Bits32());
+    const std::string path = dir_.Write("ro", bytes);
+    const int32_t size = static_cast<int32_t>(bytes.size());
+    int32_t handle = KernelOpenFile(path.c_str(), 0x8000, 0x100);
+    ASSERT_GT(handle, 0);
+    int32_t position = 0;
+    std::vector<uint8_t> buffer(40000);
+    for (int step = 0; step < 2000; ++step) {
+        SCOPED_TRACE(step);
+        switch (random.Next(4)) {
+            case 0:
+                position = random.Range(0, size + 100);
+                ASSERT_EQ(KernelSeekFile(handle, position, 0), position);
+                break;
+            case 1: {
+                const int32_t by = random.Range(-std::min(position, 9000), 9000);
+                position += by;
+                ASSERT_EQ(KernelSeekFile(handle, by, 1), position);
+                break;
+            }
+            case 2: {
+                const int32_t back = random.Range(-size, 10);
+                position = size + back;
+                ASSERT_EQ(KernelSeekFile(handle, back, 2), position);
+                break;
+            }
+            default: {
+                const int32_t count = random.Next(3) == 0 ? random.Range(0, 40000) : random.Range(0, 40);
+                const int32_t expected = std::max(0, std::min(count, size - position));
+                ASSERT_EQ(KernelReadFile(handle, buffer.data(), count), expected);
+                if (expected > 0)
+                    ASSERT_TRUE(std::equal(buffer.begin(), buffer.begin() + expected, bytes.begin() + position));
+                position += expected;
+                break;
+            }
+        }
+        ASSERT_EQ(KernelSeekFile(handle, 0, 1), position);
+    }
+    EXPECT_EQ(KernelSeekFile(handle, -1, 0), -1);
+    EXPECT_EQ(KernelSeekFile(handle, 0, 1), position);  // a refused seek does not move
+    KernelCloseFile(handle);
 }
 
 TEST_F(KernelFiles, HandlesAreDistinctAndDieOnClose) {
