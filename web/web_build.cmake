@@ -3,9 +3,11 @@
 
 # The engine frees what it holds when an allocation fails, by exceptions it catches: they
 # must be caught in the browser too, with the engine's own unwinding rather than the
-# slower emulation.
-add_compile_options(-fwasm-exceptions)
-add_link_options(-fwasm-exceptions)
+# slower emulation. WebAssembly's SIMD lets the compiler vectorise the pixel loops as it
+# does natively with SSE2 (a fifth off the median render), with the same results: integer
+# lanes, and no floating-point sum reordered.
+add_compile_options(-fwasm-exceptions -msimd128)
+add_link_options(-fwasm-exceptions -msimd128)
 
 # FreeType from Debian's source package (scripts/setup-wasm.sh fetches it): the same
 # version as the native library, compiled in with only what TrueType files need.

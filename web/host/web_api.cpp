@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "filter_host.h"
 #include "playback_report.h"
+#include "rgba_pixels.h"
 #include "text/font_files_table.h"
 
 namespace {
@@ -20,7 +22,7 @@ constexpr const char* kPicturePath = "/picture";
 
 struct LastCall {
     std::string message;  // "" on success
-    std::vector<uint8_t> rgba;
+    std::unique_ptr<uint8_t[]> rgba;  // width x height x 4 bytes
     int32_t width = 0, height = 0, xResolution = 0, yResolution = 0;
     std::string report;  // JSON
     std::string wantedFonts;  // one file name a line
@@ -106,7 +108,8 @@ class RgbaSink : public mfhost::RowSink {
 public:
     explicit RgbaSink(LastCall& last) : last_(last) {}
     bool Begin(int32_t width, int32_t height, int32_t xResolution, int32_t yResolution) override {
-        last_.rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0xFF);
+        // Left unset: a load succeeds only when every row has come.
+        last_.rgba.reset(new uint8_t[static_cast<size_t>(width) * static_cast<size_t>(height) * 4]);
         last_.width = width;
         last_.height = height;
         last_.xResolution = xResolution;
@@ -114,12 +117,8 @@ public:
         return true;
     }
     bool Row(int32_t y, const uint8_t* bgr) override {
-        uint8_t* out = last_.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(last_.width) * 4;
-        for (int32_t x = 0; x < last_.width; ++x, bgr += 3, out += 4) {
-            out[0] = bgr[2];
-            out[1] = bgr[1];
-            out[2] = bgr[0];
-        }
+        mfweb::BgrToOpaqueRgba(last_.rgba.get() + static_cast<size_t>(y) * static_cast<size_t>(last_.width) * 4, bgr,
+                               last_.width);
         return true;
     }
     std::string Error() const override { return {}; }
@@ -132,7 +131,7 @@ private:
 void KeepRgba(LastCall& last, const mfhost::Raster& raster) {
     const size_t pixels = static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height);
     const bool hasAlpha = raster.alpha.size() == pixels;
-    last.rgba.resize(pixels * 4);
+    last.rgba.reset(new uint8_t[pixels * 4]);
     for (size_t i = 0; i < pixels; ++i) {
         last.rgba[i * 4 + 0] = raster.pixels[i * 3 + 0];
         last.rgba[i * 4 + 1] = raster.pixels[i * 3 + 1];
@@ -152,7 +151,7 @@ int32_t Fail(LastCall& last, const mfhost::Outcome& outcome) {
 
 void Reset(LastCall& last) {
     last.message.clear();
-    std::vector<uint8_t>().swap(last.rgba);
+    last.rgba.reset();
     last.width = last.height = last.xResolution = last.yResolution = 0;
     last.report.clear();
     last.wantedFonts.clear();
@@ -232,7 +231,7 @@ EMSCRIPTEN_KEEPALIVE int32_t mfw_render(const uint8_t* bytes, uint32_t size, int
     }
 }
 
-EMSCRIPTEN_KEEPALIVE const uint8_t* mfw_pixels() { return Last().rgba.data(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* mfw_pixels() { return Last().rgba.get(); }
 EMSCRIPTEN_KEEPALIVE int32_t mfw_width() { return Last().width; }
 EMSCRIPTEN_KEEPALIVE int32_t mfw_height() { return Last().height; }
 EMSCRIPTEN_KEEPALIVE int32_t mfw_x_resolution() { return Last().xResolution; }
