@@ -168,7 +168,10 @@ export async function loadEngine(options = {}) {
           try {
             if (code !== RESULT_SUCCESS) throw failure(code);
             const w = M._mfw_width(), h = M._mfw_height();
-            const pixels = new Uint8ClampedArray(M.HEAPU8.buffer, M._mfw_pixels(), w * h * 4).slice();
+            // Copied out by set() into a new array: slice() of a clamped array takes a
+            // slower path in the browser.
+            const pixels = new Uint8ClampedArray(w * h * 4);
+            pixels.set(new Uint8ClampedArray(M.HEAPU8.buffer, M._mfw_pixels(), w * h * 4));
             return {
               width: w,
               height: h,
