@@ -299,6 +299,8 @@ def run(args, work):
     by_name = {os.path.basename(p): p for p in samples}
     for name, options in [("shapes.emf", {"width": 500}), ("bitmap.emf", {"height": 90}),
                           ("shapes.wmf", {"dpi": 150}), ("lines.wmf", {"background": "#336699"}),
+                          ("lines.wmf", {"background": "SteelBlue"}), ("shapes.wmf", {"background": "rgb(10%, 20, 30)"}),
+                          ("shapes.emf", {"background": "none"}), ("lines.wmf", {"background": "no such colour"}),
                           ("shapes.emf", {"transparent": True}), ("bitmap.wmf", {"dpi": 0})]:
         if name in by_name:
             cases.append({"name": f"{name} {json.dumps(options)}", "path": by_name[name], "options": options})

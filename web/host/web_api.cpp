@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "css_colour.h"
 #include "filter_host.h"
 #include "playback_report.h"
 #include "rgba_pixels.h"
@@ -228,6 +230,20 @@ EMSCRIPTEN_KEEPALIVE int32_t mfw_render(const uint8_t* bytes, uint32_t size, int
         std::remove(kPicturePath);
         Reset(last);
         return Fail(last, {RESULT_FAILURE, "out of memory"});
+    }
+}
+
+// The command's colour text (--background): 1 with out[0] 0xRRGGBB and out[1] its alpha
+// (0-255), or 0 for text that is not a colour.
+EMSCRIPTEN_KEEPALIVE int32_t mfw_parse_colour(const char* text, int32_t* out) {
+    try {
+        const std::optional<mfcli::Colour> colour = mfcli::ParseColour(text);
+        if (!colour) return 0;
+        out[0] = static_cast<int32_t>(colour->rgb);
+        out[1] = colour->alpha;
+        return 1;
+    } catch (...) {
+        return 0;
     }
 }
 

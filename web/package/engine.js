@@ -10,21 +10,6 @@ const RESULT_FAILURE = -1;
 // Each round fetches at least one file the table has, so the rounds are bounded by it.
 const MAX_FONT_ROUNDS = 8;
 
-// '#rrggbb', '#rgb' or 0xRRGGBB to a number; -1 for none.
-function parseBackground(background) {
-  if (background === undefined || background === null) return -1;
-  if (typeof background === 'number' && Number.isInteger(background) && background >= 0 && background <= 0xffffff)
-    return background;
-  if (typeof background === 'string') {
-    const m = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(background.trim());
-    if (m) {
-      const hex = m[1].length === 3 ? m[1].replace(/./g, (c) => c + c) : m[1];
-      return parseInt(hex, 16);
-    }
-  }
-  throw new TypeError(`background: '#rrggbb', '#rgb' or a number 0xRRGGBB, not ${JSON.stringify(background)}`);
-}
-
 function whole(value, name) {
   if (value === undefined || value === null) return 0;
   if (!Number.isInteger(value) || value < 0 || value > 0x7fffffff)
@@ -93,6 +78,40 @@ export async function loadEngine(options = {}) {
     }
   }
 
+  // The background as the command's --background takes it (0xRRGGBB, or any colour text
+  // of the command: '#rgb', '#rrggbb', 'rgb(...)', a CSS name, 'none'), with
+  // `transparent`: { fill: 0xRRGGBB or -1 for the module's white, transparent }. A colour
+  // that is not opaque ('none', alpha 0) asks for transparency, as in the command.
+  function backgroundOf(background, transparent) {
+    let fill = -1;
+    if (background === undefined || background === null) {
+      // white
+    } else if (typeof background === 'number' && Number.isInteger(background) && background >= 0 && background <= 0xffffff) {
+      fill = background;
+    } else if (typeof background === 'string' && !background.includes('\0')) {
+      const text = new TextEncoder().encode(background);
+      const at = M._malloc(text.length + 1 + 3 + 8);  // the text, then two aligned words
+      if (at === 0) throw new MetafilterError(RESULT_FAILURE, 'out of memory');
+      try {
+        M.HEAPU8.set(text, at);
+        M.HEAPU8[at + text.length] = 0;
+        const out = (at + text.length + 1 + 3) & ~3;
+        if (M._mfw_parse_colour(at, out) !== 1) fill = undefined;
+        else if (M.HEAP32[(out >> 2) + 1] !== 255) transparent = true;
+        else fill = M.HEAP32[out >> 2];
+      } finally {
+        M._free(at);
+      }
+    } else {
+      fill = undefined;
+    }
+    if (fill === undefined)
+      throw new TypeError(`background: a colour ('#rrggbb', 'rgb(r, g, b)', a CSS name, 'none') or a number 0xRRGGBB, ` +
+                          `not ${JSON.stringify(background)}`);
+    if (fill >= 0 && transparent) throw new TypeError('background and transparent exclude each other');
+    return { fill, transparent: Boolean(transparent) };
+  }
+
   function failure(code) {
     return new MetafilterError(code, M.UTF8ToString(M._mfw_message()));
   }
@@ -150,13 +169,13 @@ export async function loadEngine(options = {}) {
       dpi = whole(dpi, 'dpi');
       width = whole(width, 'width');
       height = whole(height, 'height');
-      const fill = parseBackground(background);
+      const { fill, transparent: cover } = await call(() => backgroundOf(background, transparent));
       const fontsFetched = [];
       const data = asBytes(bytes).slice();  // the caller may change or hand over its own
       for (let round = 0; ; ++round) {
         const started = performance.now();
         const code = await call(() =>
-          withBytes(data, (at, size) => M._mfw_render(at, size, dpi, width, height, fill, transparent ? 1 : 0)),
+          withBytes(data, (at, size) => M._mfw_render(at, size, dpi, width, height, fill, cover ? 1 : 0)),
         );
         const renderMs = performance.now() - started;
         const fresh = round < MAX_FONT_ROUNDS ? await fetchWanted() : [];

@@ -29,7 +29,12 @@ export interface RenderOptions extends InfoOptions {
   width?: number;
   /** Height in pixels. */
   height?: number;
-  /** Played onto this colour instead of white: '#rrggbb', '#rgb' or 0xRRGGBB. */
+  /**
+   * Played onto this colour instead of white, as the command's --background: 0xRRGGBB, or
+   * '#rgb', '#rrggbb', 'rgb(r, g, b)' (numbers or percentages), a CSS colour name, any
+   * letter case; a colour that is not opaque ('none', 'transparent', 'rgba(0, 0, 0, 0)')
+   * is the same as `transparent`.
+   */
   background?: string | number;
   /** Alpha 0 where the picture drew nothing (two plays, onto white and onto black). */
   transparent?: boolean;
