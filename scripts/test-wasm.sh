@@ -28,6 +28,8 @@ set -- --package "$root/build/wasm/package" --metafilter "$release/metafilter" \
     --fixtures-writer "$release/tests/web/write_costly_fixtures" --samples "$root/examples" \
     --text-fixtures-writer "$release/tests/gdi/text/write_text_fixtures" \
     --viewer "$root/examples/web" --screenshot "$root/build/wasm/viewer.png" --timeout 900
+# The package in node too, where node is.
+command -v node >/dev/null 2>&1 && set -- "$@" --node "$(command -v node)"
 # One corpus file in WASM_CORPUS_STEP (default 8; 1 = all).
 [ -d "$corpus" ] && set -- "$@" --corpus "$corpus" --corpus-step "${WASM_CORPUS_STEP:-8}"
 "$python" "$root/tests/web/browser_test.py" "$@"

@@ -10,7 +10,7 @@ viewer page with a sample drawn.
 
   browser_test.py --package DIR --metafilter BIN --fixtures-writer BIN --samples DIR
                   [--text-fixtures-writer BIN] [--corpus DIR --corpus-step N]
-                  [--screenshot PNG --viewer DIR] [--player BIN]
+                  [--screenshot PNG --viewer DIR] [--player BIN] [--node NODE]
 """
 import argparse
 import http.server
@@ -261,6 +261,53 @@ def take_screenshot(chromium, profile, url, out_png, timeout=60):
         tools.close()
 
 
+def node_check(args, work, cases):
+    """The package in node, against the native command: failures, and the files compared and identical."""
+    folder = os.path.join(work, "node")
+    modules = os.path.join(folder, "node_modules")
+    os.makedirs(os.path.join(folder, "out"))
+    os.makedirs(modules)
+    os.symlink(os.path.abspath(args.package), os.path.join(modules, "metafilter-wasm"))
+    shutil.copy(os.path.join(HERE, "node_render.mjs"), folder)
+    chosen = [i for i, c in enumerate(cases) if not (c.get("costly") or c.get("heap") or c.get("beyond_heap"))]
+    with open(os.path.join(folder, "cases.json"), "w") as f:
+        json.dump([{"path": cases[i]["path"], "options": cases[i]["options"], "info": cases[i].get("info", False)}
+                   for i in chosen], f)
+    started = time.perf_counter()
+    run = subprocess.run([args.node, os.path.join(folder, "node_render.mjs"), os.path.join(folder, "cases.json"),
+                          os.path.join(folder, "out")], capture_output=True, text=True, cwd=folder)
+    seconds = time.perf_counter() - started
+    if run.returncode != 0:
+        return [f"node: exit {run.returncode}: {run.stderr.strip()[-2000:]}"], 0, 0
+    failures, compared, identical = [], 0, 0
+    for k, result in enumerate(json.loads(run.stdout)):
+        c = cases[chosen[k]]
+        native = c["native"]
+        if not native["ok"]:
+            if result["ok"] or result.get("code") != native["code"]:
+                failures.append(f"node {c['name']}: native failed with {native['code']}, node gave "
+                                f"{'a picture' if result['ok'] else result.get('code')}")
+            continue
+        if not result["ok"]:
+            failures.append(f"node {c['name']}: failed ({result.get('code')}: {result.get('message')})")
+            continue
+        compared += 1
+        with open(os.path.join(folder, "out", f"{k}.rgba"), "rb") as f:
+            pixels = f.read()
+        same_report = report_view(result["report"]) == report_view(native["report"])
+        if (result["width"], result["height"]) == (native["width"], native["height"]) and pixels == native["rgba"] \
+                and same_report:
+            identical += 1
+        elif not (explained(c["name"]) and same_report):
+            failures.append(f"node {c['name']}: differs from the native command ({result['width']} x {result['height']}, "
+                            f"{differing_pixels(pixels, native['rgba'])} pixels differ, same report: {same_report})")
+        if c.get("info") and (result.get("info", {}).get("width"), result.get("info", {}).get("height")) != \
+                (native["width"], native["height"]):
+            failures.append(f"node {c['name']}: info says {result.get('info')}")
+    print(f"node: {compared} pictures compared with the native command, {identical} identical; {seconds:.1f} s")
+    return failures, compared, identical
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--package", required=True)
@@ -277,6 +324,8 @@ def main():
     parser.add_argument("--timeout", type=float, default=600)
     parser.add_argument("--times", help="write each case's browser and native times here (TSV)")
     parser.add_argument("--differences", help="save the browser's and the native picture of each difference here")
+    parser.add_argument("--node", help="node: the package is also imported by node (node_render.mjs) and every case but "
+                                       "the costly and the heap ones compared with the native command")
     parser.add_argument("--player", help="the native play benchmark (metafilter_play): with it each corpus file is "
                                          "drawn twice in the browser and the second time set against the native play")
     args = parser.parse_args()
@@ -494,6 +543,8 @@ def run(args, work):
         except Exception as error:  # noqa: BLE001 - any failure is the test's
             failures.append(f"no screenshot of the viewer: {error}")
     server.shutdown()
+    if args.node:
+        failures += node_check(args, work, cases)[0]
 
     for failure in failures:
         print(f"FAIL {failure}")

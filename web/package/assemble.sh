@@ -12,10 +12,18 @@ out=${2:?usage: assemble.sh BUILD_WEB_DIR PACKAGE_DIR}
 
 rm -rf "$out"
 mkdir -p "$out/fonts"
-for f in index.js index.d.ts engine.js error.js worker.js README.md; do
+for f in index.js index.d.ts engine.js error.js worker.js node.js README.md; do
     cp "$here/$f" "$out/$f"
 done
-cp "$built/metafilter.mjs" "$built/metafilter.wasm" "$out/"
+cp "$built/metafilter.wasm" "$out/"
+# emscripten's node code in an ES module: require() and __dirname from the options node.js
+# gives the module (web/CMakeLists.txt); none of either may be left.
+sed -e 's/\([^A-Za-z0-9_$."]\)require(/\1Module["nodeRequire"](/g' -e 's/\([^A-Za-z0-9_$."]\)__dirname\([^A-Za-z0-9_$]\)/\1Module["nodeDirname"]\2/g' \
+    "$built/metafilter.mjs" > "$out/metafilter.mjs"
+if grep -Eq '(^|[^A-Za-z0-9_$."])(require\(|__dirname([^A-Za-z0-9_$]|$))' "$out/metafilter.mjs"; then
+    echo "assemble: metafilter.mjs still calls require() or reads __dirname" >&2
+    exit 1
+fi
 version=$(sed -n 's/^project(metafilter VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 sed "s/@VERSION@/$version/" "$here/package.json.in" > "$out/package.json"
 

@@ -38,6 +38,9 @@ export async function loadEngine(options = {}) {
     });
   const moduleOptions = {};
   if (options.wasmBinary) moduleOptions.wasmBinary = options.wasmBinary;
+  // In node (node.js): what emscripten's node code asks of a CommonJS module.
+  if (options.nodeRequire) moduleOptions.nodeRequire = options.nodeRequire;
+  if (options.nodeDirname) moduleOptions.nodeDirname = options.nodeDirname;
   if (options.wasmUrl) moduleOptions.locateFile = (path) => (path.endsWith('.wasm') ? options.wasmUrl : path);
 
   let M = await createMetafilterModule(moduleOptions);
