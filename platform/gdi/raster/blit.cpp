@@ -31,9 +31,52 @@ struct AxisMap {
     std::vector<int64_t> centre;
 };
 
+// The source range of each destination pixel [v0, v1) of an extent starting at d0, n
+// long, onto an extent starting at s0, m long, in integers of type Wide, wide enough for
+// (2 (v1 - d0) + 1) m + n.
+template <typename Wide>
+void FillAxis(int64_t v0, size_t count, int64_t d0, int64_t n, int64_t s0, int64_t m, bool mirror, AxisMap* a,
+              bool shrinkFromFar) noexcept {
+    for (size_t k = 0; k < count; ++k) {
+        int64_t i = v0 + static_cast<int64_t>(k) - d0;
+        Wide c, f, l;
+        if (n >= m) {
+            // The source pixel under the destination pixel's centre, ties to the lower.
+            c = (static_cast<Wide>(2 * i + 1) * m - 1) / (2 * n);
+            f = c;
+            l = c + 1;
+        } else {
+            // Destination pixel i ends at source pixel round((i + 1) m / n) - 1 and
+            // takes every source pixel after the previous one's end.
+            const int64_t j = shrinkFromFar ? n - 1 - i : i;
+            c = (static_cast<Wide>(2 * (j + 1)) * m + n) / (2 * n) - 1;
+            f = (static_cast<Wide>(2 * j) * m + n) / (2 * n);
+            l = c + 1;
+            if (shrinkFromFar) {
+                const Wide ff = m - l, fl = m - f;
+                c = m - 1 - c;
+                f = ff;
+                l = fl;
+            }
+        }
+        // A mirrored axis counts source pixels down from the far end.
+        if (mirror) {
+            Wide mf = m - l, ml = m - f;
+            c = m - 1 - c;
+            f = mf;
+            l = ml;
+        }
+        a->centre[k] = s0 + static_cast<int64_t>(c);
+        a->first[k] = s0 + static_cast<int64_t>(f);
+        a->last[k] = s0 + static_cast<int64_t>(l);
+    }
+}
+
 // Maps destination pixels [v0, v1) of an extent starting at d0, n long, onto source
 // pixels of an extent starting at s0, m long (mirrored when asked). A shrink from the far
-// end counts both extents from their ends (a DIB's rows, from its bottom row).
+// end counts both extents from their ends (a DIB's rows, from its bottom row). Extents
+// and offsets below 2^30 (every real picture's) keep the products in 64 bits, whose
+// division is several times quicker than a 128-bit one.
 bool BuildAxis(int64_t v0, int64_t v1, int64_t d0, int64_t n, int64_t s0, int64_t m, bool mirror, AxisMap* a,
                bool shrinkFromFar = false) noexcept {
     try {
@@ -41,39 +84,11 @@ bool BuildAxis(int64_t v0, int64_t v1, int64_t d0, int64_t n, int64_t s0, int64_
         a->first.resize(count);
         a->last.resize(count);
         a->centre.resize(count);
-        for (size_t k = 0; k < count; ++k) {
-            int64_t i = v0 + static_cast<int64_t>(k) - d0;
-            __int128 c, f, l;
-            if (n >= m) {
-                // The source pixel under the destination pixel's centre, ties to the lower.
-                c = (static_cast<__int128>(2 * i + 1) * m - 1) / (2 * n);
-                f = c;
-                l = c + 1;
-            } else {
-                // Destination pixel i ends at source pixel round((i + 1) m / n) - 1 and
-                // takes every source pixel after the previous one's end.
-                const int64_t j = shrinkFromFar ? n - 1 - i : i;
-                c = (static_cast<__int128>(2 * (j + 1)) * m + n) / (2 * n) - 1;
-                f = (static_cast<__int128>(2 * j) * m + n) / (2 * n);
-                l = c + 1;
-                if (shrinkFromFar) {
-                    const __int128 ff = m - l, fl = m - f;
-                    c = m - 1 - c;
-                    f = ff;
-                    l = fl;
-                }
-            }
-            // A mirrored axis counts source pixels down from the far end.
-            if (mirror) {
-                __int128 mf = m - l, ml = m - f;
-                c = m - 1 - c;
-                f = mf;
-                l = ml;
-            }
-            a->centre[k] = s0 + static_cast<int64_t>(c);
-            a->first[k] = s0 + static_cast<int64_t>(f);
-            a->last[k] = s0 + static_cast<int64_t>(l);
-        }
+        constexpr int64_t kNarrow = int64_t{1} << 30;
+        const bool narrow = count > 0 && n > 0 && n < kNarrow && m > 0 && m < kNarrow && v0 - d0 > -kNarrow &&
+                            v0 - d0 < kNarrow && v1 - d0 < kNarrow;
+        if (narrow) FillAxis<int64_t>(v0, count, d0, n, s0, m, mirror, a, shrinkFromFar);
+        else FillAxis<__int128>(v0, count, d0, n, s0, m, mirror, a, shrinkFromFar);
         return true;
     } catch (...) {
         return false;
