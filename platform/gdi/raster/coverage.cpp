@@ -6,6 +6,7 @@
 // t - (t - d) * (t - lo) / t below it, truncated. Level 0 leaves the pixel alone and
 // level 15 is the text colour itself, so only the levels between blend.
 #include <algorithm>
+#include <cstring>
 
 #include "playback_budget.h"
 #include "raster/raster_internal.h"
@@ -32,11 +33,19 @@ void BlendCoverage(const Target& t, int x, int y, const uint8_t* coverage, int w
                              static_cast<uint8_t>(color & 0xFF)};  // blue, green, red as stored
     // Each channel's reach per level, worked out once per glyph rather than per pixel:
     // how far a white pixel ends above the text colour and a black one below it.
-    int above[16][3], below[16][3];
+    // The divisions by 255 - t and by t are products with their reciprocals, rounded up in
+    // 32 bits: for numerators below 2^16 and divisors up to 255 that gives the quotient
+    // exactly, at a fraction of a division's cost per channel.
+    uint32_t above[16][3], below[16][3];
+    uint64_t overAbove[3], overBelow[3];
+    for (int c = 0; c < 3; ++c) {
+        overAbove[c] = text[c] < 255 ? ((uint64_t{1} << 32) + 254 - text[c]) / (255 - text[c]) : 0;
+        overBelow[c] = text[c] > 0 ? ((uint64_t{1} << 32) + text[c] - 1) / text[c] : 0;
+    }
     for (int level = 0; level < 16; ++level)
         for (int c = 0; c < 3; ++c) {
-            below[level][c] = text[c] - text[c] * kUp[level] / 255;
-            above[level][c] = (255 - text[c]) * kDown[level] / 255;
+            below[level][c] = static_cast<uint32_t>(text[c] - text[c] * kUp[level] / 255);
+            above[level][c] = static_cast<uint32_t>((255 - text[c]) * kDown[level] / 255);
         }
     for (int64_t r = r0; r < r1; ++r) {
         const int dy = static_cast<int>(y + r);
@@ -44,6 +53,10 @@ void BlendCoverage(const Target& t, int x, int y, const uint8_t* coverage, int w
         uint8_t* row = RowAddress(t.surface, dy);
         ForEachVisible(t, dy, static_cast<int>(x + c0), static_cast<int>(x + c1), [&](int a, int b) {
             for (int dx = a; dx < b; ++dx) {
+                // Most of a glyph's box is bare: eight bare pixels are passed over at once.
+                uint64_t eight;
+                while (b - dx >= 8 && (std::memcpy(&eight, cov + dx, 8), eight == 0)) dx += 8;
+                if (dx >= b) break;
                 const int level = std::min<int>(cov[dx], 15);
                 if (level == 0) continue;
                 uint8_t* p = row + static_cast<ptrdiff_t>(dx) * 3;
@@ -54,9 +67,11 @@ void BlendCoverage(const Target& t, int x, int y, const uint8_t* coverage, int w
                     continue;
                 }
                 for (int c = 0; c < 3; ++c) {
-                    const int d = p[c], tc = text[c];
-                    if (d > tc) p[c] = static_cast<uint8_t>(tc + (d - tc) * above[level][c] / (255 - tc));
-                    else if (d < tc) p[c] = static_cast<uint8_t>(tc - (tc - d) * below[level][c] / tc);
+                    const uint32_t d = p[c], tc = text[c];
+                    if (d > tc)
+                        p[c] = static_cast<uint8_t>(tc + (((d - tc) * above[level][c] * overAbove[c]) >> 32));
+                    else if (d < tc)
+                        p[c] = static_cast<uint8_t>(tc - (((tc - d) * below[level][c] * overBelow[c]) >> 32));
                 }
             }
         });
