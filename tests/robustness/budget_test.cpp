@@ -10,6 +10,7 @@
 #include "costly_fixtures.h"
 #include "filter_api.h"
 #include "gdi_diagnostics.h"
+#include "gdi_vector.h"
 #include "host_load.h"
 #include "kernel_file.h"
 
@@ -77,7 +78,10 @@ protected:
     mftest::TempDir dir;
 };
 
-TEST_F(BudgetTest, CostlyFixturesCostWhatTheirPictureNeedsOrStop) {
+// Loads each costly fixture, through `load` (the path, the fixture), and holds its outcome
+// and cost to the fixture's case.
+template <typename Load>
+void CheckCostlyFixtures(mftest::TempDir& dir, Load load) {
     const auto fixtures = mftest::CostlyFixtures();
     ASSERT_EQ(fixtures.size(), std::size(kCases));
     for (size_t i = 0; i < fixtures.size(); ++i) {
@@ -86,10 +90,10 @@ TEST_F(BudgetTest, CostlyFixturesCostWhatTheirPictureNeedsOrStop) {
         SCOPED_TRACE(f.name);
         ASSERT_EQ(f.name, c.fixture);
         const Live before = LiveNow();
-        const HostLoad load = LoadLikeHost(dir.Write(f.name, f.bytes), int64_t{1} << 27);
+        const HostLoad loaded = load(dir.Write(f.name, f.bytes), c);
         const GdiBudgetReport r = LastBudget();
-        EXPECT_EQ(load.loadResult, c.ends == Ends::StoppedBlank ? RESULT_FAILURE : RESULT_SUCCESS);
-        EXPECT_EQ(load.rowsDelivered, c.ends == Ends::StoppedBlank ? 0 : load.height);
+        EXPECT_EQ(loaded.loadResult, c.ends == Ends::StoppedBlank ? RESULT_FAILURE : RESULT_SUCCESS);
+        EXPECT_EQ(loaded.rowsDelivered, c.ends == Ends::StoppedBlank ? 0 : loaded.height);
         if (c.ends == Ends::Played) {
             EXPECT_EQ(r.recordsStopped, 0u);
             EXPECT_LE(r.bytesReserved, c.maxBytes);
@@ -102,6 +106,37 @@ TEST_F(BudgetTest, CostlyFixturesCostWhatTheirPictureNeedsOrStop) {
         }
         EXPECT_EQ(LiveNow(), before);
     }
+}
+
+TEST_F(BudgetTest, CostlyFixturesCostWhatTheirPictureNeedsOrStop) {
+    CheckCostlyFixtures(dir, [](const std::string& path, const BudgetCase&) {
+        return LoadLikeHost(path, int64_t{1} << 27);
+    });
+}
+
+int KeepBytes(void* context, const uint8_t* data, size_t size) {
+    static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(data), size);
+    return 1;
+}
+
+// The same loads drawn into a PDF beside their pixels: what the document costs beyond the
+// pixels (the clip said again for each figure, the dashes laid out) is charged too, so each
+// ends as its raster load does and within the same bounds, with the document whole.
+TEST_F(BudgetTest, CostlyFixturesIntoADocumentEndAsTheirPixelsDo) {
+    CheckCostlyFixtures(dir, [](const std::string& path, const BudgetCase& c) {
+        std::string document;
+        const GdiVectorRequest request{GDI_VECTOR_PDF, 100, 100, FALSE, 0, KeepBytes, &document};
+        EXPECT_TRUE(GdiBeginVectorCapture(&request));
+        const HostLoad loaded = LoadLikeHost(path, int64_t{1} << 27);
+        GdiVectorReport report{};
+        const bool written = GdiEndVectorCapture(&report) != FALSE;
+        if (c.ends != Ends::StoppedBlank) {
+            EXPECT_TRUE(written);
+            EXPECT_EQ(document.rfind("%PDF-", 0), 0u);
+            EXPECT_NE(document.find("%%EOF"), std::string::npos);
+        }
+        return loaded;
+    });
 }
 
 // A save after every clip change makes a private copy of the clip each time: the copies

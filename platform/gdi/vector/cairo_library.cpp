@@ -142,6 +142,8 @@ void cairo_set_miter_limit(cairo_t* cr, double limit) { MF_FORWARD_VOID(Cairo, c
 void cairo_set_dash(cairo_t* cr, const double* dashes, int num_dashes, double offset) {
     MF_FORWARD_VOID(Cairo, cairo_set_dash, cr, dashes, num_dashes, offset);
 }
+cairo_path_t* cairo_copy_path_flat(cairo_t* cr) { MF_FORWARD(Cairo, cairo_copy_path_flat, nullptr, cr); }
+void cairo_path_destroy(cairo_path_t* path) { MF_FORWARD_VOID(Cairo, cairo_path_destroy, path); }
 void cairo_fill(cairo_t* cr) { MF_FORWARD_VOID(Cairo, cairo_fill, cr); }
 void cairo_fill_preserve(cairo_t* cr) { MF_FORWARD_VOID(Cairo, cairo_fill_preserve, cr); }
 void cairo_stroke(cairo_t* cr) { MF_FORWARD_VOID(Cairo, cairo_stroke, cr); }

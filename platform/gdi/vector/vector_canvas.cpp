@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "playback_budget.h"
 #include "raster/stroke.h"
 
 namespace gdi::vector {
@@ -187,6 +188,9 @@ uint32_t Canvas::TakePendingIslands() noexcept {
 bool Canvas::Enter(const raster::Target& t) noexcept {
     if (cr_ == nullptr || flattened_) return false;
     if (t.clip != nullptr && t.clip->rects.empty()) return false;
+    // The clip is said again for every figure: its rectangles are work like any other.
+    if (t.clip != nullptr && !ChargeWork(t.clip->rects.size())) return false;
+    visible_ = raster::ClipBox(t);
     cairo_save(cr_);
     cairo_new_path(cr_);
     if (t.clip != nullptr) {
@@ -365,10 +369,13 @@ void Canvas::CosmeticStroke(const raster::DrawState& st, const raster::Pen& pen)
             SetColor(st.bkColor);
             cairo_stroke_preserve(cr_);
         }
-        cairo_set_dash(cr_, d, static_cast<int>(n), 0);
+        if (SetBrush(st, pen.brushSet ? pen.brush : raster::SolidBrush(pen.color)))
+            StrokeDashed(d, static_cast<int>(n), 2);
+        cairo_set_dash(cr_, nullptr, 0, 0);
+        cairo_new_path(cr_);
+        return;
     }
     if (SetBrush(st, pen.brushSet ? pen.brush : raster::SolidBrush(pen.color))) cairo_stroke(cr_);
-    cairo_set_dash(cr_, nullptr, 0, 0);
     cairo_new_path(cr_);
 }
 
@@ -415,9 +422,13 @@ void Canvas::WideStroke(const raster::DrawState& st, const raster::Pen& pen, con
     cairo_move_to(cr_, Fx(pts[0].x), Fx(pts[0].y));
     for (size_t i = 1; i < count; ++i) cairo_line_to(cr_, Fx(pts[i].x), Fx(pts[i].y));
     if (closed) cairo_close_path(cr_);
-    if (n > 0) cairo_set_dash(cr_, d, n, 0);
+    if (n > 0) {
+        // As far as a miter may reach past the pen's half width, and a square cap past it.
+        StrokeDashed(d, n, w * (std::max(1.0f, st.miterLimit) / 2 + 1) + 2);
+        cairo_set_dash(cr_, nullptr, 0, 0);
+        return;
+    }
     cairo_stroke(cr_);
-    if (n > 0) cairo_set_dash(cr_, nullptr, 0, 0);
 }
 
 void Canvas::Polyline(const raster::Target& t, const raster::DrawState& st, const raster::Pen& pen,

@@ -105,6 +105,9 @@ private:
     void WideStroke(const raster::DrawState& st, const raster::Pen& pen, const raster::PointFx* pts, size_t count,
                     bool closed) noexcept;
     void CosmeticStroke(const raster::DrawState& st, const raster::Pen& pen) noexcept;
+    // Strokes the current path with `dashes`, left out where it lies farther than `reach`
+    // outside the visible box, so that the dashes laid out are those that may show.
+    void StrokeDashed(const double* dashes, int count, double reach) noexcept;
     void PixelRect(double l, double t, double r, double b) noexcept;
     // Fills the box (l, t)-(r, b), cut to the image's extent, with the image mapped by
     // `toImage` (device to image pixels, axis-aligned).
@@ -121,6 +124,7 @@ private:
     bool writeFailed_ = false;
     int width_ = 0;
     int height_ = 0;
+    RECT visible_{0, 0, 0, 0};  // the box the figure being drawn may show in
     uint32_t pendingIslands_ = 0;
     uint64_t islandPixels_ = 0;  // of every island so far
     bool flattened_ = false;     // islands past their bound: nothing more is drawn
