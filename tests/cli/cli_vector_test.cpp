@@ -154,16 +154,19 @@ Bytes TextWithDx() {
     return t.Build();
 }
 
-Bytes StretchedBitmap(int stretchMode) {
+// A checkerboard of `cells` x `cells` pixels stretched onto `size` x `size`.
+Bytes StretchedBitmap(int stretchMode, int cells = 4, int size = 80) {
     mftest::DibSpec dib;
-    dib.width = 4, dib.height = 4;
-    for (int i = 0; i < 16; ++i) {
-        const bool dark = (i / 4 + i % 4) % 2 != 0;
+    dib.width = cells, dib.height = cells;
+    for (int i = 0; i < cells * cells; ++i) {
+        const bool dark = (i / cells + i % cells) % 2 != 0;
         for (uint8_t v : {uint8_t(dark ? 0x20 : 0xF0), uint8_t(0x80), uint8_t(dark ? 0xC0 : 0x10)})
             mftest::PutU8(dib.bits, v);
+        if (i % cells == cells - 1)
+            while (dib.bits.size() % 4 != 0) mftest::PutU8(dib.bits, 0);
     }
     EmfBuilder b = Picture100();
-    b.Record(21, {stretchMode}).StretchDIBits(10, 10, 80, 80, 0, 0, 4, 4, mftest::BuildDib(dib));
+    b.Record(21, {stretchMode}).StretchDIBits(10, 10, size, size, 0, 0, cells, cells, mftest::BuildDib(dib));
     return b.Eof().Build();
 }
 
@@ -222,6 +225,8 @@ std::vector<Fixture> Fixtures() {
         {"text with dx", TextWithDx(), 90},
         {"bitmap stretched, COLORONCOLOR", StretchedBitmap(3), 99},
         {"bitmap stretched, HALFTONE", StretchedBitmap(4), 97},
+        // Readers smooth an image scaled by less than four whatever the document asks.
+        {"bitmap stretched by less than four, COLORONCOLOR", StretchedBitmap(3, 25, 40), 99},
         {"clip rectangle and clip path", ClipRectAndPath(), 97},
         {"XOR rectangle (island)", XorIsland(), 99},
         {"gradient (island)", Gradient(), 99},

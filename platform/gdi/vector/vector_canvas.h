@@ -113,6 +113,10 @@ private:
     // `toImage` (device to image pixels, axis-aligned).
     void PlaceImage(_cairo_surface* img, const _cairo_matrix& toImage, double l, double t, double r, double b,
                     bool smooth) noexcept;
+    // Fills the box `dst` with the image's pixels as rectangles, each lit where the device
+    // pixels' centres fall (a nearest-pixel stretch at any resolution); false, drawing
+    // nothing, when the image is not axis-aligned or holds more rectangles than is worth it.
+    bool FillPixelRects(_cairo_surface* img, const _cairo_matrix& toImage, RECT dst) noexcept;
     void EllipsePath(double cx, double cy, double rx, double ry) noexcept;
     _cairo_font_face* FaceFor(const device::GlyphFace& face) noexcept;
 

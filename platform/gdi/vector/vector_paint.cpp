@@ -151,7 +151,9 @@ void Canvas::StretchImage(const raster::Target& t, const raster::DrawState& st, 
     if (Enter(t)) {
         cairo_matrix_t m;
         cairo_matrix_init(&m, sx, 0, 0, sy, u0 - ux0, v0 - vy0);
-        PlaceImage(img, m, dst.left, dst.top, dst.right, dst.bottom, st.stretchMode == HALFTONE);
+        const bool smooth = st.stretchMode == HALFTONE;
+        if (smooth || !FillPixelRects(img, m, dst))
+            PlaceImage(img, m, dst.left, dst.top, dst.right, dst.bottom, smooth);
         Leave();
     }
     cairo_surface_destroy(img);
