@@ -266,6 +266,36 @@ TEST(CliVectorTest, SvgShowsWhatTheRasterEngineDraws) {
     }
 }
 
+// A pattern brush of one colour throughout is that colour wherever the document is shown,
+// not tiles that a reader scales and blends with the seams between them.
+TEST(CliVectorTest, PatternBrushOfOneColourIsThatColour) {
+    if (!HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    mftest::DibSpec dib;
+    dib.width = 8, dib.height = 8;
+    for (int i = 0; i < 64; ++i)
+        for (uint8_t v : {uint8_t(0xC0), uint8_t(0x80), uint8_t(0x40)}) mftest::PutU8(dib.bits, v);
+    const Bytes packed = mftest::BuildDib(dib);
+    Bytes brush;
+    for (uint32_t v : {1u, 0u, 32u, 40u, 72u, static_cast<uint32_t>(packed.size() - 40)}) mftest::PutU32(brush, v);
+    brush.insert(brush.end(), packed.begin(), packed.end());
+    EmfBuilder b = Picture100();
+    b.RecordBytes(94, brush).SelectObject(1).SelectObject(0x80000008).Rectangle(10, 10, 90, 90);  // a DIB pattern
+    mftest::TempDir dir;
+    const std::string in = dir.Write("in.emf", b.Eof().Build());
+    ASSERT_EQ(RunMetafilter({"convert", in, dir.File("raster.png")}).status, 0);
+    ASSERT_EQ(RunMetafilter({"convert", in, dir.File("doc.pdf"), "--dpi", "300"}).status, 0);
+    const Picture raster = ReadPng(dir.File("raster.png"));
+    const Picture pdf = RasterizePdf(dir, dir.File("doc.pdf"), raster.width, raster.height);
+    ASSERT_EQ(pdf.width, raster.width);
+    int off = 0;
+    for (int y = 15; y < 85; ++y)
+        for (int x = 15; x < 85; ++x) {
+            const uint8_t* p = pdf.At(x, y);
+            off += p[0] != 0x40 || p[1] != 0x80 || p[2] != 0xC0;
+        }
+    EXPECT_EQ(off, 0);
+}
+
 // The page in points from pdfinfo's "Page size: W x H pts".
 std::pair<double, double> PageSize(const std::string& pdf) {
     std::istringstream lines(Output("pdfinfo " + Quote(pdf)));

@@ -77,6 +77,18 @@ cairo_surface_t* BrushTile(const raster::DrawState& st, const raster::Brush& bru
     }
 }
 
+// The colour every pixel of the tile has, or 0 (transparent) when they differ.
+uint32_t UniformColor(cairo_surface_t* tile) noexcept {
+    const int w = cairo_image_surface_get_width(tile), h = cairo_image_surface_get_height(tile);
+    const uint32_t first = ImageRow(tile, 0)[0];
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = ImageRow(tile, y);
+        for (int x = 0; x < w; ++x)
+            if (row[x] != first) return 0;
+    }
+    return first;
+}
+
 }  // namespace
 
 bool Canvas::SetBrush(const raster::DrawState& st, const raster::Brush& brush) noexcept {
@@ -87,6 +99,13 @@ bool Canvas::SetBrush(const raster::DrawState& st, const raster::Brush& brush) n
     }
     cairo_surface_t* tile = BrushTile(st, brush);
     if (tile == nullptr) return false;
+    if (const uint32_t argb = UniformColor(tile); argb >> 24 == 0xFF) {
+        // One opaque colour throughout: said as that colour, which readers neither tile nor
+        // blend with what lies between their tiles.
+        cairo_surface_destroy(tile);
+        SetColor(((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16));
+        return true;
+    }
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
     cairo_surface_destroy(tile);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
