@@ -216,6 +216,9 @@ struct Fixture {
     const char* name;
     Bytes emf;
     double floor;  // least ink match in percent
+    // An image that SVG readers smooth as they scale it: its SVG is held to what is inked
+    // (three points less), not to the colours.
+    bool svgSmoothed = false;
 };
 
 std::vector<Fixture> Fixtures() {
@@ -224,13 +227,13 @@ std::vector<Fixture> Fixtures() {
         {"pens and dashes", PensAndDashes(), 95},
         {"text with dx", TextWithDx(), 90},
         {"bitmap stretched, COLORONCOLOR", StretchedBitmap(3), 99},
-        {"bitmap stretched, HALFTONE", StretchedBitmap(4), 97},
+        {"bitmap stretched, HALFTONE", StretchedBitmap(4), 97, true},
         // Readers smooth an image scaled by less than four whatever the document asks.
         {"bitmap stretched by less than four, COLORONCOLOR", StretchedBitmap(3, 25, 40), 99},
         {"clip rectangle and clip path", ClipRectAndPath(), 97},
-        {"XOR rectangle (island)", XorIsland(), 99},
-        {"gradient (island)", Gradient(), 99},
-        {"islands past their bound", ManyInversions(), 99},
+        {"XOR rectangle (island)", XorIsland(), 99, true},
+        {"gradient (island)", Gradient(), 99, true},
+        {"islands past their bound", ManyInversions(), 99, true},
     };
 }
 
@@ -261,9 +264,29 @@ TEST(CliVectorTest, SvgShowsWhatTheRasterEngineDraws) {
                         Quote(dir.File("doc.svg"))),
                   0)
             << f.name << ": rsvg-convert refused the SVG";
-        // rsvg smooths every edge: the pictures are compared as masks of what is inked.
-        EXPECT_GE(MaskMatch(raster, ReadPng(dir.File("svg.png"))), f.floor - 3) << f.name;
+        const Picture svg = ReadPng(dir.File("svg.png"));
+        if (f.svgSmoothed) EXPECT_GE(MaskMatch(raster, svg), f.floor - 3) << f.name;
+        else EXPECT_GE(InkMatch(raster, svg), f.floor) << f.name;
     }
+}
+
+// An SVG played at the documents' own resolution and shown at 96 dpi: its hairlines are a
+// pixel wide there, and its edges crisp as GDI's, not smoothed into colours it never drew.
+TEST(CliVectorTest, SvgAt96DpiHasGdisHairlinesAndEdges) {
+    if (!HaveTool("rsvg-convert")) GTEST_SKIP() << "rsvg-convert (librsvg2-bin) is not installed";
+    EmfBuilder b = Picture100();
+    b.CreatePen(1, 0, 0, 0x000000).SelectObject(1).CreateBrushIndirect(2, 0, 0x3060C0, 0).SelectObject(2);
+    b.Polyline({{5, 5}, {95, 5}, {95, 40}, {5, 95}}).Ellipse(20, 20, 60, 50);
+    mftest::TempDir dir;
+    const std::string in = dir.Write("in.emf", b.Eof().Build());
+    ASSERT_EQ(RunMetafilter({"convert", in, dir.File("raster.png")}).status, 0);
+    ASSERT_EQ(RunMetafilter({"convert", in, dir.File("doc.svg")}).status, 0);
+    const Picture raster = ReadPng(dir.File("raster.png"));
+    ASSERT_EQ(Shell("rsvg-convert -b white -w " + std::to_string(raster.width) + " -h " +
+                    std::to_string(raster.height) + " -o " + Quote(dir.File("svg.png")) + " " +
+                    Quote(dir.File("doc.svg"))),
+              0);
+    EXPECT_GE(InkMatch(raster, ReadPng(dir.File("svg.png"))), 95);
 }
 
 // A pattern brush of one colour throughout is that colour wherever the document is shown,

@@ -16,8 +16,36 @@ namespace gdi::vector {
 
 int WriteChunk(void* closure, const unsigned char* data, unsigned int length) {
     auto* canvas = static_cast<Canvas*>(closure);
-    if (canvas->writeFailed_ || canvas->write_(canvas->context_, data, length) == 0) canvas->writeFailed_ = true;
+    if (canvas->svgHeadHeld_) canvas->HoldSvgHead(data, length);
+    else canvas->Write(data, length);
     return 0;
+}
+
+void Canvas::Write(const unsigned char* data, size_t length) noexcept {
+    if (writeFailed_ || write_(context_, data, length) == 0) writeFailed_ = true;
+}
+
+// SVG readers smooth every edge unless told otherwise, and GDI's are aliased: the root
+// element asks for crisp edges, which cairo does not say. The document's head is held
+// until the root's name has come.
+void Canvas::HoldSvgHead(const unsigned char* data, size_t length) noexcept {
+    constexpr size_t kMostHeld = 4096;
+    try {
+        svgHead_.append(reinterpret_cast<const char*>(data), length);
+        const size_t root = svgHead_.find("<svg ");
+        if (root == std::string::npos && svgHead_.size() < kMostHeld) return;
+        if (root != std::string::npos) svgHead_.insert(root + 5, "shape-rendering=\"crispEdges\" ");
+    } catch (...) {
+        writeFailed_ = true;
+    }
+    ReleaseSvgHead();
+}
+
+void Canvas::ReleaseSvgHead() noexcept {
+    if (!svgHeadHeld_) return;
+    svgHeadHeld_ = false;
+    Write(reinterpret_cast<const unsigned char*>(svgHead_.data()), svgHead_.size());
+    std::string().swap(svgHead_);
 }
 
 namespace {
@@ -120,6 +148,7 @@ bool Canvas::Begin(const GdiVectorRequest& request, int width, int height) noexc
         case GDI_VECTOR_SVG:
             surface_ = cairo_svg_surface_create_for_stream(CairoWrite, this, w, h);
             if (surface_ != nullptr) cairo_svg_surface_set_document_unit(surface_, CAIRO_SVG_UNIT_PT);
+            svgHeadHeld_ = true;
             break;
         case GDI_VECTOR_EPS:
             surface_ = cairo_ps_surface_create_for_stream(CairoWrite, this, w, h);
@@ -131,6 +160,7 @@ bool Canvas::Begin(const GdiVectorRequest& request, int width, int height) noexc
     cr_ = cairo_create(surface_);
     if (cr_ == nullptr || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return false;
     cairo_scale(cr_, w / width, h / height);
+    svgPixel_ = std::max(1.0, 0.75 * width / w);
     // Fills are GDI's aliased ones; an antialiasing consumer smooths them itself.
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     if (request.opaque) {
@@ -154,6 +184,7 @@ bool Canvas::Finish() noexcept {
     cairo_destroy(cr_);
     cr_ = nullptr;
     cairo_surface_finish(surface_);
+    ReleaseSvgHead();
     ok = ok && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && !writeFailed_;
     return ok;
 }
@@ -353,9 +384,10 @@ void Canvas::PlaceImage(_cairo_surface* img, const cairo_matrix_t& toImage, doub
 void Canvas::CosmeticStroke(const raster::DrawState& st, const raster::Pen& pen) noexcept {
     // A hairline: one device pixel wherever the document is shown. cairo drops strokes of
     // no width, so PDF and PostScript get one far below a pixel, which their renderers
-    // draw one pixel wide as they do a zero width; SVG renderers draw what they are given,
-    // so there it is one playback pixel.
-    const double hair = format_ == GDI_VECTOR_SVG ? 1.0 : kHairline;
+    // draw one pixel wide as they do a zero width; SVG renderers draw what they are given
+    // (none keeps a stroke's width on the screen), so there it is SVG's own pixel, a 96th
+    // of an inch, or one playback pixel where that is more.
+    const double hair = format_ == GDI_VECTOR_SVG ? svgPixel_ : kHairline;
     cairo_set_line_width(cr_, hair);
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);

@@ -6,8 +6,8 @@
 // [x, x + 1) has its centre; a rasterizer that lights the pixels whose centre a figure
 // covers then lights GDI's. Boxes that GDI fills up to but excluding their right and bottom
 // edges become squares [left, right) x [top, bottom). A cosmetic pen is a hairline (one
-// device pixel at any resolution: a zero-width line in PDF and PostScript, one playback
-// pixel in SVG, where a zero width draws nothing).
+// device pixel at any resolution: a zero-width line in PDF and PostScript; in SVG, where
+// a zero width draws nothing, one CSS pixel).
 //
 // Whatever reads the destination (ROP2 other than the copies, ROP3 other than the source
 // and pattern copies, flood fills, blends, gradients for now) is drawn only by the raster
@@ -119,6 +119,10 @@ private:
     bool FillPixelRects(_cairo_surface* img, const _cairo_matrix& toImage, RECT dst) noexcept;
     void EllipsePath(double cx, double cy, double rx, double ry) noexcept;
     _cairo_font_face* FaceFor(const device::GlyphFace& face) noexcept;
+    void Write(const unsigned char* data, size_t length) noexcept;
+    // An SVG document's head, held until its root element has come and marked.
+    void HoldSvgHead(const unsigned char* data, size_t length) noexcept;
+    void ReleaseSvgHead() noexcept;
 
     _cairo_surface* surface_ = nullptr;
     _cairo* cr_ = nullptr;
@@ -126,9 +130,12 @@ private:
     GdiVectorWrite write_ = nullptr;
     void* context_ = nullptr;
     bool writeFailed_ = false;
+    bool svgHeadHeld_ = false;
+    std::string svgHead_;
     int width_ = 0;
     int height_ = 0;
     RECT visible_{0, 0, 0, 0};  // the box the figure being drawn may show in
+    double svgPixel_ = 1;       // an SVG hairline's width in device pixels
     uint32_t pendingIslands_ = 0;
     uint64_t islandPixels_ = 0;  // of every island so far
     bool flattened_ = false;     // islands past their bound: nothing more is drawn
