@@ -154,6 +154,33 @@ Bytes TextWithDx() {
     return t.Build();
 }
 
+// Text turned by its escapement, aligned right and centred, and smoothed.
+Bytes TextTurnedAlignedSmoothed() {
+    mftest::TextEmf t(200, 120);
+    mftest::FontSpec turned;
+    turned.height = -18;
+    turned.escapement = turned.orientation = 300;
+    t.Font(turned);
+    mftest::EmrTextSpec up;
+    up.x = 20, up.y = 100;
+    up.text = u"Turned";
+    t.ExtTextOut(up);
+    mftest::FontSpec smooth;
+    smooth.height = -16;
+    smooth.quality = 4;  // ANTIALIASED_QUALITY
+    t.Font(smooth).Align(2 | 8);  // TA_RIGHT | TA_BOTTOM
+    mftest::EmrTextSpec right;
+    right.x = 190, right.y = 40;
+    right.text = u"Right edge";
+    t.ExtTextOut(right);
+    t.Align(6 | 24).TextColor(0x2040C0);  // TA_CENTER | TA_BASELINE
+    mftest::EmrTextSpec centred;
+    centred.x = 120, centred.y = 75;
+    centred.text = u"Centred, smoothed";
+    t.ExtTextOut(centred);
+    return t.Build();
+}
+
 // A checkerboard of `cells` x `cells` pixels stretched onto `size` x `size`.
 Bytes StretchedBitmap(int stretchMode, int cells = 4, int size = 80) {
     mftest::DibSpec dib;
@@ -225,7 +252,8 @@ std::vector<Fixture> Fixtures() {
     return {
         {"shapes", Shapes(), 97},
         {"pens and dashes", PensAndDashes(), 95},
-        {"text with dx", TextWithDx(), 90},
+        {"text with dx", TextWithDx(), 99},
+        {"text turned, aligned and smoothed", TextTurnedAlignedSmoothed(), 99},
         {"bitmap stretched, COLORONCOLOR", StretchedBitmap(3), 99},
         {"bitmap stretched, HALFTONE", StretchedBitmap(4), 97, true},
         // Readers smooth an image scaled by less than four whatever the document asks.
@@ -394,6 +422,41 @@ TEST(CliVectorTest, DocumentsArePlayedAt300DpiUnlessToldOtherwise) {
     EXPECT_NEAR(sides[0], sides[1] * 300.0 / 96, sides[1] * 0.2);
 }
 
+// The share of the pixels inked in either picture that the other has in a close colour
+// at the same place.
+double SamePlaceMatch(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height || a.width == 0) return 0;
+    long inked = 0, same = 0;
+    for (int j = 0; j < a.height; ++j)
+        for (int i = 0; i < a.width; ++i) {
+            if (!Inked(a.At(i, j)) && !Inked(b.At(i, j))) continue;
+            ++inked;
+            same += Near(a.At(i, j), b.At(i, j));
+        }
+    return inked == 0 ? 0 : 100.0 * same / inked;
+}
+
+// Rasterized at the resolution it was played at, the document's text lights the pixels,
+// grey ones included, that the raster engine's glyphs light.
+TEST(CliVectorTest, TextRasterizesAsTheRasterEngineDrawsIt) {
+    if (!HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    mftest::TempDir dir;
+    const struct {
+        const char* name;
+        Bytes emf;
+    } cases[] = {{"dx", TextWithDx()}, {"turned, aligned, smoothed", TextTurnedAlignedSmoothed()}};
+    for (const auto& c : cases) {
+        const std::string in = dir.Write("text.emf", c.emf);
+        for (const char* dpi : {"96", "300"}) {
+            ASSERT_EQ(RunMetafilter({"convert", in, dir.File("raster.png"), "--dpi", dpi}).status, 0) << c.name;
+            ASSERT_EQ(RunMetafilter({"convert", in, dir.File("doc.pdf"), "--dpi", dpi}).status, 0) << c.name;
+            const Picture raster = ReadPng(dir.File("raster.png"));
+            const Picture pdf = RasterizePdf(dir, dir.File("doc.pdf"), raster.width, raster.height);
+            EXPECT_GE(SamePlaceMatch(raster, pdf), 99.5) << c.name << " at " << dpi << " dpi";
+        }
+    }
+}
+
 TEST(CliVectorTest, TextStaysText) {
     if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     mftest::TempDir dir;
@@ -402,8 +465,13 @@ TEST(CliVectorTest, TextStaysText) {
     const std::string text = Output("pdftotext " + Quote(dir.File("t.pdf")) + " -");
     EXPECT_NE(text.find("Vector text"), std::string::npos) << text;
     EXPECT_NE(text.find("S"), std::string::npos) << text;
-    // Glyphs, not pictures of them: the face is embedded.
+    // Glyphs, not pictures of them: the document has fonts of them.
     EXPECT_NE(Output("pdffonts " + Quote(dir.File("t.pdf"))).find("yes"), std::string::npos);
+    const std::string turned = dir.Write("turned.emf", TextTurnedAlignedSmoothed());
+    ASSERT_EQ(RunMetafilter({"convert", turned, dir.File("u.pdf")}).status, 0);
+    // In the order of the content: pdftotext's reading order splits text at a slant.
+    const std::string more = Output("pdftotext -raw " + Quote(dir.File("u.pdf")) + " -");
+    for (const char* s : {"Turned", "Right edge", "Centred, smoothed"}) EXPECT_NE(more.find(s), std::string::npos) << more;
 }
 
 TEST(CliVectorTest, RealConsumersAcceptTheDocuments) {

@@ -26,6 +26,7 @@
 #define METAFILTER_GDI_DEVICE_DEVICE_H
 
 #include <string>
+#include <vector>
 
 #include "raster/raster.h"
 
@@ -45,6 +46,31 @@ struct GlyphFace {
     double xx = 1, xy = 0, yx = 0, yy = 1;  // device x = xx a + xy b, y = yx a + yy b
     bool bold = false;                      // emboldened outlines
     bool oblique = false;                   // slanted outlines
+    bool smoothed = false;                  // grey glyphs, hinted for grey
+    long ppemX = 0, ppemY = 0;              // the size the glyphs are hinted at, 26.6
+};
+
+// One glyph as the raster engine draws it, in device pixels from the glyph's origin (y
+// down): its image's coverage, or, for a glyph drawn from its outline, that hinted
+// outline as closed contours of moves, lines and cubic curves.
+struct GlyphShape {
+    enum Op : uint8_t { kMove, kLine, kCubic };
+    std::vector<Op> ops;
+    std::vector<double> xy;  // 2 per move and line, 6 per cubic
+    bool evenOdd = false;
+    int left = 0, top = 0, width = 0, height = 0;  // the glyph's image, when it has one
+    std::vector<uint8_t> lit;                      // coverage, width x height, rows top-down
+    uint8_t full = 1;                              // the coverage of a pixel wholly inside
+    double advance = 0;                            // pixels along the baseline
+};
+
+// The shapes of a run's glyphs, asked for by the glyph's place in the run.
+class GlyphShapes {
+public:
+    virtual bool Shape(size_t index, GlyphShape* out) const noexcept = 0;
+
+protected:
+    ~GlyphShapes() = default;
 };
 
 // One text record's glyphs, as the text engine laid them out.
@@ -58,6 +84,7 @@ struct GlyphRun {
     size_t count = 0;
     const uint16_t* chars = nullptr;  // the UTF-16 text, one unit per glyph; null for glyph indices
     uint32_t color = 0;
+    const GlyphShapes* shapes = nullptr;  // the glyphs as drawn, for a device that keeps them
 };
 
 class Device {

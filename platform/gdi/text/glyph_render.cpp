@@ -84,35 +84,110 @@ bool OutlineToPolygons(FT_Outline* outline, GlyphImage* out) {
     return true;
 }
 
+// Loads the glyph into the face's slot as it is drawn: hinted for its rendering, slanted
+// and emboldened; sets the image's advances.
+bool LoadStyledGlyph(FT_Face face, uint32_t glyph, const GlyphRenderOptions& options, GlyphImage* out) {
+    FT_Int32 extraFlags = 0;
+    if (options.transformed || options.emboldenStrength > 0 || options.oblique) extraFlags |= FT_LOAD_NO_BITMAP;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | extraFlags) != 0) glyph = 0;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | extraFlags) != 0) return false;
+    out->metricAdvance = AdvanceLength(face->glyph->advance, BoldExtra(options), options.advanceUp);
+    FT_Int32 flags = (options.smoothed ? FT_LOAD_DEFAULT : FT_LOAD_TARGET_MONO) | extraFlags;
+    if (!options.smoothed && FT_Load_Glyph(face, glyph, flags) != 0) return false;
+    FT_GlyphSlot slot = face->glyph;
+    FT_Vector advance = slot->advance;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        if (options.oblique) {
+            FT_Matrix shear{0x10000, 0x4000, 0, 0x10000};  // a quarter of the height, as GDI slants
+            FT_Outline_Transform(&slot->outline, &shear);
+        }
+        // Thickened on both axes alike, so a bold glyph also grows above and below.
+        if (options.emboldenStrength > 0)
+            FT_Outline_EmboldenXY(&slot->outline, options.emboldenStrength, options.emboldenStrength);
+    }
+    out->advance = AdvanceLength(advance, BoldExtra(options), options.advanceUp);
+    if (options.turned) {
+        // Turned text moves by the unhinted width, rounded.
+        const double linear = static_cast<double>(slot->linearHoriAdvance) / 65536.0 +
+                              static_cast<double>(BoldExtra(options)) / 64.0;
+        out->advance = out->metricAdvance = static_cast<int>(std::lround(linear));
+    }
+    return true;
+}
+
+// The outline in device pixels, y down; quadratic arcs become the cubics they equal.
+struct ShapeWriter {
+    device::GlyphShape* out;
+    FT_Vector last{0, 0};
+    void Point(const FT_Vector* p) {
+        out->xy.push_back(p->x / 64.0);
+        out->xy.push_back(-p->y / 64.0);
+    }
+};
+
+int ShapeMove(const FT_Vector* to, void* user) {
+    auto* w = static_cast<ShapeWriter*>(user);
+    w->out->ops.push_back(device::GlyphShape::kMove);
+    w->Point(to);
+    w->last = *to;
+    return 0;
+}
+
+int ShapeLine(const FT_Vector* to, void* user) {
+    auto* w = static_cast<ShapeWriter*>(user);
+    w->out->ops.push_back(device::GlyphShape::kLine);
+    w->Point(to);
+    w->last = *to;
+    return 0;
+}
+
+int ShapeCubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+    auto* w = static_cast<ShapeWriter*>(user);
+    w->out->ops.push_back(device::GlyphShape::kCubic);
+    w->Point(c1);
+    w->Point(c2);
+    w->Point(to);
+    w->last = *to;
+    return 0;
+}
+
+int ShapeConic(const FT_Vector* c, const FT_Vector* to, void* user) {
+    auto* w = static_cast<ShapeWriter*>(user);
+    const FT_Vector& p = w->last;
+    // Exact in 26.6 thirds: the points are written as doubles from these sums.
+    auto third = [](FT_Pos a, FT_Pos b) { return a + (2 * (b - a)) / 3.0; };
+    w->out->ops.push_back(device::GlyphShape::kCubic);
+    w->out->xy.push_back(third(p.x, c->x) / 64.0);
+    w->out->xy.push_back(-third(p.y, c->y) / 64.0);
+    w->out->xy.push_back(third(to->x, c->x) / 64.0);
+    w->out->xy.push_back(-third(to->y, c->y) / 64.0);
+    w->Point(to);
+    w->last = *to;
+    return 0;
+}
+
 }  // namespace
+
+bool ShapeFaceGlyph(FT_Face face, uint32_t glyph, const GlyphRenderOptions& options, device::GlyphShape* out) noexcept {
+    try {
+        GlyphImage advances;
+        if (!LoadStyledGlyph(face, glyph, options, &advances)) return false;
+        FT_GlyphSlot slot = face->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+        out->advance = advances.advance;
+        out->evenOdd = (slot->outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
+        ShapeWriter w{out};
+        FT_Outline_Funcs funcs{ShapeMove, ShapeLine, ShapeConic, ShapeCubic, 0, 0};
+        return FT_Outline_Decompose(&slot->outline, &funcs, &w) == 0;
+    } catch (...) {
+        return false;
+    }
+}
 
 bool RenderFaceGlyph(FT_Face face, uint32_t glyph, const GlyphRenderOptions& options, GlyphImage* out) noexcept {
     try {
-        FT_Int32 extraFlags = 0;
-        if (options.transformed || options.emboldenStrength > 0 || options.oblique) extraFlags |= FT_LOAD_NO_BITMAP;
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | extraFlags) != 0) glyph = 0;
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | extraFlags) != 0) return false;
-        out->metricAdvance = AdvanceLength(face->glyph->advance, BoldExtra(options), options.advanceUp);
-        FT_Int32 flags = (options.smoothed ? FT_LOAD_DEFAULT : FT_LOAD_TARGET_MONO) | extraFlags;
-        if (!options.smoothed && FT_Load_Glyph(face, glyph, flags) != 0) return false;
+        if (!LoadStyledGlyph(face, glyph, options, out)) return false;
         FT_GlyphSlot slot = face->glyph;
-        FT_Vector advance = slot->advance;
-        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-            if (options.oblique) {
-                FT_Matrix shear{0x10000, 0x4000, 0, 0x10000};  // a quarter of the height, as GDI slants
-                FT_Outline_Transform(&slot->outline, &shear);
-            }
-            // Thickened on both axes alike, so a bold glyph also grows above and below.
-            if (options.emboldenStrength > 0)
-                FT_Outline_EmboldenXY(&slot->outline, options.emboldenStrength, options.emboldenStrength);
-        }
-        out->advance = AdvanceLength(advance, BoldExtra(options), options.advanceUp);
-        if (options.turned) {
-            // Turned text moves by the unhinted width, rounded.
-            const double linear = static_cast<double>(slot->linearHoriAdvance) / 65536.0 +
-                                  static_cast<double>(BoldExtra(options)) / 64.0;
-            out->advance = out->metricAdvance = static_cast<int>(std::lround(linear));
-        }
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
             FT_BBox box;
             FT_Outline_Get_CBox(&slot->outline, &box);

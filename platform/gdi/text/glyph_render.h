@@ -8,6 +8,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "device/device.h"
 #include "text/realized_font.h"
 #include "input_limits.h"
 
@@ -30,6 +31,10 @@ inline uint8_t CoverageLevel(uint8_t v) { return v < 31 ? 0 : static_cast<uint8_
 
 // Called with FreeType's lock held. False when the glyph cannot be loaded.
 bool RenderFaceGlyph(FT_Face face, uint32_t glyph, const GlyphRenderOptions& options, GlyphImage* out) noexcept;
+
+// The same glyph's hinted outline, as RenderFaceGlyph rasterizes it. False for a glyph
+// drawn from an embedded bitmap, or one that cannot be loaded.
+bool ShapeFaceGlyph(FT_Face face, uint32_t glyph, const GlyphRenderOptions& options, device::GlyphShape* out) noexcept;
 
 }  // namespace gdi::text
 

@@ -478,6 +478,9 @@ bool DescribeFace(const RealizedFont& font, bool fallback, FaceGeometry* out) no
         out->yy = -k.yy / unit * py;
         out->bold = k.bold;
         out->oblique = k.italic;
+        out->smoothed = k.smoothed;
+        out->ppemX = k.ppemX;
+        out->ppemY = k.ppemY;
         return true;
     } catch (...) {
         return false;
@@ -508,6 +511,40 @@ uint32_t GlyphIndex(const RealizedFont& font, uint32_t ch) noexcept {
     return g;
 }
 
+namespace {
+
+GlyphRenderOptions RenderOptionsOf(const FaceEntry& entry) {
+    GlyphRenderOptions options;
+    options.smoothed = entry.key.smoothed;
+    options.transformed = entry.transformed;
+    options.turned = entry.key.xy != 0 || entry.key.yx != 0;
+    options.emboldenStrength = entry.key.bold ? entry.key.deviceEmY / 24 : 0;
+    options.advanceUp = entry.key.scaledAfterHinting;
+    options.oblique = entry.key.italic;
+    return options;
+}
+
+}  // namespace
+
+bool ShapeGlyph(const RealizedFont& font, uint32_t glyph, device::GlyphShape* out) noexcept {
+    const bool fallback = (glyph & kFallbackGlyph) != 0;
+    const std::shared_ptr<FaceEntry>& entry = fallback ? font.fallback : font.face;
+    if (!entry) return false;
+    try {
+        FreeTypeState& st = State();
+        std::lock_guard<std::mutex> hold(st.lock);
+        auto sized = SizedFaceLocked(st, *entry);
+        if (!sized) return false;
+        UseTransformLocked(*entry, *sized);
+        if (!ShapeFaceGlyph(sized->face, glyph & ~kFallbackGlyph, RenderOptionsOf(*entry), out)) return false;
+        // Shaping costs the playback as rendering does, by what it keeps.
+        ChargeWork(out->xy.size() * sizeof(double) + out->ops.size());
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 std::shared_ptr<const GlyphImage> RenderGlyph(const RealizedFont& font, uint32_t glyph) noexcept {
     if ((glyph & kFallbackGlyph) != 0) {
         if (!font.fallback) return nullptr;
@@ -522,13 +559,7 @@ std::shared_ptr<const GlyphImage> RenderGlyph(const RealizedFont& font, uint32_t
         FaceEntry& entry = *font.face;
         auto it = entry.glyphs.find(glyph);
         if (it != entry.glyphs.end()) return it->second;
-        GlyphRenderOptions options;
-        options.smoothed = entry.key.smoothed;
-        options.transformed = entry.transformed;
-        options.turned = entry.key.xy != 0 || entry.key.yx != 0;
-        options.emboldenStrength = entry.key.bold ? entry.key.deviceEmY / 24 : 0;
-        options.advanceUp = entry.key.scaledAfterHinting;
-        options.oblique = entry.key.italic;
+        const GlyphRenderOptions options = RenderOptionsOf(entry);
         auto image = std::make_shared<GlyphImage>();
         auto sized = SizedFaceLocked(st, entry);
         if (!sized) return nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dc/transform.h"
+#include "device/device.h"
 #include "raster/raster.h"
 #include "text/font_map.h"
 
@@ -114,6 +115,8 @@ struct FaceGeometry {
     double xx = 1, xy = 0, yx = 0, yy = 1;  // device x = xx a + xy b, y = yx a + yy b
     bool bold = false;                      // the engine emboldens the outlines
     bool oblique = false;                   // the engine slants them
+    bool smoothed = false;                  // hinted for grey glyphs
+    long ppemX = 0, ppemY = 0;              // the size hinted at, 26.6
 };
 bool DescribeFace(const RealizedFont& font, bool fallback, FaceGeometry* out) noexcept;
 
@@ -122,6 +125,10 @@ uint32_t GlyphIndex(const RealizedFont& font, uint32_t ch) noexcept;
 
 // The rendered glyph, from the face's cache; null when out of memory or not loadable.
 std::shared_ptr<const GlyphImage> RenderGlyph(const RealizedFont& font, uint32_t glyph) noexcept;
+
+// The glyph's hinted outline, the one RenderGlyph rasterizes; false for a bitmap glyph or
+// one that cannot be loaded.
+bool ShapeGlyph(const RealizedFont& font, uint32_t glyph, device::GlyphShape* out) noexcept;
 
 }  // namespace gdi::text
 

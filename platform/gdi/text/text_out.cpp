@@ -48,6 +48,34 @@ void FillBand(device::Device& d, const raster::Target& t, const RealizedFont& f,
     d.FillPolygonsFx(t, st, brush, pts, &four, 1, WINDING);
 }
 
+// The glyphs of one run as the raster engine draws them, for a device that asks.
+class RunShapes final : public device::GlyphShapes {
+public:
+    RunShapes(const RealizedFont& font, const TextLayout& layout, const std::vector<uint32_t>& glyphs)
+        : font_(font), layout_(layout), glyphs_(glyphs) {}
+
+    bool Shape(size_t index, device::GlyphShape* out) const noexcept override {
+        if (index >= glyphs_.size()) return false;
+        const GlyphImage* g = layout_.images[index].get();
+        // Glyphs too large for an image are drawn from their outline, as here.
+        if (g == nullptr || g->isOutline) return ShapeGlyph(font_, glyphs_[index], out);
+        try {
+            out->full = font_.smoothed ? 15 : 1;
+            out->left = g->left, out->top = g->top, out->width = g->width, out->height = g->height;
+            out->lit = g->coverage;
+            out->advance = g->advance;
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+private:
+    const RealizedFont& font_;
+    const TextLayout& layout_;
+    const std::vector<uint32_t>& glyphs_;
+};
+
 // The glyphs again as text, for a device that keeps text as text: the face's own glyphs
 // at the origins the glyph images were put at, with their characters.
 void DrawTextGlyphs(device::Device& d, const raster::Target& target, const RealizedFont& font, const TextLayout& layout,
@@ -74,7 +102,8 @@ void DrawTextGlyphs(device::Device& d, const raster::Target& target, const Reali
     for (int f = 0; f < 2; ++f) {
         FaceGeometry g;
         if (!DescribeFace(font, f == 1, &g)) continue;
-        faces[f] = device::GlyphFace{g.path, g.index, g.xx, g.xy, g.yx, g.yy, g.bold, g.oblique};
+        faces[f] = device::GlyphFace{g.path, g.index, g.xx, g.xy, g.yx, g.yy, g.bold, g.oblique, g.smoothed, g.ppemX,
+                                     g.ppemY};
         run.faces[f] = &faces[f];
     }
     run.glyphs = ids.data();
@@ -85,6 +114,8 @@ void DrawTextGlyphs(device::Device& d, const raster::Target& target, const Reali
     run.count = count;
     run.chars = (options & ETO_GLYPH_INDEX) ? nullptr : text;
     run.color = color;
+    const RunShapes shapes(font, layout, glyphs);
+    run.shapes = &shapes;
     d.Glyphs(target, run);
 }
 

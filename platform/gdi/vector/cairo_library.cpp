@@ -205,6 +205,20 @@ cairo_status_t cairo_font_face_status(cairo_font_face_t* font_face) {
 void cairo_font_face_destroy(cairo_font_face_t* font_face) {
     MF_FORWARD_VOID(Cairo, cairo_font_face_destroy, font_face);
 }
+void* cairo_font_face_get_user_data(cairo_font_face_t* font_face, const cairo_user_data_key_t* key) {
+    MF_FORWARD(Cairo, cairo_font_face_get_user_data, nullptr, font_face, key);
+}
+cairo_font_face_t* cairo_user_font_face_create(void) { MF_FORWARD(Cairo, cairo_user_font_face_create, nullptr); }
+void cairo_user_font_face_set_render_glyph_func(cairo_font_face_t* font_face,
+                                                cairo_user_scaled_font_render_glyph_func_t render_glyph_func) {
+    MF_FORWARD_VOID(Cairo, cairo_user_font_face_set_render_glyph_func, font_face, render_glyph_func);
+}
+void cairo_user_font_face_set_init_func(cairo_font_face_t* font_face, cairo_user_scaled_font_init_func_t init_func) {
+    MF_FORWARD_VOID(Cairo, cairo_user_font_face_set_init_func, font_face, init_func);
+}
+cairo_font_face_t* cairo_scaled_font_get_font_face(cairo_scaled_font_t* scaled_font) {
+    MF_FORWARD(Cairo, cairo_scaled_font_get_font_face, nullptr, scaled_font);
+}
 void cairo_set_font_face(cairo_t* cr, cairo_font_face_t* font_face) {
     MF_FORWARD_VOID(Cairo, cairo_set_font_face, cr, font_face);
 }

@@ -35,6 +35,8 @@ namespace gdi::vector {
 
 bool CairoAvailable() noexcept;
 
+struct ShapedFont;
+
 class Canvas {
 public:
     // A document of `width` x `height` device pixels on the request's page; null when cairo
@@ -118,7 +120,12 @@ private:
     // nothing, when the image is not axis-aligned or holds more rectangles than is worth it.
     bool FillPixelRects(_cairo_surface* img, const _cairo_matrix& toImage, RECT dst) noexcept;
     void EllipsePath(double cx, double cy, double rx, double ry) noexcept;
-    _cairo_font_face* FaceFor(const device::GlyphFace& face) noexcept;
+    // The document's font of the text engine's glyphs at one size and rendering, with
+    // the run's glyphs that it lacks added; null when it cannot be made.
+    _cairo_font_face* ShapedFaceFor(const device::GlyphRun& run, size_t from, size_t to) noexcept;
+    // The partly covered pixels of a run's smoothed glyphs, as the raster engine blended them.
+    void GlyphEdges(const raster::Target& t, const device::GlyphRun& run, size_t from, size_t to,
+                    const ShapedFont& font) noexcept;
     void Write(const unsigned char* data, size_t length) noexcept;
     // An SVG document's head, held until its root element has come and marked.
     void HoldSvgHead(const unsigned char* data, size_t length) noexcept;
@@ -139,9 +146,8 @@ private:
     uint32_t pendingIslands_ = 0;
     uint64_t islandPixels_ = 0;  // of every island so far
     bool flattened_ = false;     // islands past their bound: nothing more is drawn
-    // Faces of font files opened for cairo, by file and index; the text engine's own
-    // faces keep their sizes and transforms to themselves.
-    std::map<std::pair<std::string, int>, _cairo_font_face*> faces_;
+    // Fonts of the raster engine's glyphs, one per face, size and rendering.
+    std::map<std::string, _cairo_font_face*> faces_;
 
     friend int WriteChunk(void* closure, const unsigned char* data, unsigned int length);
 };
