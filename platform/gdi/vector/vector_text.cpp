@@ -115,8 +115,17 @@ void InkBox(const device::GlyphShape& g, cairo_text_extents_t* extents) {
     extents->height = b - t;
 }
 
-// The font's reach, which readers and cairo take the glyphs' boxes from before they are
-// drawn: a few ems every way (an em being the size the glyphs were hinted at).
+// How far a glyph reaches from its origin, in device pixels.
+double Reach(const device::GlyphShape& g) {
+    double reach = std::fabs(g.advance);
+    for (double v : g.xy) reach = std::max(reach, std::fabs(v));
+    for (int v : {g.left, g.top, g.left + g.width, g.top + g.height}) reach = std::max(reach, std::fabs(double(v)));
+    return reach;
+}
+
+// The font's reach, which cairo takes the glyphs' boxes from before they are drawn (and
+// leaves out glyphs it finds outside the clip): a few ems every way, an em being the size
+// hinted at or the farthest reach of the glyphs the font had when first drawn.
 cairo_status_t InitShapedFont(cairo_scaled_font_t* font, cairo_t*, cairo_font_extents_t* extents) {
     const auto* face = static_cast<const ShapedFont*>(
         cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &kShapedFontKey));
@@ -232,6 +241,7 @@ cairo_font_face_t* Canvas::ShapedFaceFor(const device::GlyphRun& run, size_t fro
             device::GlyphShape g;
             // A glyph that cannot be shaped stays in the font as an empty one.
             if (!run.shapes->Shape(k, &g)) g = device::GlyphShape();
+            shaped->em = std::max(shaped->em, Reach(g));
             shaped->glyphs.emplace(run.glyphs[k], std::move(g));
         }
         return face;
