@@ -57,16 +57,27 @@ bool ShapePath(cairo_t* cr, const device::GlyphShape& g) {
     return at > 0;
 }
 
-// The pixels a glyph lights wholly: each run of them in a row a rectangle, and where two
+// The least coverage of the pixels a glyph's shape holds: half (the image of the partly
+// covered pixels, drawn over the text, gives those their colour), or any at all for a
+// faint glyph that covers none by half, which would otherwise be no text at all.
+uint8_t LeastLit(const device::GlyphShape& g) {
+    const uint8_t half = static_cast<uint8_t>((g.full + 1) / 2);
+    for (uint8_t v : g.lit)
+        if (v >= half) return half;
+    return 1;
+}
+
+// The pixels a glyph lights: each run of them in a row a rectangle, and where two
 // rows' runs lie one over the other a bridge across the rows' seam. Every edge lies a
 // little inside the pixels: readers light each pixel a fill touches (and the one its far
 // edge lies on), so that each lights exactly these pixels, while the bridges leave no seam
 // when the glyph is drawn larger.
 bool LitPath(cairo_t* cr, const device::GlyphShape& g) {
     if (g.width <= 0 || g.height <= 0 || g.lit.size() != static_cast<size_t>(g.width) * g.height) return false;
+    const uint8_t least = LeastLit(g);
     auto lit = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < g.width && y < g.height &&
-               g.lit[static_cast<size_t>(y) * static_cast<size_t>(g.width) + x] >= g.full;
+               g.lit[static_cast<size_t>(y) * static_cast<size_t>(g.width) + x] >= least;
     };
     const double e = kPixelInset;
     bool any = false;
