@@ -43,17 +43,24 @@ uint8_t LeastLit(const device::GlyphShape& g) {
     return 1;
 }
 
-// The pixels a glyph lights: each run of them in a row a rectangle, and where two
-// rows' runs lie one over the other a bridge across the rows' seam. Every edge lies a
-// little inside the pixels: readers light each pixel a fill touches (and the one its far
-// edge lies on), so that each lights exactly these pixels, while the bridges leave no seam
-// when the glyph is drawn larger.
+// The pixels a glyph lights: each run of them in a row a rectangle (one down the rows
+// that repeat it), and where two rows' runs lie one over the other a bridge across the
+// rows' seam. Every edge lies a little inside the pixels: readers light each pixel a fill
+// touches (and the one its far edge lies on), so that each lights exactly these pixels,
+// while the bridges leave no seam when the glyph is drawn larger.
 bool LitPath(cairo_t* cr, const device::GlyphShape& g) {
     if (g.width <= 0 || g.height <= 0 || g.lit.size() != static_cast<size_t>(g.width) * g.height) return false;
     const uint8_t least = LeastLit(g);
     auto lit = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < g.width && y < g.height &&
                g.lit[static_cast<size_t>(y) * static_cast<size_t>(g.width) + x] >= least;
+    };
+    // Whether [x, end) is the whole of a run in row y.
+    auto wholeRun = [&](int x, int end, int y) {
+        if (lit(x - 1, y) || lit(end, y)) return false;
+        for (int i = x; i < end; ++i)
+            if (!lit(i, y)) return false;
+        return true;
     };
     const double e = kPixelInset;
     bool any = false;
@@ -65,8 +72,13 @@ bool LitPath(cairo_t* cr, const device::GlyphShape& g) {
             }
             int end = x + 1;
             while (lit(end, y)) ++end;
-            cairo_rectangle(cr, g.left + x + e, g.top + y + e, end - x - 2 * e, 1 - 2 * e);
-            any = true;
+            // The same run in the rows below makes one rectangle down them all.
+            if (!wholeRun(x, end, y - 1)) {
+                int bottom = y + 1;
+                while (wholeRun(x, end, bottom)) ++bottom;
+                cairo_rectangle(cr, g.left + x + e, g.top + y + e, end - x - 2 * e, bottom - y - 2 * e);
+                any = true;
+            }
             x = end;
         }
         for (int x = 0; x < g.width;) {
@@ -76,7 +88,8 @@ bool LitPath(cairo_t* cr, const device::GlyphShape& g) {
             }
             int end = x + 1;
             while (lit(end, y) && lit(end, y + 1)) ++end;
-            cairo_rectangle(cr, g.left + x + e, g.top + y + 1 - e, end - x - 2 * e, 2 * e);
+            if (!wholeRun(x, end, y) || !wholeRun(x, end, y + 1))
+                cairo_rectangle(cr, g.left + x + e, g.top + y + 1 - e, end - x - 2 * e, 2 * e);
             x = end;
         }
     }
