@@ -51,8 +51,8 @@ constexpr size_t kBmpHeaderSize = 54;
 bool StoreBmpHeader(int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
                     std::vector<uint8_t>& bytes, uint64_t* fileSize);
 // PNG output as EncodePng writes it, to an open file. The source fills row Y (width x 3
-// samples, or x 4 with alpha) and returns false to fail the write; it is called from
-// several threads at once, in no set order, each time with a buffer of the caller's own.
+// samples, or x 4 with alpha) and returns false to fail the write; it is called once per
+// row, top row first.
 using PngRowSource = bool (*)(void* context, int32_t y, uint8_t* samples);
 RasterStatus WritePngRows(std::FILE* file, int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
                           PngRowSource rows, void* context, int compression = kPngDefaultCompression);

@@ -213,7 +213,7 @@ RasterStatus DecodePng(const std::vector<uint8_t>& bytes, Raster& raster) {
 RasterStatus WritePngRows(std::FILE* file, int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
                           PngRowSource rows, void* context, int compression) {
     const PngPicture picture{width, height, 3, xResolution, yResolution, compression};
-    return EncodePngPieces(picture, rows, context, WriteToFile, file);
+    return EncodePngImage(picture, rows, context, WriteToFile, file);
 }
 
 RasterStatus EncodePng(const Raster& raster, std::vector<uint8_t>& bytes, int compression) {
@@ -223,7 +223,7 @@ RasterStatus EncodePng(const Raster& raster, std::vector<uint8_t>& bytes, int co
                              raster.xResolution, raster.yResolution, compression};
     bytes.clear();
     const RasterStatus status =
-        EncodePngPieces(picture, RasterRow, const_cast<Raster*>(&raster), WriteToMemory, &bytes);
+        EncodePngImage(picture, RasterRow, const_cast<Raster*>(&raster), WriteToMemory, &bytes);
     if (!status.ok) bytes.clear();
     return status;
 }

@@ -132,7 +132,6 @@ struct PngFeed {
     int32_t width;
 };
 
-// Reads the store only, so the PNG encoder's threads may call it at once.
 bool FeedPngRow(void* context, int32_t y, uint8_t* rgb) {
     const PngFeed& feed = *static_cast<const PngFeed*>(context);
     // Plain rows go to the encoder's row in one pass, swapped on the way.

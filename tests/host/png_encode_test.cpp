@@ -1,11 +1,12 @@
-// PNG files written in pieces on several threads: one valid stream whatever the split,
-// the same bytes on one thread or many, and a failure anywhere fails the whole write.
+// PNG files: one valid stream for any shape and level, the same bytes from a compressor
+// kept or fresh, and a failure anywhere fails the whole write.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "png_encode.h"
@@ -71,8 +72,7 @@ struct Inflated {
     return ::testing::AssertionSuccess();
 }
 
-// Samples that change from pixel to pixel and from row to row, with flat stretches, so
-// the deflate stream refers back across pieces.
+// Samples that change from pixel to pixel and from row to row, with flat stretches.
 struct Picture {
     mfhost::PngPicture layout;
     Bytes samples;
@@ -107,38 +107,43 @@ bool Append(void* context, const uint8_t* bytes, size_t count) {
     return true;
 }
 
-mfhost::RasterStatus Encode(const Picture& p, Bytes& out, unsigned threads) {
+mfhost::RasterStatus Encode(const Picture& p, Bytes& out) {
     out.clear();
-    return mfhost::EncodePngPieces(p.layout, Rows, const_cast<Picture*>(&p), Append, &out, threads);
+    return mfhost::EncodePngImage(p.layout, Rows, const_cast<Picture*>(&p), Append, &out);
 }
 
-struct SplitCase {
+struct ShapeCase {
     const char* name;
     int32_t width;
-    int32_t height;  // 0: exactly one piece; < 0: that many rows more than one piece
+    int32_t height;
     int channels;
 };
 
-class PngPieces : public ::testing::TestWithParam<SplitCase> {};
+class PngShapes : public ::testing::TestWithParam<ShapeCase> {};
 
-TEST_P(PngPieces, OneStreamTheSameOnAnyNumberOfThreads) {
-    const SplitCase& c = GetParam();
-    const int32_t pieceRows = mfhost::PngPieceRows(c.width, c.channels);
-    const int32_t height = c.height > 0 ? c.height : pieceRows - c.height;
-    const Picture p = Make(c.width, height, c.channels);
-    Bytes one, many;
-    ASSERT_TRUE(Encode(p, one, 1).ok);
-    ASSERT_TRUE(Encode(p, many, 4).ok);
-    EXPECT_TRUE(one == many) << "the threads changed the file";
+// Each shape reads back as it was given, by zlib and by libpng; a compressor kept from an
+// earlier picture (on this thread) and a fresh one (on another) give the same file.
+TEST_P(PngShapes, ReadBackAsGivenWithAKeptOrAFreshCompressor) {
+    const ShapeCase& c = GetParam();
+    const Picture p = Make(c.width, c.height, c.channels);
+    Bytes first, again, fresh;
+    ASSERT_TRUE(Encode(p, first).ok);
+    const Picture other = Make(c.height % 300 + 1, c.width % 300 + 1, c.channels);
+    Bytes between;
+    ASSERT_TRUE(Encode(other, between).ok);
+    ASSERT_TRUE(Encode(p, again).ok);
+    std::thread([&] { ASSERT_TRUE(Encode(p, fresh).ok); }).join();
+    EXPECT_TRUE(first == again) << "a kept compressor changed the file";
+    EXPECT_TRUE(first == fresh) << "a fresh compressor changed the file";
     Inflated back;
-    ASSERT_TRUE(Inflate(many, back));
+    ASSERT_TRUE(Inflate(first, back));
     EXPECT_EQ(back.width, static_cast<uint32_t>(c.width));
-    EXPECT_EQ(back.height, static_cast<uint32_t>(height));
+    EXPECT_EQ(back.height, static_cast<uint32_t>(c.height));
     EXPECT_EQ(back.colorType, c.channels == 4 ? 6 : 2);
     EXPECT_TRUE(back.samples == p.samples);
     if (c.channels == 3) {  // and libpng reads it as well
         mfhost::Raster r;
-        const mfhost::RasterStatus status = mfhost::DecodePng(many, r);
+        const mfhost::RasterStatus status = mfhost::DecodePng(first, r);
         ASSERT_TRUE(status.ok) << status.error;
         EXPECT_TRUE(r.pixels == p.samples);
         EXPECT_EQ(r.xResolution, 150);
@@ -147,14 +152,13 @@ TEST_P(PngPieces, OneStreamTheSameOnAnyNumberOfThreads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Splits, PngPieces,
-    ::testing::Values(SplitCase{"one_pixel", 1, 1, 3}, SplitCase{"one_column", 1, 100000, 3},
-                      SplitCase{"one_wide_row", 70000, 1, 3}, SplitCase{"rows_wider_than_a_piece", 50000, 5, 3},
-                      SplitCase{"exactly_one_piece", 21, 0, 3}, SplitCase{"one_row_into_the_second", 21, -1, 3},
-                      SplitCase{"width_5", 5, 30000, 3}, SplitCase{"width_16", 16, 9000, 3},
-                      SplitCase{"width_17", 17, 9000, 3}, SplitCase{"width_33", 33, 5000, 3},
-                      SplitCase{"width_700", 700, 400, 3}, SplitCase{"with_alpha", 129, 800, 4}),
-    [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    Shapes, PngShapes,
+    ::testing::Values(ShapeCase{"one_pixel", 1, 1, 3}, ShapeCase{"one_column", 1, 100000, 3},
+                      ShapeCase{"one_wide_row", 70000, 1, 3}, ShapeCase{"wide_rows", 50000, 5, 3},
+                      ShapeCase{"width_5", 5, 30000, 3}, ShapeCase{"width_17", 17, 9000, 3},
+                      ShapeCase{"width_700", 700, 400, 3}, ShapeCase{"over_2_mb", 1000, 1000, 3},
+                      ShapeCase{"with_alpha", 129, 800, 4}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 // The first IDAT chunk's data: the zlib stream's header first.
 const uint8_t* FirstImageData(const Bytes& png) {
@@ -163,29 +167,26 @@ const uint8_t* FirstImageData(const Bytes& png) {
     return nullptr;
 }
 
-// Every level gives the same rows on any number of threads, in one stream (a picture of a
-// few pieces) or in pieces: 0 stores them, a higher level is no larger, and the stream's
-// header names the level's class. Others are refused.
-TEST(PngPieces, CompressionLevels) {
+// Every level gives the same rows: 0 stores them, a higher level is no larger, and the
+// stream's header names the level's class. Others are refused.
+TEST(PngEncode, CompressionLevels) {
     const uint8_t classes[10] = {0x01, 0x01, 0x5E, 0x5E, 0x5E, 0x5E, 0x9C, 0x9C, 0xDA, 0xDA};
-    for (const int32_t height : {400, 3200}) {  // 7 pieces' worth, 52
+    for (const int32_t height : {400, 3200}) {
         Picture p = Make(700, height, 3);
         size_t sizes[10] = {};
         for (int level : {0, 1, 2, 6, 7, 9}) {
             SCOPED_TRACE(testing::Message() << height << " rows, level " << level);
             p.layout.compression = level;
-            Bytes one, many;
-            ASSERT_TRUE(Encode(p, one, 1).ok);
-            ASSERT_TRUE(Encode(p, many, 4).ok);
-            EXPECT_TRUE(one == many);
+            Bytes out;
+            ASSERT_TRUE(Encode(p, out).ok);
             Inflated back;
-            ASSERT_TRUE(Inflate(many, back));
+            ASSERT_TRUE(Inflate(out, back));
             EXPECT_TRUE(back.samples == p.samples);
-            const uint8_t* head = FirstImageData(many);
+            const uint8_t* head = FirstImageData(out);
             ASSERT_NE(head, nullptr);
             EXPECT_EQ(head[0], 0x78);
             EXPECT_EQ(head[1], classes[level]);
-            sizes[level] = many.size();
+            sizes[level] = out.size();
         }
         EXPECT_GT(sizes[0], p.samples.size());  // every byte stored, with the filter bytes
         EXPECT_LT(sizes[1], sizes[0]);
@@ -194,79 +195,45 @@ TEST(PngPieces, CompressionLevels) {
         for (int level : {-1, 10}) {
             p.layout.compression = level;
             Bytes out;
-            EXPECT_FALSE(Encode(p, out, 1).ok) << level;
+            EXPECT_FALSE(Encode(p, out).ok) << level;
         }
     }
 }
 
-// Each piece starts from the data before it, so the split costs a few bytes per piece
-// against one unbroken stream, even where every match reaches back across a piece.
-TEST(PngPieces, LaterPiecesReferBackToEarlierOnes) {
-    const int32_t width = 100, period = 8, pieces = 4;
-    const int32_t height = pieces * mfhost::PngPieceRows(width, 3);
-    Picture p = Make(width, period, 3);
-    const size_t row = static_cast<size_t>(width) * 3;
-    p.layout.height = height;
-    p.samples.resize(row * height);
-    for (int32_t y = period; y < height; ++y)
-        std::memcpy(&p.samples[row * y], &p.samples[row * (y % period)], row);
-    Bytes out;
-    ASSERT_TRUE(Encode(p, out, 4).ok);
-    Inflated back;
-    ASSERT_TRUE(Inflate(out, back));
-    EXPECT_TRUE(back.samples == p.samples);
-
-    Bytes filtered;
-    for (int32_t y = 0; y < height; ++y) {
-        filtered.push_back(2);
-        for (size_t i = 0; i < row; ++i)
-            filtered.push_back(static_cast<uint8_t>(p.samples[row * y + i] - (y > 0 ? p.samples[row * (y - 1) + i] : 0)));
+TEST(PngEncode, AFailedRowOrWriteFailsTheWhole) {
+    const Picture base = Make(300, 500, 3);
+    for (int32_t row : {0, base.layout.height / 2, base.layout.height - 1}) {
+        Picture p = base;
+        p.failAt = row;
+        Bytes out;
+        const mfhost::RasterStatus status = Encode(p, out);
+        EXPECT_FALSE(status.ok) << "row " << row;
+        EXPECT_NE(status.error.find("PNG"), std::string::npos) << status.error;
     }
-    Bytes whole(compressBound(filtered.size()));
-    uLongf wholeSize = whole.size();
-    ASSERT_EQ(compress2(whole.data(), &wholeSize, filtered.data(), filtered.size(), 3), Z_OK);
-    const size_t chunks = 12 * (pieces + 2) + 9 + 12 + 8;  // signature, IHDR, pHYs, IDATs, IEND
-    EXPECT_LT(out.size(), wholeSize + chunks + pieces * 64) << "one unbroken stream: " << wholeSize;
-}
-
-TEST(PngPieces, AFailureInAnyPieceFailsTheWrite) {
-    // One stream (4 pieces' worth) and pieces (40).
-    for (const int32_t pieces : {4, 40}) {
-        const Picture base = Make(300, pieces * mfhost::PngPieceRows(300, 3), 3);
-        for (unsigned threads : {1u, 4u})
-            for (int32_t row : {0, base.layout.height / 2, base.layout.height - 1}) {
-                Picture p = base;
-                p.failAt = row;
-                Bytes out;
-                const mfhost::RasterStatus status = Encode(p, out, threads);
-                EXPECT_FALSE(status.ok) << "row " << row << ", " << threads << " threads";
-                EXPECT_NE(status.error.find("PNG"), std::string::npos) << status.error;
-            }
-        // A sink that fails part-way: after the head, or a few pieces in.
-        struct Limited {
-            Bytes bytes;
-            size_t calls = 0;
-            size_t limit = 0;
-        };
-        auto limited = [](void* context, const uint8_t* bytes, size_t count) {
-            auto* l = static_cast<Limited*>(context);
-            if (++l->calls > l->limit) return false;
-            l->bytes.insert(l->bytes.end(), bytes, bytes + count);
-            return true;
-        };
-        for (unsigned threads : {1u, 4u}) {
-            Limited sink;
-            sink.limit = pieces == 4 ? 1 : 3;
-            const mfhost::RasterStatus status =
-                mfhost::EncodePngPieces(base.layout, Rows, const_cast<Picture*>(&base), limited, &sink, threads);
-            EXPECT_FALSE(status.ok);
-            EXPECT_EQ(status.error, "write error");
-        }
+    // A sink that fails part-way: at the head, the image data or the end.
+    struct Limited {
+        Bytes bytes;
+        size_t calls = 0;
+        size_t limit = 0;
+    };
+    auto limited = [](void* context, const uint8_t* bytes, size_t count) {
+        auto* l = static_cast<Limited*>(context);
+        if (++l->calls > l->limit) return false;
+        l->bytes.insert(l->bytes.end(), bytes, bytes + count);
+        return true;
+    };
+    for (size_t limit : {0u, 2u, 4u}) {
+        Limited sink;
+        sink.limit = limit;
+        const mfhost::RasterStatus status =
+            mfhost::EncodePngImage(base.layout, Rows, const_cast<Picture*>(&base), limited, &sink);
+        EXPECT_FALSE(status.ok) << limit;
+        EXPECT_EQ(status.error, "write error");
     }
 }
 
 // A raster with coverage goes out as RGBA, its coverage the fourth sample.
-TEST(PngPieces, ARasterWithCoverageKeepsItAsAlpha) {
+TEST(PngEncode, ARasterWithCoverageKeepsItAsAlpha) {
     mfhost::Raster r;
     mfhost::ResizeRaster(r, 3, 2);
     for (size_t i = 0; i < r.pixels.size(); ++i) r.pixels[i] = static_cast<uint8_t>(i * 13);
