@@ -4,16 +4,16 @@
 #include <zlib.h>
 
 #include <cstring>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include "large_block.h"
+#include "png_image_data.h"
 
 namespace mfhost {
 
 namespace {
 
-constexpr uint8_t kFilterUp = 2;
 constexpr uint8_t kIdat[4] = {'I', 'D', 'A', 'T'};
 constexpr uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
 // A chunk's length is below 2^31; the image data goes out in chunks of at most this.
@@ -25,21 +25,6 @@ void Store32(uint8_t* out, uint32_t v) {
     out[2] = static_cast<uint8_t>(v >> 8);
     out[3] = static_cast<uint8_t>(v);
 }
-
-// A block of the large-block store, freed on every path; its bytes are left as they
-// were, since every one is written before it is read.
-class Block {
-public:
-    explicit Block(size_t size) : data_(static_cast<uint8_t*>(AllocateLargeBlock(size))), size_(size) {}
-    ~Block() { FreeLargeBlock(data_, size_); }
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-    uint8_t* data() const { return data_; }
-
-private:
-    uint8_t* data_;
-    size_t size_;
-};
 
 // One compressor per level and thread, kept for the thread's next picture: making one
 // costs more than deflating a small picture.
@@ -92,24 +77,6 @@ std::vector<uint8_t> Head(const PngPicture& p) {
     return head;
 }
 
-// The rows into FILTERED, each after its filter byte and less the row above it (zeros
-// above the top row).
-bool FilterRows(const PngPicture& p, PngRowSource source, void* context, uint8_t* filtered) {
-    const size_t samples = static_cast<size_t>(p.width) * static_cast<size_t>(p.channels);
-    const size_t rowBytes = samples + 1;
-    std::vector<uint8_t> above(samples, 0), current(samples);
-    for (int32_t y = 0; y < p.height; ++y) {
-        uint8_t* out = filtered + static_cast<size_t>(y) * rowBytes;
-        if (!source(context, y, current.data())) return false;
-        out[0] = kFilterUp;
-        const uint8_t* a = current.data();
-        const uint8_t* b = above.data();
-        for (size_t i = 0; i < samples; ++i) out[1 + i] = static_cast<uint8_t>(a[i] - b[i]);
-        above.swap(current);
-    }
-    return true;
-}
-
 // The zlib stream in IDAT chunks of at most kMaxChunk bytes.
 bool WriteImageData(const uint8_t* stream, size_t size, PngByteSink sink, void* context) {
     do {
@@ -128,39 +95,56 @@ bool WriteImageData(const uint8_t* stream, size_t size, PngByteSink sink, void* 
     return true;
 }
 
+bool PictureAllowed(const PngPicture& picture) {
+    return RasterSizeAllowed(picture.width, picture.height) && (picture.channels == 3 || picture.channels == 4) &&
+           picture.compression >= 0 && picture.compression <= kPngMaxCompression;
+}
+
 }  // namespace
 
-RasterStatus EncodePngImage(const PngPicture& picture, PngRowSource source, void* sourceContext, PngByteSink sink,
-                            void* sinkContext) {
-    if (!RasterSizeAllowed(picture.width, picture.height) || (picture.channels != 3 && picture.channels != 4) ||
-        picture.compression < 0 || picture.compression > kPngMaxCompression)
-        return RasterError("PNG: picture size, layout or compression refused");
+RasterStatus EncodePngData(const PngPicture& picture, PngImageData& data, PngByteSink sink, void* sinkContext) {
+    if (!PictureAllowed(picture)) return RasterError("PNG: picture size, layout or compression refused");
     const size_t rowBytes = 1 + static_cast<size_t>(picture.width) * static_cast<size_t>(picture.channels);
-    const size_t size = rowBytes * static_cast<size_t>(picture.height);
+    if (data.size() != rowBytes * static_cast<size_t>(picture.height)) return RasterError("PNG: rows of another size");
+    const int32_t missing = data.FirstMissing();
+    if (missing >= 0) return RasterError("PNG: row " + std::to_string(missing) + " missing");
+    data.FilterRest();
     libdeflate_compressor* compressor = CompressorFor(picture.compression);
     if (compressor == nullptr) return RasterError("PNG: out of memory");
-    const size_t bound = libdeflate_zlib_compress_bound(compressor, size);
+    const size_t bound = libdeflate_zlib_compress_bound(compressor, data.size());
     std::vector<uint8_t> head;
     try {
         head = Head(picture);
     } catch (...) {
         return RasterError("PNG: out of memory");
     }
-    Block filtered(size), stream(bound);
-    if (filtered.data() == nullptr || stream.data() == nullptr) return RasterError("PNG: out of memory");
-    bool rowsRead = false;
-    try {
-        rowsRead = FilterRows(picture, source, sourceContext, filtered.data());
-    } catch (...) {
-        return RasterError("PNG: out of memory");
-    }
-    if (!rowsRead) return RasterError("PNG: a row could not be read");
-    const size_t written = libdeflate_zlib_compress(compressor, filtered.data(), size, stream.data(), bound);
+    // Its pages are touched only as far as the stream goes.
+    auto* stream = static_cast<uint8_t*>(AllocateLargeBlock(bound));
+    if (stream == nullptr) return RasterError("PNG: out of memory");
+    const size_t written = libdeflate_zlib_compress(compressor, data.data(), data.size(), stream, bound);
+    const bool sent = written > 0 && sink(sinkContext, head.data(), head.size()) &&
+                      WriteImageData(stream, written, sink, sinkContext) && sink(sinkContext, kEnd, sizeof kEnd);
+    FreeLargeBlock(stream, bound);
     if (written == 0) return RasterError("PNG: compression failed");
-    if (!sink(sinkContext, head.data(), head.size()) || !WriteImageData(stream.data(), written, sink, sinkContext) ||
-        !sink(sinkContext, kEnd, sizeof kEnd))
-        return RasterError("write error");
-    return {};
+    return sent ? RasterStatus{} : RasterError("write error");
+}
+
+RasterStatus EncodePngImage(const PngPicture& picture, PngRowSource source, void* sourceContext, PngByteSink sink,
+                            void* sinkContext) {
+    if (!PictureAllowed(picture)) return RasterError("PNG: picture size, layout or compression refused");
+    PngImageData data;
+    if (!data.Reset(picture.width, picture.height, picture.channels)) return RasterError("PNG: out of memory");
+    for (int32_t y = 0; y < picture.height; ++y) {
+        bool given = false;
+        try {
+            given = source(sourceContext, y, data.Samples(y));
+        } catch (...) {
+            return RasterError("PNG: out of memory");
+        }
+        if (!given) return RasterError("PNG: a row could not be read");
+        data.Put(y);
+    }
+    return EncodePngData(picture, data, sink, sinkContext);
 }
 
 }  // namespace mfhost

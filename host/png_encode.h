@@ -1,5 +1,5 @@
 // PNG output without libpng's row-at-a-time writer: the rows are filtered (UP on every
-// row) into one block and deflated by libdeflate in one stream at the level asked (0-9, 6
+// row) in one block (png_image_data.h) and deflated by libdeflate in one stream at the level asked (0-9, 6
 // by default: files of about the size libpng's defaults give), on the calling thread. The
 // file depends on the rows and the level alone, so it is the same on every machine.
 #ifndef METAFILTER_HOST_PNG_ENCODE_H
@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "png_image_data.h"
 #include "raster_io.h"
 
 namespace mfhost {
@@ -24,8 +25,11 @@ struct PngPicture {
     int compression = kPngDefaultCompression;  // the deflate level, 0 (stored) to 9
 };
 
-// The file of the picture whose rows the source gives, top row first, to the sink. The
-// sink may have had part of the file when this fails.
+// The file of the picture whose rows DATA holds (every row put), to the sink. The sink may
+// have had part of the file when this fails.
+RasterStatus EncodePngData(const PngPicture& picture, PngImageData& data, PngByteSink sink, void* sinkContext);
+
+// The same, of the rows the source gives, top row first.
 RasterStatus EncodePngImage(const PngPicture& picture, PngRowSource source, void* sourceContext, PngByteSink sink,
                             void* sinkContext);
 

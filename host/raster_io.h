@@ -56,6 +56,10 @@ bool StoreBmpHeader(int32_t width, int32_t height, int32_t xResolution, int32_t 
 using PngRowSource = bool (*)(void* context, int32_t y, uint8_t* samples);
 RasterStatus WritePngRows(std::FILE* file, int32_t width, int32_t height, int32_t xResolution, int32_t yResolution,
                           PngRowSource rows, void* context, int compression = kPngDefaultCompression);
+// The same, of the rows of 3 samples a pixel that DATA holds (png_image_data.h).
+class PngImageData;
+RasterStatus WritePngImageData(std::FILE* file, int32_t width, int32_t height, int32_t xResolution,
+                               int32_t yResolution, PngImageData& data, int compression = kPngDefaultCompression);
 
 RasterStatus DecodePng(const std::vector<uint8_t>& bytes, Raster& raster);
 RasterStatus EncodePng(const Raster& raster, std::vector<uint8_t>& bytes, int compression = kPngDefaultCompression);

@@ -216,6 +216,12 @@ RasterStatus WritePngRows(std::FILE* file, int32_t width, int32_t height, int32_
     return EncodePngImage(picture, rows, context, WriteToFile, file);
 }
 
+RasterStatus WritePngImageData(std::FILE* file, int32_t width, int32_t height, int32_t xResolution,
+                               int32_t yResolution, PngImageData& data, int compression) {
+    const PngPicture picture{width, height, 3, xResolution, yResolution, compression};
+    return EncodePngData(picture, data, WriteToFile, file);
+}
+
 RasterStatus EncodePng(const Raster& raster, std::vector<uint8_t>& bytes, int compression) {
     const bool withAlpha =
         raster.alpha.size() == static_cast<size_t>(raster.width) * static_cast<size_t>(raster.height);

@@ -8,5 +8,8 @@ RasterStatus EncodePng(const Raster&, std::vector<uint8_t>&, int) { return Raste
 RasterStatus WritePngRows(std::FILE*, int32_t, int32_t, int32_t, int32_t, PngRowSource, void*, int) {
     return RasterError("built without PNG support");
 }
+RasterStatus WritePngImageData(std::FILE*, int32_t, int32_t, int32_t, int32_t, PngImageData&, int) {
+    return RasterError("built without PNG support");
+}
 
 }  // namespace mfhost

@@ -69,6 +69,7 @@ RasterFileWriter::~RasterFileWriter() { Discard(); }
 
 void RasterFileWriter::Discard() {
     file_ = nullptr;
+    pngRows_.Release();
     output_.Abandon();
 }
 
@@ -94,10 +95,20 @@ bool RasterFileWriter::Begin(int32_t width, int32_t height, int32_t xResolution,
     if (!header.empty() && std::fwrite(header.data(), 1, header.size(), file_) != header.size())
         return Fail("write error");
     line_.assign(static_cast<size_t>(DibRowLength(width, 24)), 0);
+    const uint64_t plain = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
+    // A PNG of up to this size takes its rows straight into the data it deflates, beside
+    // the load's own raster; a larger one keeps them coded until the load has let its
+    // raster go, so that no conversion holds two rasters of that size.
+    constexpr uint64_t kPngRowsLimit = uint64_t{64} << 20;
+    pngRows_.Release();
+    direct_ = format_ == RasterFormat::Png && plain <= kPngRowsLimit;
+    if (direct_) {
+        if (!pngRows_.Reset(width, height, 3)) return Fail("out of memory");
+        return true;
+    }
     // Up to this size a plain copy of the rows is quicker and within the memory a load
     // may take beyond its raster; above it the rows are coded.
     constexpr uint64_t kPlainRowsLimit = uint64_t{8} << 20;
-    const uint64_t plain = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
     store_.Reset(width, height, format_ == RasterFormat::Bmp || plain > kPlainRowsLimit);
     return true;
 }
@@ -119,6 +130,12 @@ bool RasterFileWriter::Row(int32_t y, const uint8_t* bgr) {
             if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size()) return Fail("write error");
             --nextBmpRow_;
         }
+        return true;
+    }
+    if (direct_) {
+        if (pngRows_.Has(y)) return Fail("row " + std::to_string(y) + " given twice");
+        CopySwappingRedBlue(pngRows_.Samples(y), bgr, width_);
+        pngRows_.Put(y);
         return true;
     }
     store_.Put(y, bgr);
@@ -149,11 +166,19 @@ bool FeedPngRow(void* context, int32_t y, uint8_t* rgb) {
 RasterStatus RasterFileWriter::Finish() {
     if (file_ == nullptr) return RasterError(error_.empty() ? "no rows written" : error_);
     for (int32_t y = 0; y < height_; ++y)
-        if (!store_.Has(y) && !(format_ == RasterFormat::Bmp && y > nextBmpRow_)) {
+        if (!(direct_ ? pngRows_.Has(y) : store_.Has(y)) && !(format_ == RasterFormat::Bmp && y > nextBmpRow_)) {
             Fail("row " + std::to_string(y) + " missing");
             return RasterError(error_);
         }
-    if (format_ == RasterFormat::Png) {
+    if (direct_) {
+        const RasterStatus status =
+            WritePngImageData(file_, width_, height_, xResolution_, yResolution_, pngRows_, compression_);
+        pngRows_.Release();
+        if (!status.ok) {
+            Fail(status.error);
+            return status;
+        }
+    } else if (format_ == RasterFormat::Png) {
         PngFeed feed{&store_, width_};
         const RasterStatus status = WritePngRows(file_, width_, height_, xResolution_, yResolution_, FeedPngRow, &feed,
                                                  compression_);

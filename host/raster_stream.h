@@ -1,7 +1,9 @@
 // Writing a raster file straight from a load's rows, so that the host holds no raster of
 // its own: a BMP takes the rows as they come (bottom row first, as the module gives
-// them); a PNG or PPM, which start at the top, keeps them until the last one is in (run-
-// // length coded when the picture is larger than a few megabytes). The file is written as
+// them); a PNG or PPM, which start at the top, keeps them until the last one is in: a PNG
+// of up to 64 MB as the data it deflates, filtered as the rows come; a larger one, and a
+// PPM, in a store of rows (run-length coded when the picture is larger than a few
+// megabytes). The file is written as
 // output_file.h says: a regular file is replaced only by a complete one.
 #ifndef METAFILTER_HOST_RASTER_STREAM_H
 #define METAFILTER_HOST_RASTER_STREAM_H
@@ -14,6 +16,7 @@
 #include "filter_host.h"
 #include "large_block.h"
 #include "output_file.h"
+#include "png_image_data.h"
 #include "raster_io.h"
 
 namespace mfhost {
@@ -66,6 +69,8 @@ private:
     std::FILE* file_ = nullptr;  // output_'s stream while it is open
     int32_t width_ = 0, height_ = 0, xResolution_ = 96, yResolution_ = 96;
     int32_t nextBmpRow_ = 0;  // the row a BMP file wants next (bottom up)
+    bool direct_ = false;  // a PNG's rows go into pngRows_, not store_
+    PngImageData pngRows_;
     RowStore store_;
     std::vector<uint8_t> line_;
     std::string error_;

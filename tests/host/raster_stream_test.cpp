@@ -67,19 +67,33 @@ Raster Picture(int32_t w, int32_t h) {
     return r;
 }
 
+// The K-th row given in each order of a picture of H rows: bottom up (as a load gives
+// them), top down, bottom up for the lower half and then top down, and every other row
+// bottom up, then the rest.
+int32_t RowInOrder(const std::string& order, int32_t k, int32_t h) {
+    if (order == "bottom up") return h - 1 - k;
+    if (order == "top down") return k;
+    if (order == "half bottom up") return k < h - h / 2 ? h - 1 - k : k - (h - h / 2);
+    const int32_t odd = h / 2;  // rows 1, 3, 5 ... from the bottom, then 0, 2, 4 ...
+    return k < odd ? 2 * (odd - 1 - k) + 1 : 2 * (k - odd);
+}
+
 TEST(RasterStream, SameBytesAsTheWholeRasterWritersInAnyRowOrder) {
     const Raster picture = Picture(301, 37);
     for (RasterFormat format : {RasterFormat::Bmp, RasterFormat::Png, RasterFormat::Ppm}) {
-        for (bool bottomUp : {true, false}) {
-            SCOPED_TRACE(std::string(mfhost::RasterFormatName(format)) + (bottomUp ? " bottom up" : " top down"));
+        for (const std::string order : {"bottom up", "top down", "half bottom up", "odd rows first"}) {
+            SCOPED_TRACE(std::string(mfhost::RasterFormatName(format)) + " " + order);
             mftest::TempDir dir;
             const std::string whole = dir.File("whole"), streamed = dir.File("rows");
             ASSERT_TRUE(mfhost::WriteRasterFile(whole, picture, format).ok);
             {
                 RasterFileWriter writer(streamed, format);
                 ASSERT_TRUE(writer.Begin(picture.width, picture.height, 150, 72));
+                std::vector<bool> given(static_cast<size_t>(picture.height));
                 for (int32_t k = 0; k < picture.height; ++k) {
-                    const int32_t y = bottomUp ? picture.height - 1 - k : k;
+                    const int32_t y = RowInOrder(order, k, picture.height);
+                    ASSERT_FALSE(given[static_cast<size_t>(y)]) << "order gives row " << y << " twice";
+                    given[static_cast<size_t>(y)] = true;
                     ASSERT_TRUE(writer.Row(y, DibRow(picture, y).data()));
                 }
                 ASSERT_TRUE(writer.Finish().ok);
@@ -197,6 +211,13 @@ TEST(RasterStream, UnfinishedOrIncompleteFilesLeaveNothing) {
         ASSERT_TRUE(outside.Begin(40, 6, 96, 96));
         EXPECT_FALSE(outside.Row(6, DibRow(picture, 0).data()));
         EXPECT_FALSE(outside.Finish().ok);
+        unchanged();
+        // A PNG's rows are filtered as they come, so a row given again cannot replace one.
+        RasterFileWriter twice(path, RasterFormat::Png);
+        ASSERT_TRUE(twice.Begin(40, 6, 96, 96));
+        ASSERT_TRUE(twice.Row(5, DibRow(picture, 5).data()));
+        EXPECT_FALSE(twice.Row(5, DibRow(picture, 5).data()));
+        EXPECT_FALSE(twice.Finish().ok);
         unchanged();
     }
 }
