@@ -99,6 +99,11 @@ inline constexpr int kMaxGlyphImageSide = 768;
 // the cache that outlives a load is bounded by size (an alphabet of the largest glyphs
 // fits).
 inline constexpr size_t kMaxGlyphCacheBytes = size_t{64} << 20;
+// The font table kept between processes (font_table_file.h): answers written to it, and
+// the bytes of one read back, so that faces named by strangers' files cannot grow it or
+// the time to read it without bound.
+inline constexpr size_t kMaxKeptFontAnswers = 1024;
+inline constexpr size_t kMaxFontTableBytes = size_t{1} << 20;
 
 /* ---- imaging kernel and Windows memory ---- */
 

@@ -1,13 +1,20 @@
 // The font files of the native build: fontconfig finds them among the installed fonts and
-// Wine's own folder.
+// Wine's own folder; its answers are kept in the font table (font_table_file.h) for the
+// next process, which then starts fontconfig only for a request the table lacks.
 #include "text/font_map.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
+
+#include "input_limits.h"
+#include "text/font_table_file.h"
 
 #ifndef METAFILTER_WINE_FONT_DIR
 #define METAFILTER_WINE_FONT_DIR "/usr/share/wine/fonts"
@@ -23,6 +30,9 @@ struct FontLibrary {
     FcConfig* config = nullptr;
     bool tried = false;
     std::map<std::tuple<std::string, int, bool>, FontFile> found;
+    bool tableRead = false;
+    std::string tablePath;
+    std::vector<std::string> checked;  // what the table's answers depend on, once fontconfig is up
     // Released when the process ends or the engine is unloaded, so leak checkers see
     // fontconfig's memory go. Only what the engine made: fontconfig itself stays up,
     // since a host may use it too (FcFini would end the host's configuration).
@@ -66,6 +76,79 @@ FcConfig* ConfigLocked(FontLibrary& lib) {
             FcConfigAppFontAddDir(lib.config, reinterpret_cast<const FcChar8*>(METAFILTER_WINE_FONT_DIR));
     }
     return lib.config;
+}
+
+void AddAll(FcStrList* list, std::set<std::string>& out) {
+    if (list == nullptr) return;
+    while (const FcChar8* item = FcStrListNext(list)) out.insert(reinterpret_cast<const char*>(item));
+    FcStrListDone(list);
+}
+
+std::string Parent(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+// Everything the answers of this configuration depend on: its files and their folders
+// (where a file may be added), the places of a user's configuration that fontconfig reads
+// when they exist, its font and cache folders, and this library.
+std::vector<std::string> CheckedPaths(FcConfig* config) {
+    std::set<std::string> paths;
+    std::set<std::string> files;
+    AddAll(FcConfigGetConfigFiles(config), files);
+    for (const std::string& file : files) {
+        paths.insert(file);
+        const std::string folder = Parent(file);
+        if (!folder.empty()) paths.insert(folder);
+    }
+    const char* xdgConfig = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string userConfig = xdgConfig != nullptr && xdgConfig[0] == '/' ? std::string(xdgConfig)
+                                   : home != nullptr && home[0] == '/'          ? std::string(home) + "/.config"
+                                                                                : std::string();
+    if (!userConfig.empty()) {
+        paths.insert(userConfig + "/fontconfig");
+        paths.insert(userConfig + "/fontconfig/fonts.conf");
+        paths.insert(userConfig + "/fontconfig/conf.d");
+    }
+    if (home != nullptr && home[0] == '/') {
+        paths.insert(std::string(home) + "/.fonts.conf");
+        paths.insert(std::string(home) + "/.fonts.conf.d");
+    }
+    AddAll(FcConfigGetFontDirs(config), paths);
+    AddAll(FcConfigGetCacheDirs(config), paths);
+    paths.insert(METAFILTER_WINE_FONT_DIR);
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&CheckedPaths), &self) != 0 && self.dli_fname != nullptr &&
+        self.dli_fname[0] == '/')
+        paths.insert(self.dli_fname);
+    std::vector<std::string> out;
+    for (const std::string& p : paths)
+        if (!p.empty() && p[0] == '/') out.push_back(p);
+    return out;
+}
+
+// The answers of an earlier process, when its table still holds: read once, before the
+// first lookup.
+void ReadTableLocked(FontLibrary& lib) {
+    if (lib.tableRead) return;
+    lib.tableRead = true;
+    lib.tablePath = FontTablePath();
+    std::vector<KeptFont> kept;
+    if (!ReadFontTable(lib.tablePath, &kept)) return;
+    for (KeptFont& k : kept) lib.found.emplace(std::make_tuple(k.request, k.weight, k.italic), std::move(k.file));
+}
+
+// After fontconfig has given a new answer: the table of every answer so far, for the
+// next process.
+void WriteTableLocked(FontLibrary& lib) {
+    // Past the table's size the answers are not kept, so faces named by a stranger's file
+    // cannot make every later lookup write it again.
+    if (lib.tablePath.empty() || lib.config == nullptr || lib.found.size() > mf_limits::kMaxKeptFontAnswers) return;
+    if (lib.checked.empty()) lib.checked = CheckedPaths(lib.config);
+    std::vector<KeptFont> kept;
+    for (const auto& [key, file] : lib.found) kept.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), file});
+    WriteFontTable(lib.tablePath, lib.checked, kept);
 }
 
 // Whether the file found lacks the weight or slant asked for. fontconfig's own rules for
@@ -159,6 +242,7 @@ bool FindFontFile(const std::string& family, int weight, bool italic, FontFile* 
     try {
         FontLibrary& lib = Library();
         std::lock_guard<std::mutex> hold(lib.lock);
+        ReadTableLocked(lib);
         auto key = std::make_tuple(family, weight, italic);
         auto it = lib.found.find(key);
         if (it != lib.found.end()) {
@@ -182,6 +266,7 @@ bool FindFontFile(const std::string& family, int weight, bool italic, FontFile* 
             }
         }
         lib.found.emplace(key, file);
+        WriteTableLocked(lib);
         *out = file;
         return true;
     } catch (...) {
@@ -197,6 +282,7 @@ bool FindClosestFontFile(const std::string& windowsFace, int pitchAndFamily, int
         const char* generic = GenericFamily(windowsFace, pitchAndFamily);
         FontLibrary& lib = Library();
         std::lock_guard<std::mutex> hold(lib.lock);
+        ReadTableLocked(lib);
         // Generic names cannot clash with a family's: the key starts with a byte no name has.
         auto key = std::make_tuple(std::string("\x01") + generic, weight, italic);
         auto it = lib.found.find(key);
@@ -208,6 +294,7 @@ bool FindClosestFontFile(const std::string& windowsFace, int pitchAndFamily, int
         FontFile file;
         if (config == nullptr || !ClosestLocked(config, generic, weight, italic, &file)) return false;
         lib.found.emplace(key, file);
+        WriteTableLocked(lib);
         *out = file;
         return true;
     } catch (...) {

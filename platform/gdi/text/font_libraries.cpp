@@ -99,6 +99,10 @@ FcBool FcConfigBuildFonts(FcConfig* config) { MF_FORWARD(Fontconfig, FcConfigBui
 FcStrList* FcConfigGetCacheDirs(FcConfig* config) {
     MF_FORWARD(Fontconfig, FcConfigGetCacheDirs, nullptr, config);
 }
+FcStrList* FcConfigGetConfigFiles(FcConfig* config) {
+    MF_FORWARD(Fontconfig, FcConfigGetConfigFiles, nullptr, config);
+}
+FcStrList* FcConfigGetFontDirs(FcConfig* config) { MF_FORWARD(Fontconfig, FcConfigGetFontDirs, nullptr, config); }
 FcChar8* FcStrListNext(FcStrList* list) { MF_FORWARD(Fontconfig, FcStrListNext, nullptr, list); }
 void FcStrListDone(FcStrList* list) { MF_FORWARD_VOID(Fontconfig, FcStrListDone, list); }
 FcConfig* FcInitLoadConfigAndFonts(void) { MF_FORWARD(Fontconfig, FcInitLoadConfigAndFonts, nullptr); }
