@@ -40,6 +40,28 @@ size_t JobsForMemory(const BatchPlan& plan, size_t wanted, bool transparent) {
     return jobs;
 }
 
+// The order the workers take the files in: with more than one, the pictures with the
+// most pixels first (as the module's look at each header says, the workers sharing the
+// looks), so that the largest, which take longest, do not start last and leave the
+// other workers idle at the end; one worker keeps the order of the names.
+std::vector<size_t> ConversionOrder(const BatchPlan& plan, ModuleSource& modules, const Options& options,
+                                    const OutputKind& kind, size_t workers) {
+    std::vector<size_t> order(plan.items.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (workers < 2 || order.size() < 2 || kind.metafile != 0) return order;
+    std::vector<uint64_t> pixels(order.size(), 0);
+    std::atomic<size_t> next{0};
+    const auto look = [&] {
+        for (size_t i = next++; i < order.size(); i = next++) pixels[i] = PixelsToPlay(modules, options, plan.items[i].in);
+    };
+    std::vector<std::thread> lookers;
+    for (size_t w = 1; w < workers; ++w) lookers.emplace_back(look);
+    look();
+    for (std::thread& t : lookers) t.join();
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pixels[a] > pixels[b]; });
+    return order;
+}
+
 }  // namespace
 
 int RunBatch(const Options& options) {
@@ -65,10 +87,16 @@ int RunBatch(const Options& options) {
                         JsonString(missing).c_str(), RESULT_READ_ERROR);
     }
 
+    const unsigned cores = mfhost::UsableCpus();
+    const size_t wanted =
+        std::min<size_t>(options.jobs > 0 ? options.jobs : cores, std::max<size_t>(plan.items.size(), 1));
+    const size_t workers = JobsForMemory(plan, wanted, options.transparent);
+    const std::vector<size_t> order = ConversionOrder(plan, modules, options, kind, workers);
+
     std::atomic<size_t> next{0};
     const auto work = [&] {
-        for (size_t i = next++; i < plan.items.size(); i = next++) {
-            const BatchItem& item = plan.items[i];
+        for (size_t k = next++; k < order.size(); k = next++) {
+            const BatchItem& item = plan.items[order[k]];
             std::error_code folderError;  // a folder that cannot be made fails the write, which says why
             std::filesystem::create_directories(std::filesystem::path(item.out).parent_path(), folderError);
             ConvertResult result = ConvertFile(modules, options, item.in, item.out, kind);
@@ -81,10 +109,6 @@ int RunBatch(const Options& options) {
             if (options.json) std::fputs(text.json.c_str(), stdout), std::fflush(stdout);
         }
     };
-    const unsigned cores = mfhost::UsableCpus();
-    const size_t wanted =
-        std::min<size_t>(options.jobs > 0 ? options.jobs : cores, std::max<size_t>(plan.items.size(), 1));
-    const size_t workers = JobsForMemory(plan, wanted, options.transparent);
     std::vector<std::thread> pool;
     for (size_t w = 1; w < workers; ++w) pool.emplace_back(work);
     work();

@@ -6,6 +6,7 @@
 #include "result_text.h"
 #include "truncation.h"
 #include "file_bytes.h"
+#include "load_plan.h"
 #include "raster_stream.h"
 #include "standard_streams.h"
 
@@ -286,6 +287,17 @@ ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const s
     result.width = raster.width;
     result.height = raster.height;
     return result;
+}
+
+uint64_t PixelsToPlay(ModuleSource& modules, const Options& options, const std::string& in) {
+    bool readable = true;
+    if (IsStandardStream(in) || FileLooksLikeRaster(in, readable) || !readable) return 0;
+    std::string error;
+    const mfhost::FilterModule* module = modules.Get(error);
+    if (module == nullptr) return 0;
+    mfhost::LoadPlan plan;
+    if (!mfhost::PrepareLoad(*module, in, LoadOptionsFrom(options), plan).ok()) return 0;
+    return static_cast<uint64_t>(plan.width) * static_cast<uint64_t>(plan.height);
 }
 
 }  // namespace mfcli

@@ -67,6 +67,10 @@ std::string OutputName(const std::string& path);
 ConvertResult ConvertFile(ModuleSource& modules, const Options& options, const std::string& in, const std::string& out,
                           const OutputKind& kind);
 
+// The pixels a conversion of the metafile IN would play, from the module's look at its
+// header alone; 0 for anything else (an image, a file the module refuses).
+uint64_t PixelsToPlay(ModuleSource& modules, const Options& options, const std::string& in);
+
 }  // namespace mfcli
 
 #endif
