@@ -1,5 +1,8 @@
 #include "path/path.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "playback_budget.h"
 
 namespace gdi {
@@ -17,6 +20,14 @@ PathPoints& Own(Path& p) {
     return *p.figures;
 }
 
+// GDI keeps a path's points, Bézier control points too, on whole device pixels: a figure
+// is filled, stroked or made a clip from those, not from where the transform put them.
+int32_t OnWholePixel(int32_t v) {
+    constexpr int64_t kOne = int64_t{1} << raster::kFxShift;
+    const int64_t pixel = (int64_t{v} + kOne / 2) >> raster::kFxShift;
+    return static_cast<int32_t>(std::clamp<int64_t>(pixel * kOne, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 void PathClear(Path& p) {
@@ -32,7 +43,7 @@ bool PathAdd(Path& p, raster::PointFx pt, uint8_t type) {
     }
     try {
         PathPoints& f = Own(p);
-        f.points.push_back(pt);
+        f.points.push_back(raster::PointFx{OnWholePixel(pt.x), OnWholePixel(pt.y)});
         f.types.push_back(type);
     } catch (...) {
         PathClear(p);

@@ -1,8 +1,9 @@
 // Paths: figures recorded between BeginPath and EndPath, kept in device space.
 //
-// Points are device coordinates in 1/16 pixel, each with a PolyDraw type (PT_MOVETO,
-// PT_LINETO, PT_BEZIERTO, optionally with PT_CLOSEFIGURE). Curves are flattened when the
-// path is used, with the same subdivision as PolyBezier drawing.
+// Points are device coordinates in 1/16 pixel, put on whole pixels as they are added, each
+// with a PolyDraw type (PT_MOVETO, PT_LINETO, PT_BEZIERTO, optionally with
+// PT_CLOSEFIGURE). Curves are flattened when the path is used, with the same subdivision
+// as PolyBezier drawing.
 #ifndef METAFILTER_GDI_PATH_PATH_H
 #define METAFILTER_GDI_PATH_PATH_H
 
