@@ -36,7 +36,7 @@ struct AxisMap {
 // (2 (v1 - d0) + 1) m + n.
 template <typename Wide>
 void FillAxis(int64_t v0, size_t count, int64_t d0, int64_t n, int64_t s0, int64_t m, bool mirror, AxisMap* a,
-              bool shrinkFromFar) noexcept {
+              bool shrinkFromFar, bool oneKeepsSecondLast) noexcept {
     for (size_t k = 0; k < count; ++k) {
         int64_t i = v0 + static_cast<int64_t>(k) - d0;
         Wide c, f, l;
@@ -47,11 +47,15 @@ void FillAxis(int64_t v0, size_t count, int64_t d0, int64_t n, int64_t s0, int64
             l = c + 1;
         } else {
             // Destination pixel i ends at source pixel round((i + 1) m / n) - 1 and
-            // takes every source pixel after the previous one's end.
+            // takes every source pixel after the previous one's end. Counted from the far
+            // end, halves go down (so the rows of a DIB keep round(i m / n) from its top,
+            // halves up).
             const int64_t j = shrinkFromFar ? n - 1 - i : i;
-            c = (static_cast<Wide>(2 * (j + 1)) * m + n) / (2 * n) - 1;
-            f = (static_cast<Wide>(2 * j) * m + n) / (2 * n);
+            const int64_t half = shrinkFromFar ? n - 1 : n;
+            c = (static_cast<Wide>(2 * (j + 1)) * m + half) / (2 * n) - 1;
+            f = (static_cast<Wide>(2 * j) * m + half) / (2 * n);
             l = c + 1;
+            if (oneKeepsSecondLast && n == 1) c = m - 2;
             if (shrinkFromFar) {
                 const Wide ff = m - l, fl = m - f;
                 c = m - 1 - c;
@@ -78,7 +82,7 @@ void FillAxis(int64_t v0, size_t count, int64_t d0, int64_t n, int64_t s0, int64
 // and offsets below 2^30 (every real picture's) keep the products in 64 bits, whose
 // division is several times quicker than a 128-bit one.
 bool BuildAxis(int64_t v0, int64_t v1, int64_t d0, int64_t n, int64_t s0, int64_t m, bool mirror, AxisMap* a,
-               bool shrinkFromFar = false) noexcept {
+               bool shrinkFromFar = false, bool oneKeepsSecondLast = false) noexcept {
     try {
         size_t count = static_cast<size_t>(std::max<int64_t>(0, v1 - v0));
         a->first.resize(count);
@@ -87,8 +91,8 @@ bool BuildAxis(int64_t v0, int64_t v1, int64_t d0, int64_t n, int64_t s0, int64_
         constexpr int64_t kNarrow = int64_t{1} << 30;
         const bool narrow = count > 0 && n > 0 && n < kNarrow && m > 0 && m < kNarrow && v0 - d0 > -kNarrow &&
                             v0 - d0 < kNarrow && v1 - d0 < kNarrow;
-        if (narrow) FillAxis<int64_t>(v0, count, d0, n, s0, m, mirror, a, shrinkFromFar);
-        else FillAxis<__int128>(v0, count, d0, n, s0, m, mirror, a, shrinkFromFar);
+        if (narrow) FillAxis<int64_t>(v0, count, d0, n, s0, m, mirror, a, shrinkFromFar, oneKeepsSecondLast);
+        else FillAxis<__int128>(v0, count, d0, n, s0, m, mirror, a, shrinkFromFar, oneKeepsSecondLast);
         return true;
     } catch (...) {
         return false;
@@ -400,10 +404,13 @@ void StretchImage(const Target& t, const DrawState& st, int xDst, int yDst, int 
     const bool halftone = mode == HALFTONE;
     AxisMap ax, ay;
     HalftoneAxis hx, hy;
+    // A DIB shrunk to one pixel by a ROP other than SRCCOPY keeps the second-last pixel
+    // of its extent, not the last (measured for 2 .. 12 -> 1 both ways).
+    const bool oneKeepsSecondLast = src.fromDib && rop3 != SRCCOPY;
     if (halftone ? !BuildHalftoneAxis(x0, x1, dx, dw, sx, sw, mirrorX, &hx) ||
                        !BuildHalftoneAxis(y0, y1, dy, dh, sy, sh, mirrorY, &hy)
-                 : !BuildAxis(x0, x1, dx, dw, sx, sw, mirrorX, &ax) ||
-                       !BuildAxis(y0, y1, dy, dh, sy, sh, mirrorY, &ay, src.fromDib))
+                 : !BuildAxis(x0, x1, dx, dw, sx, sw, mirrorX, &ax, false, oneKeepsSecondLast) ||
+                       !BuildAxis(y0, y1, dy, dh, sy, sh, mirrorY, &ay, src.fromDib, oneKeepsSecondLast))
         return;
     uint8_t idx = static_cast<uint8_t>(rop3 >> 16);
     bool usesP = ((idx >> 4) & 0x0F) != (idx & 0x0F);
