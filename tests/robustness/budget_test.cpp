@@ -4,6 +4,7 @@
 // (the benchmark hostile_bench prints time and peak memory for the same fixtures).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -78,16 +79,27 @@ protected:
     mftest::TempDir dir;
 };
 
-// Loads each costly fixture, through `load` (the path, the fixture), and holds its outcome
-// and cost to the fixture's case.
-template <typename Load>
-void CheckCostlyFixtures(mftest::TempDir& dir, Load load) {
-    const auto fixtures = mftest::CostlyFixtures();
-    ASSERT_EQ(fixtures.size(), std::size(kCases));
-    for (size_t i = 0; i < fixtures.size(); ++i) {
-        const mftest::CostlyFixture& f = fixtures[i];
-        const BudgetCase& c = kCases[i];
-        SCOPED_TRACE(f.name);
+// The fixtures, made once for all the tests; each plays as a test of its own, so that the
+// heaviest take no one test past its time.
+const std::vector<mftest::CostlyFixture>& Fixtures() {
+    static const std::vector<mftest::CostlyFixture> fixtures = mftest::CostlyFixtures();
+    return fixtures;
+}
+
+TEST(CostlyFixtureCases, EachFixtureHasItsCase) {
+    ASSERT_EQ(Fixtures().size(), std::size(kCases));
+    for (size_t i = 0; i < Fixtures().size(); ++i) EXPECT_EQ(Fixtures()[i].name, kCases[i].fixture);
+}
+
+class CostlyFixtureTest : public ::testing::TestWithParam<size_t> {
+protected:
+    // Loads the fixture through `load` (the path, the case) and holds its outcome and
+    // cost to its case.
+    template <typename Load>
+    void Check(Load load) {
+        ASSERT_LT(GetParam(), Fixtures().size());
+        const mftest::CostlyFixture& f = Fixtures()[GetParam()];
+        const BudgetCase& c = kCases[GetParam()];
         ASSERT_EQ(f.name, c.fixture);
         const Live before = LiveNow();
         const HostLoad loaded = load(dir.Write(f.name, f.bytes), c);
@@ -106,12 +118,11 @@ void CheckCostlyFixtures(mftest::TempDir& dir, Load load) {
         }
         EXPECT_EQ(LiveNow(), before);
     }
-}
+    mftest::TempDir dir;
+};
 
-TEST_F(BudgetTest, CostlyFixturesCostWhatTheirPictureNeedsOrStop) {
-    CheckCostlyFixtures(dir, [](const std::string& path, const BudgetCase&) {
-        return LoadLikeHost(path, int64_t{1} << 27);
-    });
+TEST_P(CostlyFixtureTest, CostsWhatItsPictureNeedsOrStops) {
+    Check([](const std::string& path, const BudgetCase&) { return LoadLikeHost(path, int64_t{1} << 27); });
 }
 
 int KeepBytes(void* context, const uint8_t* data, size_t size) {
@@ -119,11 +130,11 @@ int KeepBytes(void* context, const uint8_t* data, size_t size) {
     return 1;
 }
 
-// The same loads drawn into a PDF beside their pixels: what the document costs beyond the
-// pixels (the clip said again for each figure, the dashes laid out) is charged too, so each
+// The same load drawn into a PDF beside its pixels: what the document costs beyond the
+// pixels (the clip said again for each figure, the dashes laid out) is charged too, so it
 // ends as its raster load does and within the same bounds, with the document whole.
-TEST_F(BudgetTest, CostlyFixturesIntoADocumentEndAsTheirPixelsDo) {
-    CheckCostlyFixtures(dir, [](const std::string& path, const BudgetCase& c) {
+TEST_P(CostlyFixtureTest, IntoADocumentEndsAsItsPixelsDo) {
+    Check([](const std::string& path, const BudgetCase& c) {
         std::string document;
         const GdiVectorRequest request{GDI_VECTOR_PDF, 100, 100, FALSE, 0, KeepBytes, &document};
         EXPECT_TRUE(GdiBeginVectorCapture(&request));
@@ -138,6 +149,13 @@ TEST_F(BudgetTest, CostlyFixturesIntoADocumentEndAsTheirPixelsDo) {
         return loaded;
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Budget, CostlyFixtureTest, ::testing::Range<size_t>(0, std::size(kCases)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = kCases[info.param].fixture;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // A save after every clip change makes a private copy of the clip each time: the copies
 // are charged, and the budget stops the playback part way. The picture drawn before the
