@@ -34,5 +34,14 @@ command -v node >/dev/null 2>&1 && set -- "$@" --node "$(command -v node)"
 [ -d "$corpus" ] && set -- "$@" --corpus "$corpus" --corpus-step "${WASM_CORPUS_STEP:-8}"
 "$python" "$root/tests/web/browser_test.py" "$@"
 status=$?
+# The packed package in a bundler's build (vite, from npm), where npm is.
+tarball=$(ls "$root"/build/wasm/metafilter-wasm-*.tgz 2>/dev/null | head -n 1)
+if [ -n "$tarball" ]; then
+    texts=$(mktemp -d)
+    "$release/tests/gdi/text/write_text_fixtures" "$texts" >/dev/null &&
+        "$python" "$root/tests/web/bundler_trial.py" --tarball "$tarball" --metafilter "$release/metafilter" \
+            --picture "$texts/calibri_em20.wmf" || status=1
+    rm -rf "$texts"
+fi
 echo "wasm: $(($(date +%s) - started)) s"
 exit $status

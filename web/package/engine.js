@@ -28,11 +28,14 @@ function asBytes(bytes) {
 // folder beside this file), fetchFont(fileName) => Promise<ArrayBuffer|Uint8Array> in
 // place of fetching from fontBaseUrl, and wasmUrl or wasmBinary for the module itself.
 export async function loadEngine(options = {}) {
-  const fontBaseUrl = options.fontBaseUrl ?? new URL('./fonts/', import.meta.url).href;
+  // The package's own fonts by a URL a bundler can follow: it copies each file of fonts/
+  // as an asset, and this names the one asked for.
+  const fontUrl = (file) =>
+    options.fontBaseUrl ? new URL(file, options.fontBaseUrl) : new URL(`./fonts/${file}`, import.meta.url);
   const fetchFont =
     options.fetchFont ??
     (async (file) => {
-      const response = await fetch(new URL(file, fontBaseUrl));
+      const response = await fetch(fontUrl(file));
       if (!response.ok) throw new Error(`${file}: ${response.status} ${response.statusText}`);
       return response.arrayBuffer();
     });

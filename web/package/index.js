@@ -23,7 +23,10 @@ function withImageData(result) {
 export class MetafilterWorker {
   constructor(setup = {}) {
     const { workerUrl, ...engineSetup } = setup;
-    this._worker = new Worker(workerUrl ?? new URL('./worker.js', import.meta.url), { type: 'module' });
+    // The package's worker in the form a bundler recognises, to bundle it with the module.
+    this._worker = workerUrl
+      ? new Worker(workerUrl, { type: 'module' })
+      : new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
     this._setup = engineSetup;
     this._next = 1;
     this._waiting = new Map();
