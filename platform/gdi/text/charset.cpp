@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "text/code_page_tables.h"
+
 namespace gdi::text {
 
 const char* CodePageOfCharset(int charset) noexcept {
@@ -68,34 +70,42 @@ const char* BaseCodePage(const char* page) {
 // kept: opening one loads the library's conversion module, and closing the last user of a
 // module unloads it, so texts whose code pages alternate paid both every time. Each is
 // reset before use (DecodeOne), and all are closed when the thread ends.
+struct Decoder {
+    iconv_t cd;
+    const uint16_t* table;  // bytes 0x80-0xFF, where cd is kNoConverter
+};
+
 class Converters {
 public:
     ~Converters() {
         for (size_t k = 0; k < count_; ++k)
-            if (entries_[k].cd != kNoConverter) iconv_close(entries_[k].cd);
+            if (entries_[k].decoder.cd != kNoConverter) iconv_close(entries_[k].decoder.cd);
     }
-    // UTF-16LE from `page` (a name CodePageOfCharset gives, so one pointer per page), from
-    // the set it extends, or from cp1252 where the library lacks both; kNoConverter when
-    // none opens.
-    iconv_t For(const char* page) {
+    // UTF-16LE from `page` (a name CodePageOfCharset gives, so one pointer per page): the
+    // library's converter, or this module's table of the page where the library lacks it,
+    // else the library's converter of the set it extends, or of cp1252; cd is kNoConverter
+    // (and table null) when none opens.
+    Decoder For(const char* page) {
         for (size_t k = 0; k < count_; ++k)
-            if (entries_[k].page == page) return entries_[k].cd;
-        iconv_t cd = iconv_open("UTF-16LE", page);
-        if (cd == kNoConverter)
-            if (const char* base = BaseCodePage(page)) cd = iconv_open("UTF-16LE", base);
-        if (cd == kNoConverter) cd = iconv_open("UTF-16LE", "CP1252");
-        if (count_ == kPages) {  // never with the pages CodePageOfCharset names
-            if (cd != kNoConverter) iconv_close(cd);
-            return kNoConverter;
+            if (entries_[k].page == page) return entries_[k].decoder;
+        Decoder decoder{iconv_open("UTF-16LE", page), nullptr};
+        if (decoder.cd == kNoConverter) decoder.table = SingleByteTable(page);
+        if (decoder.cd == kNoConverter && decoder.table == nullptr) {
+            if (const char* base = BaseCodePage(page)) decoder.cd = iconv_open("UTF-16LE", base);
+            if (decoder.cd == kNoConverter) decoder.cd = iconv_open("UTF-16LE", "CP1252");
         }
-        entries_[count_++] = Entry{page, cd};
-        return cd;
+        if (count_ == kPages) {  // never with the pages CodePageOfCharset names
+            if (decoder.cd != kNoConverter) iconv_close(decoder.cd);
+            return Decoder{kNoConverter, nullptr};
+        }
+        entries_[count_++] = Entry{page, decoder};
+        return decoder;
     }
 
 private:
     struct Entry {
         const char* page;
-        iconv_t cd;
+        Decoder decoder;
     };
     static constexpr size_t kPages = 24;
     Entry entries_[kPages] = {};
@@ -120,10 +130,17 @@ bool DecodeAnsi(const char* bytes, size_t count, int charset, std::vector<uint16
             return true;
         }
         thread_local Converters converters;
-        const iconv_t cd = converters.For(page);
+        const Decoder decoder = converters.For(page);
         for (size_t i = 0; i < count;) {
             uint16_t unit = 0;
-            size_t used = cd != kNoConverter ? DecodeOne(cd, bytes + i, count - i, &unit) : 0;
+            size_t used = 0;
+            const auto byte = static_cast<uint8_t>(bytes[i]);
+            if (decoder.table != nullptr) {
+                unit = byte < 0x80 ? byte : decoder.table[byte - 0x80];
+                used = 1;
+            } else if (decoder.cd != kNoConverter) {
+                used = DecodeOne(decoder.cd, bytes + i, count - i, &unit);
+            }
             if (used == 0) {
                 // Bytes a code page leaves undefined (0x81 in cp1252, say) come through as
                 // their Latin-1 reading, the C1 control of that number.
