@@ -130,6 +130,12 @@ def make_handler(state):
             self.send_header("Content-Type", content_type)
             self.send_header("Content-Length", str(len(data)))
             self.send_header("Cache-Control", "no-store")
+            # Isolated from other origins, the test page's clock ticks in microseconds rather
+            # than a tenth of a millisecond, which the render times need. Not the viewer's:
+            # its page would move to another process as it opens, under the screenshot.
+            if not self.path.startswith("/viewer/"):
+                self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+                self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
             self.end_headers()
             self.wfile.write(data)
 
@@ -249,8 +255,16 @@ def take_screenshot(chromium, profile, url, out_png, timeout=60):
                 time.sleep(0.2)
         session = tools.call("Target.attachToTarget", {"targetId": page, "flatten": True})["sessionId"]
         check = "!document.getElementById('picture').hidden && document.getElementById('report').textContent.length > 0"
-        while not tools.call("Runtime.evaluate", {"expression": check, "returnByValue": True},
-                             session)["result"].get("value"):
+        def drawn():
+            try:
+                return tools.call("Runtime.evaluate", {"expression": check, "returnByValue": True},
+                                  session)["result"].get("value")
+            except RuntimeError as error:
+                if "execution context" not in str(error):
+                    raise
+                return False  # the page is still being made
+
+        while not drawn():
             if time.monotonic() > deadline:
                 raise RuntimeError("the viewer drew nothing")
             time.sleep(0.2)
