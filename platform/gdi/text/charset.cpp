@@ -73,6 +73,7 @@ const char* BaseCodePage(const char* page) {
 struct Decoder {
     iconv_t cd;
     const uint16_t* table;  // bytes 0x80-0xFF, where cd is kNoConverter
+    bool johab;             // read by ReadJohab, its symbols and Hanja by cd (EUC-KR)
 };
 
 class Converters {
@@ -82,21 +83,24 @@ public:
             if (entries_[k].decoder.cd != kNoConverter) iconv_close(entries_[k].decoder.cd);
     }
     // UTF-16LE from `page` (a name CodePageOfCharset gives, so one pointer per page): the
-    // library's converter, or this module's table of the page where the library lacks it,
-    // else the library's converter of the set it extends, or of cp1252; cd is kNoConverter
-    // (and table null) when none opens.
+    // library's converter, or where the library lacks it this module's table of the page
+    // or its JOHAB reader, else the library's converter of the set it extends, or of
+    // cp1252; cd is kNoConverter (and table null) when none opens.
     Decoder For(const char* page) {
         for (size_t k = 0; k < count_; ++k)
             if (entries_[k].page == page) return entries_[k].decoder;
-        Decoder decoder{iconv_open("UTF-16LE", page), nullptr};
+        Decoder decoder{iconv_open("UTF-16LE", page), nullptr, false};
         if (decoder.cd == kNoConverter) decoder.table = SingleByteTable(page);
-        if (decoder.cd == kNoConverter && decoder.table == nullptr) {
+        if (decoder.cd == kNoConverter && std::strcmp(page, "JOHAB") == 0) {
+            decoder.johab = true;
+            decoder.cd = iconv_open("UTF-16LE", "EUC-KR");
+        } else if (decoder.cd == kNoConverter && decoder.table == nullptr) {
             if (const char* base = BaseCodePage(page)) decoder.cd = iconv_open("UTF-16LE", base);
             if (decoder.cd == kNoConverter) decoder.cd = iconv_open("UTF-16LE", "CP1252");
         }
         if (count_ == kPages) {  // never with the pages CodePageOfCharset names
             if (decoder.cd != kNoConverter) iconv_close(decoder.cd);
-            return Decoder{kNoConverter, nullptr};
+            return Decoder{kNoConverter, nullptr, false};
         }
         entries_[count_++] = Entry{page, decoder};
         return decoder;
@@ -138,6 +142,13 @@ bool DecodeAnsi(const char* bytes, size_t count, int charset, std::vector<uint16
             if (decoder.table != nullptr) {
                 unit = byte < 0x80 ? byte : decoder.table[byte - 0x80];
                 used = 1;
+            } else if (decoder.johab) {
+                uint8_t ksX1001[2];
+                used = ReadJohab(reinterpret_cast<const uint8_t*>(bytes + i), count - i, &unit, ksX1001);
+                if (used != 0 && ksX1001[0] != 0 &&
+                    (decoder.cd == kNoConverter ||
+                     DecodeOne(decoder.cd, reinterpret_cast<const char*>(ksX1001), 2, &unit) != 2))
+                    used = 0;
             } else if (decoder.cd != kNoConverter) {
                 used = DecodeOne(decoder.cd, bytes + i, count - i, &unit);
             }
