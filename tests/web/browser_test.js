@@ -29,10 +29,17 @@ async function run() {
       result.heapBytes = picture.heapBytes;
       await post(`/pixels/${i}`, picture.data, 'application/octet-stream');
       if (c.again) {
-        // Once more with its fonts fetched: the time of a picture drawn, not of fetching.
-        const again = performance.now();
-        result.renderMsAgain = (await worker.render(bytes, c.options)).renderMs;
-        result.msAgain = performance.now() - again;
+        // Three times more with its fonts fetched, back to back as the native plays are
+        // timed: the medians, the time of a picture drawn rather than of fetching.
+        const renders = [], wholes = [];
+        for (let k = 0; k < 3; ++k) {
+          const again = performance.now();
+          renders.push((await worker.render(bytes, c.options)).renderMs);
+          wholes.push(performance.now() - again);
+        }
+        const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
+        result.renderMsAgain = median(renders);
+        result.msAgain = median(wholes);
       }
     } catch (error) {
       result.ms = performance.now() - start;

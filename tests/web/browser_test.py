@@ -341,7 +341,8 @@ def main():
     parser.add_argument("--node", help="node: the package is also imported by node (node_render.mjs) and every case but "
                                        "the costly and the heap ones compared with the native command")
     parser.add_argument("--player", help="the native play benchmark (metafilter_play): with it each corpus file is "
-                                         "drawn twice in the browser and the second time set against the native play")
+                                         "drawn three times more in the browser, and the median set against the median "
+                                         "of the native warm plays")
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="mf-browser-")
