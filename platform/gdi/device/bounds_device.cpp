@@ -190,9 +190,15 @@ void BoundsDevice::ArcShape(const Target& t, const DrawState& st, const Pen& pen
 void BoundsDevice::StretchImage(const Target& t, const DrawState&, int xDst, int yDst, int wDst, int hDst,
                                 const Image&, int, int, int, int, DWORD rop3, const Brush&) noexcept {
     if (KeepsDestination(rop3)) return;
-    const int64_t x1 = static_cast<int64_t>(xDst) + wDst, y1 = static_cast<int64_t>(yDst) + hDst;
-    Add(t, std::min<int64_t>(xDst, x1), std::min<int64_t>(yDst, y1), std::max<int64_t>(xDst, x1),
-        std::max<int64_t>(yDst, y1));
+    // A negative extent covers the pixels from x + w + 1 to x, as the raster device draws it.
+    auto span = [](int64_t origin, int64_t extent, int64_t* lo, int64_t* hi) {
+        *lo = extent < 0 ? origin + extent + 1 : origin;
+        *hi = extent < 0 ? origin + 1 : origin + extent;
+    };
+    int64_t x0, x1, y0, y1;
+    span(xDst, wDst, &x0, &x1);
+    span(yDst, hDst, &y0, &y1);
+    Add(t, x0, y0, x1, y1);
 }
 
 void BoundsDevice::CopyDibRows(const Target& t, int xDst, int yDst, int w, int h, const raster::DibRows&, int,

@@ -116,6 +116,13 @@ const std::vector<Case>& Cases() {
                            reinterpret_cast<const BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, SRCCOPY);
          },
          true},
+        {"stretched DIB mirrored both ways",
+         [](HDC dc) {
+             std::vector<uint8_t> dib = SmallDib();
+             StretchDIBits(dc, 47, 31, -17, -11, 0, 0, 4, 3, dib.data() + 40,
+                           reinterpret_cast<const BITMAPINFO*>(dib.data()), DIB_RGB_COLORS, SRCCOPY);
+         },
+         true},
         {"gradient triangle",
          [](HDC dc) {
              TRIVERTEX v[3] = {{10, 10, 0xFF00, 0, 0, 0}, {70, 20, 0, 0xFF00, 0, 0}, {30, 55, 0, 0, 0xFF00, 0}};
