@@ -4,6 +4,9 @@
 include(CMakePackageConfigHelpers)
 
 set(_mf_libraries metafilter imgkernel mfplatform)
+if(TARGET mfraster)
+  list(APPEND _mf_libraries mfraster)  # the raster writer the Python package loads
+endif()
 set_target_properties(${_mf_libraries} PROPERTIES
   VERSION ${PROJECT_VERSION}
   SOVERSION ${METAFILTER_SOVERSION}
