@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Converts every WMF and EMF under a folder to PNG (PPM without Pillow) with a process
+"""Converts every WMF and EMF under a folder to PNG with a process
 pool, or with dask.bag when asked and installed. metafilter's functions take and give
 plain values, so any engine that pickles its work can run them the same way.
 
@@ -20,11 +20,7 @@ import time
 
 import metafilter
 
-try:
-    from PIL import Image  # noqa: F401
-    EXTENSION = ".png"
-except ImportError:
-    EXTENSION = ".ppm"
+EXTENSION = ".png"
 
 
 def metafiles(folder):
@@ -35,12 +31,6 @@ def metafiles(folder):
                 yield os.path.join(root, name)
 
 
-def write_ppm(picture, path):
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % picture.size)
-        f.write(picture.pixels)
-
-
 def convert_one(job):
     """(input, output, dpi) -> (input, error message or None, pixels written, the process
     that did it as "host:pid")."""
@@ -49,10 +39,7 @@ def convert_one(job):
     try:
         picture = metafilter.render(source, dpi=dpi)
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        if EXTENSION == ".png":
-            picture.image.save(target, compress_level=3)  # as the command: speed over size
-        else:
-            write_ppm(picture, target)
+        metafilter.save(picture, target)  # the command's own PNG writer: the command's file
         return source, None, picture.width * picture.height, where
     except (metafilter.MetafilterError, OSError) as error:
         return source, str(error), 0, where

@@ -158,14 +158,14 @@ class SaveTest(unittest.TestCase):
                     path = os.path.join(folder, name)
                     metafilter.save(original, path, format=format)
                     self.assertEqual(metafilter.info(path).format, written)
-            for name in ("e.png", "f.JPG", "g.bmp", "h", "i.emf.txt"):
+            for name in ("e.gif", "f.JPG", "h", "i.emf.txt"):
                 with self.subTest(name=name):
                     path = os.path.join(folder, name)
-                    with self.assertRaisesRegex(ValueError, "format|raster") as caught:
+                    with self.assertRaisesRegex(ValueError, "format|raster|Pillow") as caught:
                         metafilter.save(original, path)
                     self.assertIn(name, str(caught.exception))
                     self.assertFalse(os.path.exists(path))
-            self.assertIn(".png names a raster image", self.refusal(original, "x.png"))
+            self.assertIn(".jpg is none of them", self.refusal(original, "x.jpg"))
 
     def refusal(self, picture, name):
         try:
@@ -209,6 +209,77 @@ class SaveTest(unittest.TestCase):
             self.assertFalse(os.path.exists(path))
             metafilter.save(many, path, bpp=24)
             self.assertTrue(metafilter.render(path, dpi=0).pixels == pixels)
+
+
+class RasterFileTest(unittest.TestCase):
+    def command_file(self, path, name, *options):
+        with tempfile.TemporaryDirectory() as folder:
+            out = os.path.join(folder, name)
+            hs.run_command("convert", path, out, *options)
+            with open(out, "rb") as f:
+                return f.read()
+
+    def test_raster_files_are_the_commands_bytes(self):
+        cases = [  # (file name, save()'s keywords, render()'s keywords, the command's options)
+            ("out.png", {}, {}, ()),
+            ("out.png", {"compression": 0}, {"dpi": 150}, ("--compression", 0, "--dpi", 150)),
+            ("out.png", {"compression": 9}, {"width": 77}, ("--compression", 9, "--width", 77)),
+            ("out.png", {}, {"background": "none"}, ("--background", "none")),
+            ("out.bmp", {}, {"dpi": 72}, ("--dpi", 72)),
+            ("out.ppm", {}, {}, ()),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            for path in hs.SAMPLES:
+                for name, save_keywords, render_keywords, options in cases:
+                    with self.subTest(path=path, name=name, options=options):
+                        picture = metafilter.render(path, **render_keywords)
+                        out = os.path.join(folder, name)
+                        metafilter.save(picture, out, **save_keywords)
+                        with open(out, "rb") as f:
+                            written = f.read()
+                        self.assertTrue(written == self.command_file(path, name, *options),
+                                        f"{path} {name} {options}: not the command's file")
+
+    def test_file_objects_and_pil_images_give_the_same_file(self):
+        picture = metafilter.render(os.path.join(hs.EXAMPLES, "shapes.wmf"))
+        with tempfile.TemporaryDirectory() as folder:
+            named = os.path.join(folder, "named.png")
+            metafilter.save(picture, named)
+            with open(named, "rb") as f:
+                expected = f.read()
+            memory = io.BytesIO()
+            metafilter.save(picture, memory, format="png")
+            self.assertEqual(memory.getvalue(), expected)
+            try:
+                image = picture.image
+            except ImportError:
+                return
+            from_image = os.path.join(folder, "image.png")
+            metafilter.save(image, from_image)
+            with open(from_image, "rb") as f:
+                self.assertEqual(f.read(), expected)
+
+    def test_refusals_write_nothing(self):
+        picture = metafilter.render(os.path.join(hs.EXAMPLES, "shapes.emf"))
+        with tempfile.TemporaryDirectory() as folder:
+            for name, keywords, error in [("a.png", {"compression": 10}, ValueError),
+                                          ("b.bmp", {"compression": 3}, ValueError),
+                                          ("c.png", {"bpp": 8}, ValueError),
+                                          ("d.emf", {"compression": 3}, ValueError),
+                                          (os.path.join("missing", "e.png"), {}, FileNotFoundError)]:
+                with self.subTest(name=name):
+                    path = os.path.join(folder, name)
+                    with self.assertRaises(error):
+                        metafilter.save(picture, path, **keywords)
+                    self.assertFalse(os.path.exists(path))
+            self.assertEqual(os.listdir(folder), [])
+            kept = os.path.join(folder, "kept.png")
+            with open(kept, "wb") as f:
+                f.write(b"earlier")
+            with self.assertRaises(metafilter.MetafilterError):
+                metafilter.save(metafilter.Picture(0, 0, b""), kept)
+            with open(kept, "rb") as f:
+                self.assertEqual(f.read(), b"earlier")
 
 
 class ErrorTest(unittest.TestCase):

@@ -6,12 +6,14 @@ bottom row first; the end callback releases what begin handed out."""
 import ctypes
 import errno
 import os
+import tempfile
 
 from . import _native as n
 from ._errors import (MetafilterError, RESULT_SUCCESS, RESULT_FAILURE, RESULT_CREATE_ERROR,
                       RESULT_UNSUPPORTED_DEPTH, HOST_RESULT_STOPPED, HOST_RESULT_EMPTY_PICTURE, HOST_RESULT_TOO_LARGE,
                       file_error)
 from ._picture import Picture
+from ._raster import DEFAULT_COMPRESSION, EXTENSIONS as RASTER_FORMATS, write_raster
 from ._render import _size_allowed
 from ._source import output_file_name
 
@@ -200,35 +202,39 @@ class _Session:
             return 0
 
 
-RASTER_EXTENSIONS = (".png", ".bmp", ".ppm", ".pgm", ".pbm", ".pnm", ".jpg", ".jpeg", ".gif", ".tif", ".tiff",
+OTHER_RASTER_EXTENSIONS = (".pgm", ".pbm", ".pnm", ".jpg", ".jpeg", ".gif", ".tif", ".tiff",
                      ".webp", ".ico", ".tga", ".pcx")
 
 
 def _format_of(target, format):
-    """'emf' or 'wmf': `format` when given, else the target's extension."""
+    """'emf', 'wmf', 'png', 'bmp' or 'ppm': `format` when given, else the target's extension."""
     if format is not None:
-        if str(format).lower() not in FORMATS:
-            raise ValueError(f"format must be 'emf' or 'wmf', not {format!r}")
+        if str(format).lower() not in FORMATS and str(format).lower() not in RASTER_FORMATS.values():
+            raise ValueError(f"format must be 'emf', 'wmf', 'png', 'bmp' or 'ppm', not {format!r}")
         return str(format).lower()
     name = getattr(target, "name", None) if hasattr(target, "write") else target
     if not isinstance(name, (str, bytes, os.PathLike)):
-        raise ValueError("the format cannot be told from a file object without a name: give format='emf' or 'wmf'")
+        raise ValueError("the format cannot be told from a file object without a name: give format='emf', 'wmf', "
+                         "'png', 'bmp' or 'ppm'")
     name = os.fsdecode(name)
     extension = os.path.splitext(name)[1].lower()
     if extension in (".emf", ".wmf"):
         return extension[1:]
-    if extension in RASTER_EXTENSIONS:
-        raise ValueError(f"{name}: save() writes metafiles (.emf, .wmf), and {extension} names a raster image; "
-                         f"write one with picture.image.save() (Pillow)")
-    raise ValueError(f"{name}: the format cannot be told from the name; name it .emf or .wmf, or give "
-                     f"format='emf' or 'wmf'")
+    if extension in RASTER_FORMATS:
+        return RASTER_FORMATS[extension]
+    if extension in OTHER_RASTER_EXTENSIONS:
+        raise ValueError(f"{name}: save() writes metafiles (.emf, .wmf) and PNG, BMP and PPM files, and "
+                         f"{extension} is none of them; write one with picture.image.save() (Pillow)")
+    raise ValueError(f"{name}: the format cannot be told from the name; name it .emf, .wmf, .png, .bmp or .ppm, "
+                     f"or give format='emf', 'wmf', 'png', 'bmp' or 'ppm'")
 
 
-def _creation_error(result, path):
-    """The module's "cannot create file" with the cause on the file system, where one
-    shows: a missing or non-folder parent, a folder in the file's place, no permission."""
+def _creation_error(result, path, message=None):
+    """The module's "cannot create file" (or the raster writer's MESSAGE) with the cause on
+    the file system, where one shows: a missing or non-folder parent, a folder in the
+    file's place, no permission."""
     if result != RESULT_CREATE_ERROR:
-        return MetafilterError(result)
+        return MetafilterError(result, message)
     path = os.fsdecode(path)
     parent = os.path.dirname(os.path.abspath(path))
     if os.path.isdir(path):
@@ -240,26 +246,70 @@ def _creation_error(result, path):
     elif not os.access(parent, os.W_OK | os.X_OK) or (os.path.exists(path) and not os.access(path, os.W_OK)):
         cause = errno.EACCES
     else:
-        return MetafilterError(result, f"cannot create file: {path}", filename=path)
+        return MetafilterError(result, message or f"cannot create file: {path}", filename=path)
     return file_error(result, cause, path, "cannot create file")
 
 
-def save(image, target, format=None, bpp=24):
+def save(image, target, format=None, bpp=24, compression=None):
     """Writes `image` (a metafilter.Picture or a PIL.Image) to `target`, a path or a
-    binary file object, as an EMF or a WMF holding the raster: `format` 'emf' or 'wmf', by
-    default the one the name's extension says (a raster extension such as .png is refused:
-    Picture.image.save() writes those). 24 bits per pixel or 8 (8 needs at most 256
-    colours; none is approximated). Raises MetafilterError when the module refuses, one
-    that is also FileNotFoundError, PermissionError, ... where the file is the cause."""
+    binary file object: as an EMF or a WMF holding the raster (24 bits per pixel or 8,
+    which needs at most 256 colours; none is approximated), or as a PNG, BMP or PPM file,
+    the very file the command writes of the same pixels (`compression` 0-9 for PNG, 6 by
+    default, as the command's). `format` 'emf', 'wmf', 'png', 'bmp' or 'ppm', by default
+    the one the name's extension says (other raster formats: Picture.image.save(), with
+    Pillow). Raises MetafilterError when the module or the writer refuses, one that is
+    also FileNotFoundError, PermissionError, ... where the file is the cause."""
     kind = _format_of(target, format)
-    if bpp not in (8, 24):
-        raise ValueError(f"bpp must be 8 or 24, not {bpp!r}")
+    if kind in FORMATS:
+        if bpp not in (8, 24):
+            raise ValueError(f"bpp must be 8 or 24, not {bpp!r}")
+        if compression is not None:
+            raise ValueError("compression applies to PNG files only")
+        writer = _save
+    else:
+        if bpp != 24:
+            raise ValueError(f"{kind.upper()} files are written with 24 bits per pixel, not {bpp!r}")
+        if compression is None:
+            compression = DEFAULT_COMPRESSION
+        elif kind != "png":
+            raise ValueError("compression applies to PNG files only")
+        elif not isinstance(compression, int) or isinstance(compression, bool) or not 0 <= compression <= 9:
+            raise ValueError(f"compression must be a whole number from 0 to 9, not {compression!r}")
+
+        def writer(image, path, kind, bpp):
+            _save_raster(image, path, kind, compression)
     if hasattr(target, "write"):
-        with output_file_name() as written:
-            _save(image, written.name, kind, bpp)
-        target.write(written.data)
+        if kind in FORMATS:
+            with output_file_name() as written:
+                writer(image, written.name, kind, bpp)
+            data = written.data
+        else:  # the writer replaces a file whole, so it writes a file of its own
+            with tempfile.TemporaryDirectory(prefix="metafilter-") as folder:
+                name = os.path.join(folder, "out")
+                writer(image, name, kind, bpp)
+                with open(name, "rb") as written:
+                    data = written.read()
+        target.write(data)
         return
-    _save(image, target, kind, bpp)
+    writer(image, target, kind, bpp)
+
+
+def _save_raster(image, path, kind, compression):
+    if isinstance(image, Picture):
+        width, height, pixels, dpi, channels = image.width, image.height, image.pixels, image.dpi, len(image.mode)
+        if channels == 4 and kind != "png":
+            pixels, channels = _flatten_rgba(pixels), 3
+    else:
+        width, height, pixels, dpi, _ = _raster_of(image)
+        channels = 3
+    size = f"{width} x {height} pixels"
+    if width <= 0 or height <= 0:
+        raise MetafilterError(HOST_RESULT_EMPTY_PICTURE, "empty picture: " + size)
+    if not _size_allowed(width, height):
+        raise MetafilterError(HOST_RESULT_TOO_LARGE, "picture too large: " + size)
+    failure = write_raster(path, kind, width, height, channels, pixels, dpi, compression)
+    if failure is not None:
+        raise _creation_error(RESULT_CREATE_ERROR, path, f"cannot write {os.fsdecode(path)}: {failure}")
 
 
 def _save(image, path, kind, bpp):
