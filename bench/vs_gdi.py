@@ -17,8 +17,9 @@ A play is what a host sees: fltInfo, fltLoad and the rows, the same host code on
 sides. Under Wine that load costs far more than the drawing around it: the picture's
 storage is a file-mapping section with a DIB section made on it, filled and read back
 through Wine's emulation (about 2 ms for an empty 665 x 665 picture, against 0.12 ms for
-ours), which a host of ours never pays. So every picture size is also loaded empty on both
-sides (a placeable WMF with no record, in the same turns), and "gdi-host" is GDI's play
+ours), which a host of ours never pays. So each file's picture size is also loaded empty on
+both sides (a placeable WMF with no record) right after the file's own plays, taking turns
+in the same way, so that both loads see the machine as it was; "gdi-host" is GDI's play
 with its own empty load of that size taken out and ours put in: real GDI's drawing as a
 host of our load would see it. The ratios, the count of slower files and the worst files
 compare ours with gdi-host; "raw" is the ratio of medians against GDI's whole load.
@@ -190,7 +191,8 @@ def main():
     if args.before:
         players["before"] = Player("before", shlex.split(args.before) + dpi)
 
-    rows = []  # per file: name, kinds, records, size, {player: [ms...]}
+    rows = []  # per file: name, kinds, records, size, {player: [ms...]}, empty loads
+    empties = tempfile.mkdtemp(prefix="vs_gdi_empty_")
     for n, path in enumerate(files, 1):
         records, text, bitmap, fmt = census(path)
         times = {name: [] for name in players}
@@ -216,12 +218,12 @@ def main():
             continue
         rows.append({"file": os.path.relpath(path, inputs[0]) if os.path.isdir(inputs[0]) else path,
                      "kinds": kinds_of(fmt, records, text, bitmap), "records": records, "size": size,
-                     "times": times})
-    empty = empty_loads(players, {r["size"] for r in rows}, plays, args.dpi)
+                     "times": times, "empty": empty_load(players, size, plays, args.dpi, empties)})
+    shutil.rmtree(empties, ignore_errors=True)
     for player in players.values():
         player.close()
     for r in rows:
-        base = empty.get(r["size"])
+        base = r["empty"]
         shift = base["ours"] - base["gdi"] if base else 0.0
         r["times"]["gdi-host"] = [max(t + shift, 1e-3) for t in r["times"]["gdi"]]
 
@@ -302,25 +304,24 @@ def empty_wmf(path, width, height, dpi):
         out.write(head + struct.pack("<H", checksum) + meta + records)
 
 
-def empty_loads(players, sizes, plays, dpi):
-    """{size: {player: warm median ms}} of loading an empty picture of each size, taking turns."""
-    folder = tempfile.mkdtemp(prefix="vs_gdi_empty_")
-    found = {}
-    try:
-        for width, height in sorted(s for s in sizes if s and 0 < s[0] <= 32767 and 0 < s[1] <= 32767):
-            path = os.path.join(folder, f"{width}x{height}.wmf")
-            empty_wmf(path, width, height, dpi)
-            times = {name: [] for name in ("ours", "gdi")}
-            for _ in range(plays):
-                for name in times:
-                    got = players[name].play(windows_path(path) if name == "gdi" else path)
-                    if got is not None:
-                        times[name] += got[2]
-            if all(len(t) >= 2 for t in times.values()):
-                found[(width, height)] = {name: statistics.median(t[1:]) for name, t in times.items()}
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-    return found
+def empty_load(players, size, plays, dpi, folder):
+    """{player: warm median ms} of loading an empty picture of `size` (ours and gdi taking
+    turns), or None when it cannot be had."""
+    width, height = size or (0, 0)
+    if not (0 < width <= 32767 and 0 < height <= 32767):
+        return None
+    path = os.path.join(folder, f"{width}x{height}.wmf")
+    if not os.path.exists(path):
+        empty_wmf(path, width, height, dpi)
+    times = {name: [] for name in ("ours", "gdi")}
+    for _ in range(plays):
+        for name in times:
+            got = players[name].play(windows_path(path) if name == "gdi" else path)
+            if got is not None:
+                times[name] += got[2]
+    if not all(len(t) >= 2 for t in times.values()):
+        return None
+    return {name: statistics.median(t[1:]) for name, t in times.items()}
 
 
 def compare_hosts(args, files):
