@@ -177,7 +177,7 @@ TEST(FontTableFile, KeptInTheUsersCacheFolder) {
     EXPECT_EQ(gdi::text::FontTablePath(), "/c/metafilter/font-table");
     unsetenv("XDG_CACHE_HOME");
     EXPECT_EQ(gdi::text::FontTablePath(), "/h/.cache/metafilter/font-table");
-    setenv("XDG_CACHE_HOME", "relative", 1);  // not a folder the specification allows
+    setenv("XDG_CACHE_HOME", "relative", 1);  // a relative cache folder is to be ignored
     EXPECT_EQ(gdi::text::FontTablePath(), "/h/.cache/metafilter/font-table");
     unsetenv("XDG_CACHE_HOME");
     unsetenv("HOME");
