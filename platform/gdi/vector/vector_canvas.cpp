@@ -11,6 +11,7 @@
 
 #include "playback_budget.h"
 #include "raster/stroke.h"
+#include "vector/vector_image.h"
 
 namespace gdi::vector {
 
@@ -53,8 +54,6 @@ namespace {
 constexpr double kHairline = 1.0 / 64;
 constexpr uint64_t kIslandCoverings = 4;
 
-// 0x00BBGGRR as cairo's native 0xAARRGGBB, opaque.
-uint32_t ToArgb(uint32_t c) noexcept { return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 constexpr double kImageInset = 1.0 / 512;
 
 cairo_status_t CairoWrite(void* closure, const unsigned char* data, unsigned int length) {
@@ -284,18 +283,12 @@ void Canvas::Island(const raster::Target& t, RECT area) noexcept {
     islandPixels_ += area64;
     raster::Image pixels;
     if (!raster::ReadImage(t, area, &pixels)) return;
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(img);
-        return;
-    }
-    cairo_surface_flush(img);
-    unsigned char* data = cairo_image_surface_get_data(img);
-    const int stride = cairo_image_surface_get_stride(img);
+    cairo_surface_t* img = NewImage(w, h, CAIRO_FORMAT_RGB24);
+    if (img == nullptr) return;
     for (int y = 0; y < h; ++y) {
         const uint32_t* src = &pixels.pixels[static_cast<size_t>(y) * static_cast<size_t>(w)];
-        auto* dst = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-        for (int x = 0; x < w; ++x) dst[x] = ToArgb(src[x]);
+        uint32_t* dst = ImageRow(img, y);
+        for (int x = 0; x < w; ++x) dst[x] = Argb(src[x]);
     }
     cairo_surface_mark_dirty(img);
     if (Enter(t)) {

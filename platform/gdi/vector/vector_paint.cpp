@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vector/vector_canvas.h"
+#include "vector/vector_image.h"
 
 namespace gdi::vector {
 namespace {
@@ -14,26 +15,6 @@ namespace {
 constexpr DWORD kSrcCopy = 0x00CC0020;
 constexpr DWORD kNotSrcCopy = 0x00330008;
 constexpr int kHatchSize = 8;
-
-uint32_t Argb(uint32_t bgr) noexcept {
-    return 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-}
-
-// An image surface of w x h, or null.
-cairo_surface_t* NewImage(int w, int h) noexcept {
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(img);
-        return nullptr;
-    }
-    cairo_surface_flush(img);
-    return img;
-}
-
-uint32_t* ImageRow(cairo_surface_t* img, int y) noexcept {
-    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(img) +
-                                       static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(img));
-}
 
 // One tile of a hatched or pattern brush as the raster engine paints it from the origin,
 // with the state's ROP2; the pixels it leaves alone (hatch gaps in TRANSPARENT mode)

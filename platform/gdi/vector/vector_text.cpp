@@ -14,6 +14,7 @@
 
 #include "vector/vector_canvas.h"
 #include "vector/vector_glyph_font.h"
+#include "vector/vector_image.h"
 
 namespace gdi::vector {
 namespace {
@@ -103,15 +104,8 @@ void Canvas::GlyphEdges(const raster::Target& t, const device::GlyphRun& run, si
     if (w <= 0 || h <= 0) return;
     raster::Image pixels;
     if (!raster::ReadImage(t, area, &pixels)) return;
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(img);
-        return;
-    }
-    cairo_surface_flush(img);
-    unsigned char* data = cairo_image_surface_get_data(img);
-    const int stride = cairo_image_surface_get_stride(img);
-    for (int y = 0; y < h; ++y) std::fill_n(reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride), w, 0u);
+    cairo_surface_t* img = NewImage(w, h);  // transparent where no edge pixel goes
+    if (img == nullptr) return;
     bool partial = false;
     for (size_t k = from; k < to; ++k) {
         if (run.drawn != nullptr && !run.drawn[k]) continue;
@@ -123,13 +117,12 @@ void Canvas::GlyphEdges(const raster::Target& t, const device::GlyphRun& run, si
             const long dy = gy + y;
             if (dy < 0 || dy >= h) continue;
             const uint8_t* row = &g.lit[static_cast<size_t>(y) * static_cast<size_t>(g.width)];
-            auto* dst = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(dy) * stride);
+            uint32_t* dst = ImageRow(img, static_cast<int>(dy));
             const uint32_t* src = &pixels.pixels[static_cast<size_t>(dy) * static_cast<size_t>(w)];
             for (int x = 0; x < g.width; ++x) {
                 const long dx = gx + x;
                 if (dx < 0 || dx >= w || row[x] == 0 || row[x] >= g.full) continue;
-                const uint32_t c = src[dx];
-                dst[dx] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+                dst[dx] = Argb(src[dx]);
                 partial = true;
             }
         }
